@@ -1,0 +1,57 @@
+#include "platform/Engine.h"
+
+#include "platform/anim/AnimationSystem.h"
+#include "platform/anim/Tween.h"
+#include "platform/core/Input.h"
+#include "platform/core/MainThreadDispatcher.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/ui/EventSystem.h"
+
+namespace engine {
+namespace {
+std::function<void()> g_render;
+}
+
+void Engine::Tick(double realDeltaSeconds) {
+  World& world = World::Get();
+  // Clocks first: everything in this frame sees the same time.
+  Time::BeginFrame(realDeltaSeconds);
+  // Input and the back key: latch the queued events, then let the UI claim pointer presses.
+  Input::BeginFrame();
+  ui::EventSystem::Process();
+  // Work that other threads handed over, in order.
+  MainThreadDispatcher::RunPending();
+  // Components created or enabled since the last frame start before their first Update.
+  world.RunStarts();
+  world.RunUpdates();
+  // Routines waiting for the next frame or for a time that has passed.
+  Scheduler::RunDue();
+  // Animators advance and raise their events.
+  AnimationSystem::Step();
+  // Trigger contacts that began this frame.
+  Physics2D::Step();
+  Tween::StepAll();
+  if (g_render) g_render();
+  Scheduler::RunEndOfFrame();
+  // Destruction is deferred to here so references stay valid for the whole frame.
+  world.FlushDestroyed();
+  // Scene changes last: the next frame starts in the new scene.
+  SceneManager::ProcessPending();
+}
+
+void Engine::SetRenderer(std::function<void()> render) { g_render = std::move(render); }
+
+void Engine::Reset() {
+  World::Get().Reset();
+  SceneManager::Reset();
+  MainThreadDispatcher::Clear();
+  Tween::KillAll();
+  Input::Reset();
+  Time::Reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+#include "platform/anim/AnimationSystem.h"
+
+namespace engine {
+void AnimationSystem::Step() {}
+}  // namespace engine

@@ -1,0 +1,117 @@
+// GameObject: a named, tagged scene object with a Transform and components. Create objects with
+// Scene::Create or Instantiate; remove them with Destroy (deferred to the end of the frame).
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace engine {
+
+class Component;
+class Transform;
+class Scene;
+
+class GameObject : public Object {
+ public:
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  // Activates or deactivates this object; components of the subtree get OnEnable/OnDisable as their
+  // active-in-hierarchy state changes.
+  void SetActive(bool value);
+  bool isPendingDestroy() const { return pendingDestroy_; }
+
+  Transform& transform() const { return *transform_; }
+  Scene& scene() const { return *scene_; }
+
+  // Adds a component; its Awake/OnEnable run now, at the end of the enclosing BuildScope, or at the
+  // object's first activation (see Component.h).
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    Attach(std::move(owned));
+    return ref;
+  }
+  // The first component of type T (or derived from it) that is not being destroyed, else nullptr.
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(*c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(*c)) out.push_back(t);
+    return out;
+  }
+  // Depth-first over this object and its descendants, skipping inactive ones unless asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  // Active objects only, in creation order.
+  static GameObject* Find(std::string_view name);
+  static GameObject* FindWithTag(std::string_view tag);
+  static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+
+ private:
+  friend class World;
+  friend class Scene;
+  friend class Transform;
+  GameObject(std::string name, Scene* scene);
+  void Attach(std::unique_ptr<Component> component);
+  static bool IsComponentDestroyed(const Component& c);
+  // This object and its descendants depth-first, pruning inactive subtrees unless asked.
+  std::vector<GameObject*> Subtree(bool includeInactive) const;
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool pendingDestroy_ = false;
+  Scene* scene_ = nullptr;
+  size_t storeIndex_ = 0;
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  for (GameObject* o : Subtree(includeInactive))
+    if (T* t = o->GetComponent<T>()) return t;
+  return nullptr;
+}
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  for (GameObject* o : Subtree(includeInactive))
+    for (T* t : o->GetComponents<T>()) out.push_back(t);
+  return out;
+}
+}  // namespace engine
+
+#include "platform/core/Transform.h"

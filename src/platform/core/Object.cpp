@@ -1,0 +1,57 @@
+#include "platform/core/Object.h"
+
+namespace engine {
+namespace {
+struct Slot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+};
+struct Table {
+  std::vector<Slot> slots{Slot{}};  // slot 0 is the null handle
+  std::vector<uint32_t> freeList;
+  size_t live = 0;
+  uint64_t nextSerial = 1;
+};
+Table& table() {
+  static Table t;
+  return t;
+}
+}  // namespace
+
+Object::Object() : handle_(ObjectRegistry::Acquire(this)), serial_(table().nextSerial++) {}
+Object::~Object() { ObjectRegistry::Release(handle_); }
+
+Object* ObjectRegistry::Resolve(Handle h) {
+  const Table& t = table();
+  if (h.index == 0 || h.index >= t.slots.size()) return nullptr;
+  const Slot& s = t.slots[h.index];
+  return s.generation == h.generation ? s.object : nullptr;
+}
+
+size_t ObjectRegistry::LiveCount() { return table().live; }
+
+Handle ObjectRegistry::Acquire(Object* obj) {
+  Table& t = table();
+  uint32_t index;
+  if (!t.freeList.empty()) {
+    index = t.freeList.back();
+    t.freeList.pop_back();
+  } else {
+    index = static_cast<uint32_t>(t.slots.size());
+    t.slots.push_back(Slot{});
+  }
+  t.slots[index].object = obj;
+  ++t.live;
+  return {index, t.slots[index].generation};
+}
+
+void ObjectRegistry::Release(Handle h) {
+  Table& t = table();
+  Slot& s = t.slots[h.index];
+  s.object = nullptr;
+  ++s.generation;
+  t.freeList.push_back(h.index);
+  --t.live;
+}
+
+}  // namespace engine
