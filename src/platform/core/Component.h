@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 
 namespace engine {
