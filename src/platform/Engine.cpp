@@ -34,8 +34,11 @@ void Engine::Tick(double realDeltaSeconds) {
   AnimationSystem::Step();
   // Trigger contacts that began this frame.
   Physics2D::Step();
+  // Tweens after animators so a tween can override a pose; ones started this frame begin next frame.
   Tween::StepAll();
+  // Render what this frame produced.
   if (g_render) g_render();
+  // Screenshots and other after-render work.
   Scheduler::RunEndOfFrame();
   // Destruction is deferred to here so references stay valid for the whole frame.
   world.FlushDestroyed();
@@ -51,6 +54,7 @@ void Engine::Reset() {
   MainThreadDispatcher::Clear();
   Tween::KillAll();
   Input::Reset();
+  ui::EventSystem::Reset();
   Time::Reset();
 }
 

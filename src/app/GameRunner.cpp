@@ -1,0 +1,99 @@
+#include "app/GameRunner.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/InputScript.h"
+#include "platform/Engine.h"
+#include "platform/core/MainThreadDispatcher.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/core/World.h"
+#include "platform/services/Application.h"
+#include "platform/services/Settings.h"
+#include "platform/store/PlayerPrefs.h"
+#include "scenes/GameScenes.h"
+
+namespace app {
+namespace {
+nlohmann::json EngineState() {
+  const engine::Scene& scene = engine::SceneManager::GetActiveScene();
+  return {{"frame", engine::Time::frameCount()},
+          {"time", engine::Time::timeAsDouble()},
+          {"realtime", engine::Time::realtimeSinceStartupAsDouble()},
+          {"timeScale", engine::Time::timeScale()},
+          {"scene", {{"name", scene.name()}, {"buildIndex", scene.buildIndex()}}},
+          {"objects", engine::World::Get().objectCount()},
+          {"routines", engine::Scheduler::AliveCount()}};
+}
+
+bool LimitReached(const GameOptions& o) {
+  if (o.frames && engine::Time::frameCount() >= *o.frames) return true;
+  if (o.seconds && engine::Time::realtimeSinceStartupAsDouble() >= *o.seconds - 1e-9) return true;
+  return false;
+}
+}  // namespace
+
+int RunGame(const GameOptions& o, engine::Backend& backend) {
+  if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
+  engine::Settings::Load();
+  if (!o.server.empty()) engine::Settings::Override("server.baseUrl", o.server == "none" ? "" : o.server);
+
+  const bool headless = std::string(backend.name()) == "headless";
+  const uint64_t seed = (o.seedGiven || headless)
+                            ? o.seed
+                            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  engine::Random::InitState(seed);
+  engine::MainThreadDispatcher::SetDeterministic(headless);
+  engine::Application::SetOpenUrlsWithSystem(!headless);
+
+  InputScript script;
+  if (!o.scriptPath.empty()) {
+    std::string error;
+    if (!script.Load(o.scriptPath, error)) {
+      std::fprintf(stderr, "zorblast-game: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  if (!o.tracePath.empty()) {
+    std::string error;
+    if (!engine::Trace::Open(o.tracePath, &error)) {
+      std::fprintf(stderr, "zorblast-game: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  engine::StateDump::Register("engine", EngineState);
+  engine::Trace::Event("start", {{"seed", seed}, {"backend", backend.name()}});
+
+  // Scene loads are a safe moment to fold the profile's write-ahead log back.
+  engine::SceneManager::AddBeforeUnloadListener([] { engine::PlayerPrefs::Save(); });
+  scenes::RegisterGameScenes();
+  if (engine::SceneManager::IsRegistered(0)) engine::SceneManager::LoadSceneNow(0);
+
+  engine::Engine::SetRenderer([&backend] { backend.Render(); });
+  while (!LimitReached(o) && !engine::Application::quitRequested()) {
+    if (!backend.PumpEvents()) break;
+    const double dt = backend.NextFrameDelta();
+    script.QueueDue(engine::Time::realtimeSinceStartupAsDouble() + dt);
+    engine::Engine::Tick(dt);
+  }
+  engine::Engine::SetRenderer(nullptr);
+
+  engine::Trace::Event("exit", {{"frames", engine::Time::frameCount()}});
+  int code = 0;
+  if (!o.dumpPath.empty()) {
+    std::string error;
+    if (!engine::StateDump::WriteFile(o.dumpPath, &error)) {
+      std::fprintf(stderr, "zorblast-game: %s\n", error.c_str());
+      code = 1;
+    }
+  }
+  engine::PlayerPrefs::Close();
+  engine::Trace::Close();
+  return code;
+}
+
+}  // namespace app

@@ -1,0 +1,34 @@
+// Timed input for headless runs: taps, buttons by object name, the back key and keys, each at a moment
+// of simulated real time.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct ScriptCommand {
+  enum class Kind { kTapSide, kTapPoint, kButton, kBack, kKey };
+  double at = 0;  // seconds of real time since start
+  Kind kind = Kind::kBack;
+  bool left = false;           // kTapSide
+  float x = 0, y = 0;          // kTapPoint: pixels, origin top-left
+  std::string name;            // kButton: object name; kKey: key name
+  int line = 0;
+};
+
+class InputScript {
+ public:
+  // Parses a script; on failure returns false and error names the line.
+  bool Parse(const std::string& text, std::string& error);
+  bool Load(const std::string& path, std::string& error);
+  // Queues every command due by the end of a frame that ends at realTime.
+  void QueueDue(double realTime);
+  bool finished() const { return next_ >= commands_.size(); }
+  const std::vector<ScriptCommand>& commands() const { return commands_; }
+
+ private:
+  std::vector<ScriptCommand> commands_;
+  size_t next_ = 0;
+};
+
+}  // namespace app

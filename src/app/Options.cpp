@@ -1,0 +1,94 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <filesystem>
+
+namespace app {
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+std::string HelpText() {
+  return R"(usage: zorblast-game [options]
+
+  --headless           run without window or sound, 1/60 s of simulated time per frame
+  --data-dir DIR       folder for the profile, the analytics log and shared files
+                       (default: $XDG_DATA_HOME/zorblast)
+  --seed N             seed of the random generator (default 1)
+  --frames N           stop after N frames
+  --seconds T          stop after T seconds of real (simulated, in headless runs) time
+  --server URL|none    configuration server base address; none runs offline
+  --script FILE        timed input, one command per line:
+                         <seconds> tap left|right | tap <x> <y>  (pixels, origin top-left)
+                         <seconds> button <ObjectName>
+                         <seconds> back
+                         <seconds> key <name>
+  --trace FILE         write the event trace (JSON lines) to FILE
+  --dump-state FILE    write the game state (JSON) to FILE at exit
+  --help               show this text
+)";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& o, std::string& error) {
+  auto value = [&](size_t& i, const std::string& flag, std::string& out) {
+    if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+      error = flag + " needs a value";
+      return false;
+    }
+    out = args[++i];
+    return true;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string v;
+    if (a == "--help" || a == "-h") return ParseResult::kHelp;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--data-dir") {
+      if (!value(i, a, o.dataDir)) return ParseResult::kError;
+    } else if (a == "--seed") {
+      if (!value(i, a, v)) return ParseResult::kError;
+      if (!ParseNumber(v, o.seed)) return error = "--seed needs a non-negative integer, not '" + v + "'", ParseResult::kError;
+      o.seedGiven = true;
+    } else if (a == "--frames") {
+      int64_t n = 0;
+      if (!value(i, a, v)) return ParseResult::kError;
+      if (!ParseNumber(v, n) || n < 0) return error = "--frames needs a non-negative integer, not '" + v + "'", ParseResult::kError;
+      o.frames = n;
+    } else if (a == "--seconds") {
+      if (!value(i, a, v)) return ParseResult::kError;
+      try {
+        size_t used = 0;
+        const double s = std::stod(v, &used);
+        if (used != v.size() || !(s >= 0)) throw std::invalid_argument(v);
+        o.seconds = s;
+      } catch (const std::exception&) {
+        error = "--seconds needs a non-negative number, not '" + v + "'";
+        return ParseResult::kError;
+      }
+    } else if (a == "--server") {
+      if (!value(i, a, o.server)) return ParseResult::kError;
+    } else if (a == "--script") {
+      if (!value(i, a, o.scriptPath)) return ParseResult::kError;
+      if (!std::filesystem::is_regular_file(o.scriptPath)) {
+        error = "the script file '" + o.scriptPath + "' does not exist";
+        return ParseResult::kError;
+      }
+    } else if (a == "--trace") {
+      if (!value(i, a, o.tracePath)) return ParseResult::kError;
+    } else if (a == "--dump-state") {
+      if (!value(i, a, o.dumpPath)) return ParseResult::kError;
+    } else {
+      error = "unknown option '" + a + "' (see --help)";
+      return ParseResult::kError;
+    }
+  }
+  return ParseResult::kRun;
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+// Command-line options of zorblast-game.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct GameOptions {
+  bool headless = false;
+  std::string dataDir;     // empty: the XDG data folder
+  uint64_t seed = 1;
+  bool seedGiven = false;  // without --seed a window run seeds from the clock
+  std::optional<int64_t> frames;
+  std::optional<double> seconds;  // simulated real time in headless runs
+  std::string server;     // empty: the settings file; "none": offline
+  std::string scriptPath;
+  std::string tracePath;
+  std::string dumpPath;
+};
+
+enum class ParseResult { kRun, kHelp, kError };
+
+// Parses argv into options. On kError, error holds one line that says what is wrong.
+ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& options, std::string& error);
+std::string HelpText();
+
+}  // namespace app

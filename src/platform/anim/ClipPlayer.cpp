@@ -1,0 +1,210 @@
+#include "platform/anim/ClipPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/media/SpriteRenderer.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+
+namespace engine {
+namespace {
+// Loop passes whose events one step raises at most; only a clip far shorter than a frame reaches it.
+constexpr int64_t kMaxPassesPerStep = 64;
+
+template <class T>
+Color WithAlpha(T& c, float a) {
+  Color col = c.color();
+  col.a = a;
+  return col;
+}
+}  // namespace
+
+void ClipPlayer::Start(const AnimationClip* clip, double time) {
+  ++generation_;
+  clip_ = clip;
+  time_ = time;
+  fresh_ = true;
+  if (!clip) return;
+  auto it = std::find_if(cache_.begin(), cache_.end(), [&](const Cached& c) { return c.clip == clip; });
+  if (it == cache_.end()) {
+    cache_.push_back({clip, std::vector<Binding>(clip->tracks.size())});
+    it = cache_.end() - 1;
+  }
+  cacheIndex_ = static_cast<size_t>(it - cache_.begin());
+}
+
+void ClipPlayer::Bind(Component& owner) {
+  Cached& cached = cache_[cacheIndex_];
+  const bool warnMissing = !std::exchange(cached.warned, true);
+  auto& bindings = cached.bindings;
+  for (size_t i = 0; i < bindings.size(); ++i) {
+    Binding& b = bindings[i];
+    const AnimationTrack& track = clip_->tracks[i];
+    const bool needsComponent = track.property == TrackProperty::Sprite || track.property == TrackProperty::Alpha;
+    if (b.transform && (!needsComponent || b.component)) continue;
+    b.transform = owner.transform().Find(track.path);
+    b.component = nullptr;
+    b.target = Target::None;
+    if (!b.transform) {
+      if (warnMissing)
+        Debug::LogWarning("animation clip '" + clip_->name + "' on '" + owner.gameObject().name() +
+                          "': no child at path '" + track.path + "'; its track is skipped");
+      continue;
+    }
+    GameObject& go = b.transform->gameObject();
+    auto take = [&](Component* c, Target t) {
+      if (c && b.target == Target::None) {
+        b.component = c;
+        b.target = t;
+      }
+    };
+    if (track.property == TrackProperty::Alpha) take(go.GetComponent<ui::CanvasGroup>(), Target::CanvasGroup);
+    if (needsComponent) take(go.GetComponent<SpriteRenderer>(), Target::SpriteRenderer);
+    if (track.property == TrackProperty::Sprite) take(go.GetComponent<ui::Image>(), Target::Image);
+    if (track.property == TrackProperty::Alpha) take(go.GetComponent<ui::Graphic>(), Target::Graphic);
+    if (needsComponent && !b.component && warnMissing)
+      Debug::LogWarning("animation clip '" + clip_->name + "' on '" + owner.gameObject().name() + "': '" +
+                        go.name() + "' has nothing its " +
+                        (track.property == TrackProperty::Sprite ? "sprite" : "alpha") +
+                        " track can drive (a SpriteRenderer, Image or CanvasGroup); the track is skipped");
+  }
+}
+
+void ClipPlayer::ApplyPose(double clipTime) {
+  const float t = static_cast<float>(clipTime);
+  auto& bindings = cache_[cacheIndex_].bindings;
+  for (size_t i = 0; i < bindings.size(); ++i) {
+    Transform* tr = bindings[i].transform.get();
+    if (!tr) continue;
+    const AnimationTrack& track = clip_->tracks[i];
+    const auto& keys = track.keys;
+    const auto next = std::upper_bound(keys.begin(), keys.end(), t,
+                                       [](float v, const TrackKey& k) { return v < k.time; });
+    const TrackKey& before = next == keys.begin() ? keys.front() : *(next - 1);
+    Vector2 v = before.value;
+    if (next != keys.begin() && next != keys.end()) {
+      const float f = (t - before.time) / (next->time - before.time);
+      v = before.value + (next->value - before.value) * f;
+    }
+    switch (track.property) {
+      case TrackProperty::Position: {
+        const Vector3 p = tr->localPosition();
+        tr->SetLocalPosition({v.x, v.y, p.z});
+        break;
+      }
+      case TrackProperty::Scale: {
+        const Vector3 s = tr->localScale();
+        tr->SetLocalScale({v.x, v.y, s.z});
+        break;
+      }
+      case TrackProperty::Rotation:
+        tr->SetLocalRotation(Quaternion::Euler(0, 0, v.x));
+        break;
+      case TrackProperty::Active:
+        tr->gameObject().SetActive(v.x > 0.5f);
+        break;
+      case TrackProperty::Sprite:
+      case TrackProperty::Alpha: {
+        Component* c = bindings[i].component.get();
+        if (!c) break;
+        const bool sprite = track.property == TrackProperty::Sprite;
+        switch (bindings[i].target) {
+          case Target::SpriteRenderer: {
+            auto& r = static_cast<SpriteRenderer&>(*c);
+            if (!sprite) r.SetColor(WithAlpha(r, v.x));
+            else if (r.sprite() != before.text) r.SetSprite(before.text);
+            break;
+          }
+          case Target::Image: {
+            auto& img = static_cast<ui::Image&>(*c);
+            if (img.sprite() != before.text) img.SetSprite(before.text);
+            break;
+          }
+          case Target::Graphic: {
+            auto& g = static_cast<ui::Graphic&>(*c);
+            g.SetColor(WithAlpha(g, v.x));
+            break;
+          }
+          case Target::CanvasGroup:
+            static_cast<ui::CanvasGroup&>(*c).SetAlpha(v.x);
+            break;
+          case Target::None:
+            break;
+        }
+        break;
+      }
+    }
+  }
+}
+
+bool ClipPlayer::Raise(Component& owner, const AnimationEvent& ev) {
+  // By index: a handler may add components.
+  const auto& comps = owner.gameObject().components();
+  for (size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
+    if (!c->isPendingDestroy()) c->DispatchAnimationEvent(ev);
+    if (!owner.isActiveAndEnabled()) return false;
+  }
+  return true;
+}
+
+ClipPlayer::Result ClipPlayer::Advance(double delta, Component& owner, const EventSink& fire) {
+  Result result;
+  if (!clip_) return result;
+  const AnimationClip& clip = *clip_;
+  const unsigned generation = generation_;
+  const double from = time_;
+  const double to = time_ + std::max(0.0, delta);
+  // The first step after Start also covers its start instant.
+  const double lo = fresh_ ? from - 2 * kTimeEpsilon : from;
+  const double length = clip.length;
+  const bool wasAtEnd = !fresh_ && from >= length - kTimeEpsilon;
+  if (fresh_) Bind(owner);
+  fresh_ = false;
+  time_ = to;
+
+  if (!clip.loop) {
+    if (wasAtEnd) return result;  // a finished clip holds its last pose
+    ApplyPose(std::min(to, length));
+  } else {
+    ApplyPose(std::fmod(to, length));
+  }
+  if (generation != generation_ || !owner.isActiveAndEnabled()) {
+    result.stopped = true;
+    return result;
+  }
+
+  auto raise = [&](double at, const ClipEvent& e) {
+    if (!(lo < at - kTimeEpsilon && at - kTimeEpsilon <= to)) return true;
+    return fire(e.event) && generation == generation_;
+  };
+  if (!clip.loop) {
+    for (const ClipEvent& e : clip.events)
+      if (!raise(e.time, e)) {
+        result.stopped = true;
+        return result;
+      }
+    if (to >= length - kTimeEpsilon) {
+      result.ended = true;
+      result.overflow = std::max(0.0, to - length);
+    }
+    return result;
+  }
+  const int64_t last = static_cast<int64_t>(std::floor((to + kTimeEpsilon) / length));
+  const int64_t first =
+      std::max<int64_t>({0, static_cast<int64_t>(std::floor(lo / length)), last - kMaxPassesPerStep});
+  for (int64_t pass = first; pass <= last; ++pass)
+    for (const ClipEvent& e : clip.events)
+      if (!raise(static_cast<double>(pass) * length + e.time, e)) {
+        result.stopped = true;
+        return result;
+      }
+  return result;
+}
+
+}  // namespace engine

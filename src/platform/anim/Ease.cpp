@@ -1,0 +1,40 @@
+#include "platform/anim/Ease.h"
+
+namespace engine {
+namespace {
+// The usual overshoot of the back curves (about 10 %).
+constexpr float kBack = 1.70158f;
+}  // namespace
+
+float EaseValue(Ease ease, float t) {
+  switch (ease) {
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return t * (2 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    case Ease::InCubic:
+      return t * t * t;
+    case Ease::OutCubic: {
+      const float u = t - 1;
+      return u * u * u + 1;
+    }
+    case Ease::InOutCubic: {
+      if (t < 0.5f) return 4 * t * t * t;
+      const float u = 2 * t - 2;
+      return 0.5f * u * u * u + 1;
+    }
+    case Ease::InBack:
+      return t * t * ((kBack + 1) * t - kBack);
+    case Ease::OutBack: {
+      const float u = t - 1;
+      return u * u * ((kBack + 1) * u + kBack) + 1;
+    }
+  }
+  return t;
+}
+
+}  // namespace engine

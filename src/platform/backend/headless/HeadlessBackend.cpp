@@ -1,0 +1,7 @@
+#include "platform/backend/headless/HeadlessBackend.h"
+
+#include "platform/core/Input.h"
+
+namespace engine {
+HeadlessBackend::HeadlessBackend() { Screen::SetSize(kWidth, kHeight); }
+}  // namespace engine

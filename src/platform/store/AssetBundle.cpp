@@ -1,0 +1,144 @@
+#include "platform/store/AssetBundle.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/MainThreadDispatcher.h"
+#include "platform/core/Scene.h"
+#include "platform/media/Sprite.h"
+#include "platform/store/AssetBundleCreateRequest.h"
+
+namespace engine {
+namespace {
+// Small enough that progress moves visibly on a slow storage, large enough not to matter on a fast one.
+constexpr size_t kChunk = 64 * 1024;
+
+// Reads the whole file, reporting bytes read / size after every chunk.
+std::optional<std::string> ReadInChunks(const std::string& path, std::atomic<float>& progress, std::string& error) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    error = "cannot open it";
+    return std::nullopt;
+  }
+  const auto end = in.tellg();
+  if (end < 0) {
+    error = "cannot tell its size";
+    return std::nullopt;
+  }
+  const size_t total = static_cast<size_t>(end);
+  in.seekg(0);
+  std::string bytes(total, '\0');
+  size_t done = 0;
+  while (done < total) {
+    const size_t n = std::min(kChunk, total - done);
+    if (!in.read(bytes.data() + done, static_cast<std::streamsize>(n))) {
+      error = "read failed after " + std::to_string(done) + " of " + std::to_string(total) + " bytes";
+      return std::nullopt;
+    }
+    done += n;
+    progress.store(static_cast<float>(static_cast<double>(done) / static_cast<double>(total)),
+                   std::memory_order_relaxed);
+  }
+  progress.store(1.0f, std::memory_order_relaxed);
+  return bytes;
+}
+
+float NumberOr(const nlohmann::json& meta, const char* key, float fallback) {
+  auto it = meta.find(key);
+  return it != meta.end() && it->is_number() ? it->get<float>() : fallback;
+}
+
+float ElementOr(const nlohmann::json& meta, const char* key, size_t i, float fallback) {
+  auto it = meta.find(key);
+  return it != meta.end() && it->is_array() && i < it->size() && (*it)[i].is_number() ? (*it)[i].get<float>()
+                                                                                      : fallback;
+}
+}  // namespace
+
+std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
+  std::shared_ptr<AssetBundleCreateRequest> request(new AssetBundleCreateRequest());
+  // Reserved now, on the main thread, so a deterministic run receives the bundle at a fixed frame.
+  const MainThreadDispatcher::Ticket ticket = MainThreadDispatcher::Reserve(1);
+  request->worker_ = std::thread([state = request->state_, ticket, path] {
+    std::string error;
+    std::shared_ptr<AssetBundle> bundle;
+    if (auto bytes = ReadInChunks(path, state->progress, error)) bundle = LoadFromMemory(std::move(*bytes), &error);
+    // A failed open still completes, so nothing waits forever; the progress says it is over.
+    state->progress.store(1.0f, std::memory_order_relaxed);
+    MainThreadDispatcher::Post(ticket, [state, bundle, error, path] {
+      if (!bundle)
+        std::fprintf(stderr, "zorblast: cannot open the asset bundle %s (%s); build the zorblast_assets target\n",
+                     path.c_str(), error.c_str());
+      state->bundle = bundle;
+      state->done = true;
+      auto callbacks = std::move(state->completed);
+      state->completed.clear();
+      for (auto& fn : callbacks) fn(bundle);
+    });
+  });
+  return request;
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::string& path, std::string* error) {
+  std::atomic<float> progress{0.0f};
+  std::string reason;
+  auto bytes = ReadInChunks(path, progress, reason);
+  if (!bytes) {
+    if (error) *error = reason;
+    return nullptr;
+  }
+  return LoadFromMemory(std::move(*bytes), error);
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::string bytes, std::string* error) {
+  auto pack = PackFile::Parse(std::move(bytes), error);
+  if (!pack) return nullptr;
+  return std::shared_ptr<AssetBundle>(new AssetBundle(std::move(*pack)));
+}
+
+template <>
+std::shared_ptr<const Sprite> AssetBundle::LoadAsset<Sprite>(std::string_view name) const {
+  if (auto it = sprites_.find(std::string(name)); it != sprites_.end()) return it->second;
+  auto entry = pack_.Find(name);
+  if (!entry || entry->kind != kSprite) return nullptr;
+  const auto meta = nlohmann::json::parse(entry->meta, nullptr, /*allow_exceptions=*/false);
+  if (!meta.is_object()) {
+    std::fprintf(stderr, "zorblast: sprite \"%.*s\" of the asset bundle has broken metadata; rebuild the bundle\n",
+                 static_cast<int>(name.size()), name.data());
+    return nullptr;
+  }
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = std::string(name);
+  sprite->width = static_cast<int>(NumberOr(meta, "width", 0));
+  sprite->height = static_cast<int>(NumberOr(meta, "height", 0));
+  sprite->pixelsPerUnit = NumberOr(meta, "pixelsPerUnit", 100.0f);
+  sprite->pivot = {ElementOr(meta, "pivot", 0, 0.5f), ElementOr(meta, "pivot", 1, 0.5f)};
+  sprite->border = {ElementOr(meta, "border", 0, 0), ElementOr(meta, "border", 1, 0), ElementOr(meta, "border", 2, 0),
+                    ElementOr(meta, "border", 3, 0)};
+  sprite->png = std::string(entry->data);
+  sprites_.emplace(sprite->name, sprite);
+  return sprite;
+}
+
+template <>
+const Template* AssetBundle::LoadAsset<Template>(std::string_view name) const {
+  auto entry = pack_.Find(name);
+  if (!entry || entry->kind != kTemplate) return nullptr;
+  return Templates::Find(name);
+}
+
+std::optional<std::string> AssetBundle::LoadText(std::string_view name) const {
+  auto entry = pack_.Find(name);
+  if (!entry || entry->kind == kSprite) return std::nullopt;
+  return std::string(entry->data);
+}
+
+std::vector<std::string> AssetBundle::GetAllAssetNames() const {
+  std::vector<std::string> names;
+  for (const auto& e : pack_.Entries()) names.emplace_back(e.name);
+  return names;
+}
+
+}  // namespace engine

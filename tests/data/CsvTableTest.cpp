@@ -1,0 +1,128 @@
+// The table parser convention: header skipped, records in order, typed cells by position, and errors
+// that say where the table is wrong.
+#include "data/CsvTable.h"
+
+#include <gtest/gtest.h>
+
+#include "data/Singleton.h"
+#include "data/TableError.h"
+
+namespace {
+using Kelvaran::CsvRecord;
+using Kelvaran::CsvTable;
+using Kelvaran::TableError;
+
+std::string ErrorOf(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (const TableError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST(CsvTable, RecordsAreTheRowsAfterTheHeaderInFileOrder) {
+  const struct {
+    std::string text;
+    std::vector<std::string> firstCells;
+  } cases[] = {
+      {"code,name\n1,a\n2,b\n3,c", {"1", "2", "3"}},
+      {"code,name", {}},
+      {"code,name\r\n1,a\r\n2,b", {"1", "2"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    const CsvTable table("T", c.text);
+    std::vector<std::string> seen;
+    std::vector<int> rows;
+    table.ForEachRecord([&](const CsvRecord& r) {
+      seen.push_back(r.Text(0));
+      rows.push_back(r.row());
+    });
+    EXPECT_EQ(seen, c.firstCells) << c.text;
+    EXPECT_EQ(table.recordCount(), static_cast<int>(c.firstCells.size()));
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], static_cast<int>(i) + 1);
+  }
+}
+
+TEST(CsvTable, TypedCells) {
+  const CsvTable table("EnemyInfo",
+                       "i,b,t,f\n"
+                       "42,true,plain,1.5\n"
+                       " -7 ,FALSE,\"quoted, with comma\",-2\n"
+                       "+3,False,,1e3\n"
+                       "2147483647,TRUE,x, +0.25 ");
+  std::vector<std::tuple<int, bool, std::string, float>> records;
+  table.ForEachRecord([&](const CsvRecord& r) { records.emplace_back(r.Int(0), r.Bool(1), r.Text(2), r.Float(3)); });
+  const std::vector<std::tuple<int, bool, std::string, float>> expected = {
+      {42, true, "plain", 1.5f}, {-7, false, "quoted, with comma", -2.0f}, {3, false, "", 1000.0f},
+      {2147483647, true, "x", 0.25f}};
+  EXPECT_EQ(records, expected);
+}
+
+TEST(CsvTable, MalformedCellsNameTableRowAndColumn) {
+  enum Kind { kInt, kBool, kFloat };
+  const struct {
+    std::string cell;
+    Kind kind;
+    std::string message;
+  } cases[] = {
+      {"abc", kInt, R"(table "EnemyInfo", row 3, column 2: "abc" is not an integer)"},
+      {"", kInt, R"(table "EnemyInfo", row 3, column 2: "" is not an integer)"},
+      {"4.5", kInt, R"(table "EnemyInfo", row 3, column 2: "4.5" is not an integer)"},
+      {"12abc", kInt, R"(table "EnemyInfo", row 3, column 2: "12abc" is not an integer)"},
+      {"+-1", kInt, R"(table "EnemyInfo", row 3, column 2: "+-1" is not an integer)"},
+      {"2147483648", kInt, R"(table "EnemyInfo", row 3, column 2: "2147483648" is out of the integer range)"},
+      {"yes", kBool, R"(table "EnemyInfo", row 3, column 2: "yes" is not a boolean (true or false))"},
+      {"1", kBool, R"(table "EnemyInfo", row 3, column 2: "1" is not a boolean (true or false))"},
+      {"1.5.2", kFloat, R"(table "EnemyInfo", row 3, column 2: "1.5.2" is not a number)"},
+      {"1.5f", kFloat, R"(table "EnemyInfo", row 3, column 2: "1.5f" is not a number)"},
+      {"", kFloat, R"(table "EnemyInfo", row 3, column 2: "" is not a number)"},
+  };
+  for (const auto& c : cases) {
+    const std::string good = c.kind == kBool ? "true" : "1";
+    const CsvTable table("EnemyInfo", "a,b,c,d\n1,1," + good + ",x\n2,2," + good + ",x\n3,3," + c.cell + ",x\n4,4," + good + ",x");
+    const std::string error = ErrorOf([&] {
+      table.ForEachRecord([&](const CsvRecord& r) {
+        if (c.kind == kInt) r.Int(2);
+        if (c.kind == kBool) r.Bool(2);
+        if (c.kind == kFloat) r.Float(2);
+      });
+    });
+    EXPECT_EQ(error, c.message);
+  }
+  // An absent cell: past the end of a short line, and the empty last line of a text ending in a break.
+  EXPECT_EQ(ErrorOf([] { CsvTable("T", "a,b\n1").ForEachRecord([](const CsvRecord& r) { r.Int(1); }); }),
+            R"(table "T", row 1, column 1: no cell where an integer is needed)");
+  EXPECT_EQ(ErrorOf([] { CsvTable("T", "a\ntrue\n").ForEachRecord([](const CsvRecord& r) { r.Bool(0); }); }),
+            R"(table "T", row 2, column 0: no cell where a boolean is needed)");
+}
+
+TEST(CsvTable, LoadNamesATableMissingFromThePackedResources) {
+  EXPECT_EQ(ErrorOf([] { CsvTable::Load("NoSuchTable"); }), R"(table "NoSuchTable" is not among the packed resources)");
+}
+
+// A parser in the shape every table parser has: its Initialize fails on row 3.
+class BrokenParser : public Kelvaran::Singleton<BrokenParser> {
+ public:
+  std::vector<int> list;
+  int initializeCount = 0;
+  void Initialize() override {
+    Singleton::Initialize();
+    ++initializeCount;
+    CsvTable("Broken", "code\n10\n20\nx\n40").ForEachRecord([&](const CsvRecord& r) { list.push_back(r.Int(0)); });
+  }
+
+ private:
+  friend class Kelvaran::Singleton<BrokenParser>;
+  BrokenParser() = default;
+};
+
+TEST(CsvTable, FailureReachesTheFirstCallerAndRecordsBeforeTheBadRowStay) {
+  EXPECT_EQ(ErrorOf([] { BrokenParser::Instance(); }), R"(table "Broken", row 3, column 0: "x" is not an integer)");
+  BrokenParser& parser = BrokenParser::Instance();
+  EXPECT_EQ(parser.list, (std::vector<int>{10, 20}));
+  EXPECT_EQ(parser.initializeCount, 1);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The check entries beside every value: their exact digest, the random table position, and every way a
+// hand-edited profile falls back to the caller's default.
+#include "data/EncryptedPlayerPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <set>
+
+#include "ProfileFixture.h"
+#include "platform/core/Random.h"
+
+namespace {
+using Kelvaran::EncryptedPlayerPrefs;
+using engine::PlayerPrefs;
+
+class EncryptedPlayerPrefsTest : public ProfileTest {};
+
+// Digests computed outside this code base, one per table position, e.g.
+//   printf '%s' 'int_q7Rm2VxK9cTfW4bLp8Zn_hT3kWq9B_5' | md5sum
+TEST_F(EncryptedPlayerPrefsTest, CheckValueIsTheMd5OfTypePrivateKeyTableKeyAndValue) {
+  const struct {
+    std::function<void()> write;
+    std::array<const char*, 5> digests;
+  } cases[] = {
+      {[] { EncryptedPlayerPrefs::SetInt("k", 5); },
+       {"86cb6be7790d029e42cc7e33f59ff38d", "df5681dafe3ade9ced4414fb789f6127", "ee1404f6c22203a80f693a2f95a872cf",
+        "b44f129f259559223c502032359a3b78", "32dece47b9f16beacad3fe6b3e1caf20"}},
+      {[] { EncryptedPlayerPrefs::SetInt("k", -42); },
+       {"a14c644e2b0737f2f5e09df705c1a680", "13eafc5901cd8dba8cfa2115ef3a872b", "a65bd76a1fa177dd76f42b092eba072f",
+        "49a1f12248bb43714249659beb187d4b", "569c3e75500431c15694ec059fd932d8"}},
+      {[] { EncryptedPlayerPrefs::SetString("k", "[10000,10035]"); },
+       {"18f845e0943f55ef26394d81287ee679", "288db2d1ec44cc535e6bf57335fb8ab6", "6454b22aea54de8faceb6e7331760b33",
+        "ebc26e818dad0d6d7ffe757172994df0", "18644db006b582b0ef70ca15c260372b"}},
+  };
+  for (const auto& c : cases) {
+    c.write();
+    const int position = PlayerPrefs::GetInt("k_used_key", -1);
+    ASSERT_GE(position, 0);
+    ASSERT_LT(position, 5);
+    EXPECT_EQ(PlayerPrefs::GetString("k_encryption_check"), c.digests[static_cast<size_t>(position)]);
+  }
+  EXPECT_EQ(PlayerPrefs::GetString("k"), "[10000,10035]") << "the value is stored in the clear";
+}
+
+TEST_F(EncryptedPlayerPrefsTest, EveryWritePicksAPositionAmongTheFive) {
+  engine::Random::InitState(7);
+  std::set<int> positions;
+  for (int i = 0; i < 200; ++i) {
+    EncryptedPlayerPrefs::SetInt("k", i);
+    positions.insert(PlayerPrefs::GetInt("k_used_key", -1));
+    ASSERT_EQ(EncryptedPlayerPrefs::GetInt("k", -1), i);
+  }
+  EXPECT_EQ(positions, (std::set<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(EncryptedPlayerPrefsTest, BoolIsStoredAsTheIntegerOneOrZero) {
+  EncryptedPlayerPrefs::SetBool("flag", true);
+  EXPECT_EQ(PlayerPrefs::GetInt("flag", -1), 1);
+  EXPECT_EQ(EncryptedPlayerPrefs::GetInt("flag"), 1);
+  EXPECT_TRUE(EncryptedPlayerPrefs::GetBool("flag", false));
+  EncryptedPlayerPrefs::SetBool("flag", false);
+  EXPECT_EQ(PlayerPrefs::GetInt("flag", -1), 0);
+  EXPECT_FALSE(EncryptedPlayerPrefs::GetBool("flag", true));
+  // Any non-zero integer with a good check reads as true; an absent key as the default.
+  EncryptedPlayerPrefs::SetInt("flag", 2);
+  EXPECT_TRUE(EncryptedPlayerPrefs::GetBool("flag", false));
+  EXPECT_TRUE(EncryptedPlayerPrefs::GetBool("absent", true));
+  EXPECT_FALSE(EncryptedPlayerPrefs::GetBool("absent", false));
+}
+
+TEST_F(EncryptedPlayerPrefsTest, TamperedEntriesReadAsTheDefault) {
+  const struct {
+    const char* what;
+    std::function<void()> tamper;
+  } cases[] = {
+      {"value changed without its check", [] { PlayerPrefs::SetInt("rubi", 9999); }},
+      {"check entry deleted", [] { PlayerPrefs::DeleteKey("rubi_encryption_check"); }},
+      {"check entry of another value", [] { PlayerPrefs::SetString("rubi_encryption_check", PlayerPrefs::GetString("other_encryption_check")); }},
+      {"position past the table", [] { PlayerPrefs::SetInt("rubi_used_key", 5); }},
+      {"negative position", [] { PlayerPrefs::SetInt("rubi_used_key", -1); }},
+      {"value turned into a text", [] { PlayerPrefs::SetString("rubi", "5"); }},
+  };
+  for (const auto& c : cases) {
+    PlayerPrefs::DeleteAll();
+    EncryptedPlayerPrefs::SetInt("rubi", 5);
+    EncryptedPlayerPrefs::SetInt("other", 6);
+    ASSERT_EQ(EncryptedPlayerPrefs::GetInt("rubi", 7), 5);
+    c.tamper();
+    EXPECT_EQ(EncryptedPlayerPrefs::GetInt("rubi", 7), 7) << c.what;
+    EXPECT_EQ(EncryptedPlayerPrefs::GetInt("other", 7), 6) << c.what;
+  }
+  EncryptedPlayerPrefs::SetString("name", "kelvaran");
+  PlayerPrefs::SetString("name", "kelvaram");
+  EXPECT_EQ(EncryptedPlayerPrefs::GetString("name", "fallback"), "fallback");
+  EXPECT_EQ(EncryptedPlayerPrefs::GetString("absent"), "");
+  EXPECT_EQ(EncryptedPlayerPrefs::GetInt("absent"), 0);
+}
+
+// A missing position reads as 0, so a check made with table key 0 and no position entry still passes.
+TEST_F(EncryptedPlayerPrefsTest, MissingPositionMeansPositionZero) {
+  engine::Random::InitState(1);
+  for (int attempt = 0; attempt < 50 && PlayerPrefs::GetInt("k_used_key", -1) != 0; ++attempt)
+    EncryptedPlayerPrefs::SetInt("k", 5);
+  ASSERT_EQ(PlayerPrefs::GetInt("k_used_key", -1), 0);
+  PlayerPrefs::DeleteKey("k_used_key");
+  EXPECT_EQ(EncryptedPlayerPrefs::GetInt("k", 7), 5);
+}
+
+}  // namespace

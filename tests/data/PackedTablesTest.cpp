@@ -1,0 +1,75 @@
+// Every packed text asset is its source file, and every packed table and registered parser is sound:
+// the tables end with their last record and every parser reads its table without a malformed cell.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "data/CSVReader.h"
+#include "data/TableRegistry.h"
+#include "platform/services/Application.h"
+#include "platform/store/Resources.h"
+
+namespace {
+namespace fs = std::filesystem;
+using engine::Resources;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return std::move(s).str();
+}
+
+class PackedTables : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::Application::SetDataPath(std::string(ZORBLAST_BINARY_DIR) + "/bin/data"); }
+  static fs::path assets() { return fs::path(ZORBLAST_TEST_FIXTURES) / ".." / "assets"; }
+};
+
+TEST_F(PackedTables, PackHoldsTheSourcesAndEveryTableAndParserIsSound) {
+  std::map<std::string, std::pair<std::string, std::string>> expected;  // name -> kind, text
+  const auto add = [&](const fs::path& p) {
+    const std::string ext = p.extension().string();
+    std::string text = ReadFile(p);
+    if (ext == ".csv")
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    const std::string kind(ext == ".csv" ? Resources::kTable : ext == ".json" ? Resources::kJson : Resources::kText);
+    expected[p.stem().string()] = {kind, text};
+  };
+  add(assets() / "waveInfo.json");
+  if (fs::exists(assets() / "anim"))
+    for (const auto& e : fs::directory_iterator(assets() / "anim"))
+      if (e.path().string().ends_with(".anim.json")) add(e.path());
+  for (const char* folder : {"tables", "text"}) {
+    if (!fs::exists(assets() / folder)) continue;
+    for (const auto& e : fs::recursive_directory_iterator(assets() / folder)) {
+      const std::string file = e.path().filename().string();
+      if (!e.is_regular_file() || file.front() == '.' || file.back() == '~') continue;
+      if (std::string_view(folder) == "tables" && e.path().extension() != ".csv") continue;
+      add(e.path());
+    }
+  }
+  std::map<std::string, std::pair<std::string, std::string>> packed;
+  for (std::string_view kind : {Resources::kTable, Resources::kJson, Resources::kText})
+    for (const auto& name : Resources::Names(kind)) packed[name] = {std::string(kind), Resources::LoadText(name).value()};
+  EXPECT_EQ(packed, expected);
+  EXPECT_EQ(Resources::Names().size(), packed.size()) << "an asset of an unknown kind is packed";
+
+  for (const auto& name : Resources::Names(Resources::kTable)) {
+    const std::string text = Resources::LoadText(name).value();
+    ASSERT_FALSE(text.empty()) << name;
+    EXPECT_NE(text.back(), '\n') << name << " ends with a line break, so its last record would be empty";
+    EXPECT_NE(text.back(), '\r') << name;
+    const auto grid = Kelvaran::CSVReader::SplitCsvGrid(text);
+    EXPECT_TRUE(grid.front().front().has_value()) << name << " has no header";
+  }
+  for (const auto& entry : Kelvaran::TableRegistry::Entries()) {
+    EXPECT_TRUE(Resources::LoadText(entry.assetName)) << "parser of " << entry.assetName << " has no packed table";
+    EXPECT_NO_THROW(entry.load()) << entry.assetName;
+  }
+}
+
+}  // namespace

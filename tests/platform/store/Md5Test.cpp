@@ -1,0 +1,26 @@
+// MD5 against the test suite of RFC 1321 (appendix A.5), plus bytes outside ASCII.
+#include "platform/store/Md5.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Md5, MatchesReferenceDigests) {
+  const struct {
+    std::string input;
+    const char* digest;
+  } cases[] = {
+      {"", "d41d8cd98f00b204e9800998ecf8427e"},
+      {"a", "0cc175b9c0f1b6a831c399e269772661"},
+      {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+      {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+      {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+       "57edf4a22be3c955ac49da2e2107b67a"},
+      {std::string("\x00\xff", 2), "d07d34efac6328007ad67c7e0a985e00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(engine::Md5Hex(c.input), c.digest) << '"' << c.input << '"';
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "packer/Packer.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace packer {
+namespace {
+namespace fs = std::filesystem;
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  if (!in || !(bytes << in.rdbuf()) || in.bad()) {
+    // An empty file reads as a failed stream insertion; tell it apart from an unreadable one.
+    std::error_code ec;
+    if (in && fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0) return {};
+    throw PackError(path + ": cannot read the file");
+  }
+  return std::move(bytes).str();
+}
+
+nlohmann::json ParseJson(const std::string& path, const std::string& text) {
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw PackError(path + ": not valid JSON: " + e.what());
+  }
+}
+
+// Names must be unique across all inputs of one pack; the error names both files.
+class NameSet {
+ public:
+  void Claim(const std::string& name, const std::string& path) {
+    auto [it, fresh] = owners_.emplace(name, path);
+    if (!fresh) throw PackError(path + ": duplicate asset name \"" + name + "\" (also " + it->second + ")");
+  }
+
+ private:
+  std::map<std::string, std::string> owners_;
+};
+
+uint32_t BigEndian32(const std::string& b, size_t at) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+  return v;
+}
+
+// The PNG signature followed by the IHDR chunk, which carries the size.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& path, const std::string& bytes) {
+  static const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
+  if (bytes.size() < 24 || bytes.compare(0, 8, kSignature) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+    throw PackError(path + ": not a PNG image");
+  return {BigEndian32(bytes, 16), BigEndian32(bytes, 20)};
+}
+
+nlohmann::json SpriteMeta(const std::string& pngPath, const std::string& png, const std::string* placementPath) {
+  const auto [width, height] = PngSize(pngPath, png);
+  nlohmann::json meta = {{"width", width}, {"height", height}, {"pixelsPerUnit", 100.0},
+                         {"pivot", {0.5, 0.5}}, {"border", {0, 0, 0, 0}}};
+  if (!placementPath) return meta;
+  const nlohmann::json placement = ParseJson(*placementPath, ReadFile(*placementPath));
+  if (!placement.is_object()) throw PackError(*placementPath + ": expected a JSON object");
+  const auto numbers = [&](const nlohmann::json& v, size_t n) {
+    if (!v.is_array() || v.size() != n) return false;
+    for (const auto& x : v)
+      if (!x.is_number()) return false;
+    return true;
+  };
+  for (const auto& [key, value] : placement.items()) {
+    const bool ok = (key == "pixelsPerUnit" && value.is_number() && value.get<double>() > 0) ||
+                    (key == "pivot" && numbers(value, 2)) || (key == "border" && numbers(value, 4));
+    if (!ok)
+      throw PackError(*placementPath + ": \"" + key +
+                      "\" is not one of pixelsPerUnit (> 0), pivot ([x, y]), border ([left, bottom, right, top])");
+    meta[key] = value;
+  }
+  return meta;
+}
+}  // namespace
+
+std::vector<engine::PackEntry> ResourceEntries(const std::vector<std::string>& inputs) {
+  std::vector<engine::PackEntry> entries;
+  NameSet names;
+  for (const auto& path : inputs) {
+    const fs::path p(path);
+    engine::PackEntry e{p.stem().string(), "text", "", ReadFile(path)};
+    names.Claim(e.name, path);
+    if (p.extension() == ".csv") {
+      e.kind = "table";
+      while (!e.data.empty() && (e.data.back() == '\n' || e.data.back() == '\r')) e.data.pop_back();
+    } else if (p.extension() == ".json") {
+      e.kind = "json";
+      ParseJson(path, e.data);
+    }
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+std::vector<engine::PackEntry> BundleEntries(const std::vector<std::string>& inputs) {
+  std::map<std::string, std::string> placements;  // sprite name -> its .sprite.json
+  for (const auto& path : inputs) {
+    const std::string file = fs::path(path).filename().string();
+    if (EndsWith(file, ".sprite.json")) placements[file.substr(0, file.size() - 12)] = path;
+  }
+  std::vector<engine::PackEntry> entries;
+  NameSet names;
+  for (const auto& path : inputs) {
+    const fs::path p(path);
+    const std::string file = p.filename().string();
+    if (EndsWith(file, ".sprite.json")) continue;
+    engine::PackEntry e{p.stem().string(), "text", "", ReadFile(path)};
+    if (p.extension() == ".png") {
+      e.kind = "sprite";
+      auto placement = placements.find(e.name);
+      e.meta = SpriteMeta(path, e.data, placement == placements.end() ? nullptr : &placement->second).dump();
+      if (placement != placements.end()) placements.erase(placement);
+    } else if (EndsWith(file, ".template.json")) {
+      e.kind = "template";
+      e.name = file.substr(0, file.size() - 14);
+      ParseJson(path, e.data);
+    } else if (p.extension() == ".json") {
+      ParseJson(path, e.data);
+    }
+    names.Claim(e.name, path);
+    entries.push_back(std::move(e));
+  }
+  if (!placements.empty())
+    throw PackError(placements.begin()->second + ": no sprite \"" + placements.begin()->first + ".png\" beside it");
+  return entries;
+}
+
+void WritePack(const std::string& output, std::vector<engine::PackEntry> entries) {
+  std::string error;
+  auto bytes = engine::PackFile::Write(std::move(entries), &error);
+  if (!bytes) throw PackError(output + ": " + error);
+  std::error_code ec;
+  const fs::path out(output);
+  if (out.has_parent_path()) fs::create_directories(out.parent_path(), ec);
+  const std::string temp = output + ".tmp";
+  {
+    std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+    if (!f || !f.write(bytes->data(), static_cast<std::streamsize>(bytes->size())) || !f.flush())
+      throw PackError(output + ": cannot write the pack");
+  }
+  fs::rename(temp, output, ec);
+  if (ec) throw PackError(output + ": cannot write the pack: " + ec.message());
+}
+
+}  // namespace packer
