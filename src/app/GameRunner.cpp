@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
+#include "app/AutoplayBot.h"
 #include "app/InputScript.h"
 #include "platform/Engine.h"
 #include "platform/core/MainThreadDispatcher.h"
@@ -30,9 +32,17 @@ nlohmann::json EngineState() {
           {"routines", engine::Scheduler::AliveCount()}};
 }
 
+// A bot that never loses would keep a run going forever; without a limit of its own it stops here.
+constexpr double kBotSecondsPerRun = 1800;
+
 bool LimitReached(const GameOptions& o) {
   if (o.frames && engine::Time::frameCount() >= *o.frames) return true;
   if (o.seconds && engine::Time::realtimeSinceStartupAsDouble() >= *o.seconds - 1e-9) return true;
+  if (o.autoplay && !o.frames && !o.seconds &&
+      engine::Time::realtimeSinceStartupAsDouble() >= kBotSecondsPerRun * o.runs) {
+    std::fprintf(stderr, "zorblast-game: the bot is still playing after %.0f s; stopping\n", kBotSecondsPerRun * o.runs);
+    return true;
+  }
   return false;
 }
 }  // namespace
@@ -73,11 +83,15 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
   scenes::RegisterGameScenes();
   if (engine::SceneManager::IsRegistered(0)) engine::SceneManager::LoadSceneNow(0);
 
+  std::optional<AutoplayBot> bot;
+  if (o.autoplay) bot.emplace(BotSettings{o.runs, o.retryWithRubies, o.botSkill, seed});
+
   engine::Engine::SetRenderer([&backend] { backend.Render(); });
   while (!LimitReached(o) && !engine::Application::quitRequested()) {
     if (!backend.PumpEvents()) break;
     const double dt = backend.NextFrameDelta();
     script.QueueDue(engine::Time::realtimeSinceStartupAsDouble() + dt);
+    if (bot) bot->BeforeFrame();
     engine::Engine::Tick(dt);
   }
   engine::Engine::SetRenderer(nullptr);
@@ -91,6 +105,8 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
       code = 1;
     }
   }
+  // Tear the scenes down while every service is still there, so OnDestroy handlers run normally.
+  engine::Engine::Reset();
   engine::PlayerPrefs::Close();
   engine::Trace::Close();
   return code;

@@ -30,6 +30,11 @@ std::string HelpText() {
                          <seconds> key <name>
   --trace FILE         write the event trace (JSON lines) to FILE
   --dump-state FILE    write the game state (JSON) to FILE at exit
+  --autoplay           a bot plays from the home screen, through the real screens
+  --runs N             runs the bot plays before it quits (default 1)
+  --retry decline|rubies
+                       what the bot does with the second chance (default decline)
+  --bot-skill S        the bot's skill from 0 (weak) to 1 (strong), default 0.7
   --help               show this text
 )";
 }
@@ -83,6 +88,26 @@ ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& o, s
       if (!value(i, a, o.tracePath)) return ParseResult::kError;
     } else if (a == "--dump-state") {
       if (!value(i, a, o.dumpPath)) return ParseResult::kError;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--runs") {
+      if (!value(i, a, v)) return ParseResult::kError;
+      if (!ParseNumber(v, o.runs) || o.runs < 1) return error = "--runs needs a positive integer, not '" + v + "'", ParseResult::kError;
+    } else if (a == "--retry") {
+      if (!value(i, a, v)) return ParseResult::kError;
+      if (v != "decline" && v != "rubies") return error = "--retry takes decline or rubies, not '" + v + "'", ParseResult::kError;
+      o.retryWithRubies = v == "rubies";
+    } else if (a == "--bot-skill") {
+      if (!value(i, a, v)) return ParseResult::kError;
+      try {
+        size_t used = 0;
+        const float skill = std::stof(v, &used);
+        if (used != v.size() || !(skill >= 0 && skill <= 1)) throw std::invalid_argument(v);
+        o.botSkill = skill;
+      } catch (const std::exception&) {
+        error = "--bot-skill needs a number from 0 to 1, not '" + v + "'";
+        return ParseResult::kError;
+      }
     } else {
       error = "unknown option '" + a + "' (see --help)";
       return ParseResult::kError;

@@ -18,6 +18,11 @@ struct GameOptions {
   std::string scriptPath;
   std::string tracePath;
   std::string dumpPath;
+  // The headless player.
+  bool autoplay = false;
+  int runs = 1;
+  bool retryWithRubies = false;
+  float botSkill = 0.7f;  // a player who knows the controls
 };
 
 enum class ParseResult { kRun, kHelp, kError };

@@ -12,8 +12,9 @@ struct Table {
   size_t live = 0;
   uint64_t nextSerial = 1;
 };
+// Never destroyed: objects still alive at process exit release their slots during static destruction.
 Table& table() {
-  static Table t;
+  static Table& t = *new Table;
   return t;
 }
 }  // namespace

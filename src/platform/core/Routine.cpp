@@ -65,7 +65,7 @@ struct State {
   Heap gameTime, realTime;
 };
 State& S() {
-  static State s;
+  static State& s = *new State;  // outlives every component that owns a routine
   return s;
 }
 

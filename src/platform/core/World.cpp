@@ -10,7 +10,7 @@
 namespace engine {
 
 World& World::Get() {
-  static World w;
+  static World& w = *new World;  // never destroyed, like the slot table its objects live in
   return w;
 }
 

@@ -1,0 +1,166 @@
+#include "app/AutoplayBot.h"
+
+#include <cmath>
+
+#include "battle/AIBase.h"
+#include "battle/AIEagle.h"
+#include "battle/AIMole.h"
+#include "battle/GameController.h"
+#include "battle/Hero.h"
+#include "battle/RuntimeGameobject.h"
+#include "battle/Tags.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/MainThreadDispatcher.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/services/Application.h"
+#include "platform/ui/EventSystem.h"
+
+namespace app {
+namespace {
+using Kelvaran::RuntimeGameobject;
+
+bool Shown(const char* objectName) {
+  const engine::GameObject* o = engine::GameObject::Find(objectName);
+  return o && o->activeInHierarchy();
+}
+
+// How long a person looks at a screen before pressing on.
+constexpr double kScreenPause = 0.8;
+}  // namespace
+
+AutoplayBot::AutoplayBot(const BotSettings& settings) : settings_(settings), rng_(settings.seed ^ 0xb07b07b07ull) {
+  settings_.skill = std::clamp(settings_.skill, 0.0f, 1.0f);
+}
+
+double AutoplayBot::Uniform(double lo, double hi) {
+  // Our own mapping of the generator's bits, so the bot decides the same with every standard library.
+  return lo + (hi - lo) * static_cast<double>(rng_() >> 11) * (1.0 / 9007199254740992.0);
+}
+bool AutoplayBot::Chance(double p) { return Uniform(0, 1) < p; }
+
+AutoplayBot::Screen AutoplayBot::CurrentScreen() const {
+  if (Shown("GameoverPanel")) return Screen::GameOver;
+  if (Shown("MissionPanel")) return Screen::Missions;
+  if (Shown("RetryPanel")) return Screen::Retry;
+  if (Shown("InGamePanel")) return Screen::Battle;
+  if (Shown("MainPanel")) return Screen::Home;
+  return Screen::None;
+}
+
+void AutoplayBot::Press(const std::string& button) {
+  engine::MainThreadDispatcher::Enqueue([button] { engine::ui::EventSystem::PressButtonByName(button); });
+}
+
+void AutoplayBot::Tap(bool left) {
+  const float w = static_cast<float>(engine::Screen::width());
+  const float h = static_cast<float>(engine::Screen::height());
+  const engine::Vector2 pos{left ? w * 0.25f : w * 0.75f, h * 0.4f};
+  const double now = engine::Time::realtimeSinceStartupAsDouble();
+  engine::Input::QueuePointer({engine::PointerEvent::Type::Down, 0, pos, now});
+  engine::Input::QueuePointer({engine::PointerEvent::Type::Up, 0, pos, now});
+}
+
+void AutoplayBot::BeforeFrame() {
+  if (done_) return;
+  const double now = engine::Time::realtimeSinceStartupAsDouble();
+  const Screen screen = CurrentScreen();
+  if (screen != screen_) {
+    screen_ = screen;
+    screenSince_ = now;
+    pending_ = skillPending_ = false;
+    if (screen == Screen::GameOver) ++finishedRuns_;
+  }
+  const bool settled = now - screenSince_ >= kScreenPause;
+  switch (screen) {
+    case Screen::Home:
+      if (settled) Press("StartButton");
+      break;
+    case Screen::Retry:
+      if (settled) Press(settings_.retryWithRubies ? "RetryRubyButton" : "RetryDeclineButton");
+      break;
+    case Screen::Missions:
+      if (settled) Press("MissionNextButton");
+      break;
+    case Screen::GameOver:
+      if (!settled) break;
+      if (finishedRuns_ >= settings_.runs) {
+        done_ = true;
+        engine::Trace::Event("bot_done", {{"runs", finishedRuns_}});
+        engine::Application::Quit();
+      } else {
+        Press("PlayAgainButton");
+      }
+      break;
+    case Screen::Battle:
+      PlayBattle(now);
+      break;
+    case Screen::None:
+      break;
+  }
+  if (screen != Screen::Battle && settled) screenSince_ = now;  // press again a moment later if it did not take
+}
+
+void AutoplayBot::PlayBattle(double now) {
+  auto& registry = RuntimeGameobject::Instance();
+  Kelvaran::Hero* hero = registry.hero.get();
+  Kelvaran::GameController* game = registry.gameController.get();
+  if (!hero || !game || hero->status == Kelvaran::Hero::DEAD) return;
+
+  const double s = settings_.skill;
+  // A stored charge is spent when the arena gets busy, after a moment's thought.
+  if (game->SkillActiveInventoryCount() > 0 && hero->status == Kelvaran::Hero::IDLE) {
+    int near = 0;
+    for (engine::GameObject* e : engine::GameObject::FindGameObjectsWithTag(Kelvaran::Tags::ENEMY))
+      if (std::fabs(e->transform().position().x) < 4.0f) ++near;
+    if (near >= 3 && !skillPending_) {
+      skillPending_ = true;
+      nextActionAt_ = now + Uniform(0.3, 0.9) * (1.5 - s);
+    }
+    if (skillPending_ && now >= nextActionAt_) {
+      skillPending_ = false;
+      Press("SkillButton");
+      return;
+    }
+  }
+
+  if (pending_) {
+    if (now < pendingAt_) return;
+    pending_ = false;
+    Tap(pendingLeft_);
+    return;
+  }
+  if (hero->status != Kelvaran::Hero::IDLE) return;
+
+  // A person reacts after a moment and aims at where the enemy will be when the finger lands.
+  const double reaction = Uniform(0.10, 0.22) + 0.35 * (1.0 - s);
+  const float ahead = static_cast<float>(reaction * engine::Time::timeScale());  // game seconds
+  float nearest[2] = {100, 100};
+  for (engine::GameObject* e : engine::GameObject::FindGameObjectsWithTag(Kelvaran::Tags::ENEMY)) {
+    auto* ai = e->GetComponentInChildren<Kelvaran::AIBase>();
+    if (!ai || ai->bDie) continue;
+    const float d = std::fabs(e->transform().position().x);
+    float predicted = d;
+    if (dynamic_cast<Kelvaran::AIEagle*>(ai) && ai->didAttack) {
+      predicted = d - Kelvaran::AIEagle::DIVE_SPEED * 0.7f * ahead;  // the dive comes in at a slant
+    } else if (dynamic_cast<Kelvaran::AIMole*>(ai) && ai->didAttack) {
+      predicted = d - ai->attackRange / Kelvaran::AIMole::JUMP_TIME * ahead;  // the jump's mean approach
+    } else if (!ai->didAttack) {
+      predicted = std::max(d - ai->speed * ahead, std::min(d, ai->attackRange));  // walkers stop at their range
+    }
+    float& slot = nearest[ai->left ? 0 : 1];
+    slot = std::min(slot, predicted);
+  }
+  // A strong player judges the reach well; a weak one misjudges it both ways.
+  const float reach = static_cast<float>(Kelvaran::Hero::ATTACK_RANGE - 0.15 + Uniform(-0.6, 0.6) * (1.0 - s));
+  const bool inLeft = nearest[0] < reach, inRight = nearest[1] < reach;
+  if (!inLeft && !inRight) return;
+  bool left = inLeft && (!inRight || nearest[0] <= nearest[1]);
+  if (Chance(0.04 * (1.0 - s))) left = !left;  // a slip of the finger, rarely
+  pending_ = true;
+  pendingLeft_ = left;
+  pendingAt_ = now + reaction;
+}
+
+}  // namespace app

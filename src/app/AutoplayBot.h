@@ -1,0 +1,48 @@
+// A headless player: it goes through the real screens and plays runs with the same input a person
+// gives (taps on a screen half, buttons), with a reaction delay and mistakes set by its skill.
+#pragma once
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace app {
+
+struct BotSettings {
+  int runs = 1;                // runs to play before quitting
+  bool retryWithRubies = false;  // take the second chance (else decline it)
+  float skill = 0.7f;          // 0 weak .. 1 strong
+  uint64_t seed = 1;
+};
+
+class AutoplayBot {
+ public:
+  explicit AutoplayBot(const BotSettings& settings);
+  // Looks at the scene and queues this frame's input; call before each frame.
+  void BeforeFrame();
+  int finishedRuns() const { return finishedRuns_; }
+  bool done() const { return done_; }
+
+ private:
+  enum class Screen { None, Home, Battle, Retry, Missions, GameOver };
+  Screen CurrentScreen() const;
+  void PlayBattle(double now);
+  void Press(const std::string& button);
+  void Tap(bool left);
+  double Uniform(double lo, double hi);
+  bool Chance(double p);
+
+  BotSettings settings_;
+  std::mt19937_64 rng_;
+  Screen screen_ = Screen::None;
+  double screenSince_ = 0;  // real time the current screen appeared
+  double nextActionAt_ = 0;
+  // A strike decision under way: the side and when the finger lands.
+  bool pending_ = false;
+  bool pendingLeft_ = false;
+  double pendingAt_ = 0;
+  bool skillPending_ = false;
+  int finishedRuns_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace app

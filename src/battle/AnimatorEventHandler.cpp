@@ -1,0 +1,40 @@
+#include "battle/AnimatorEventHandler.h"
+
+#include "battle/EmitController.h"
+#include "battle/GameController.h"
+#include "battle/RuntimeGameobject.h"
+#include "platform/core/Scene.h"
+#include "screens/InGamePanel.h"
+
+namespace Kelvaran {
+
+void AnimatorEventHandler::Awake() {
+  OnAnimationEvent("ActivateEmitController", [this] { ActivateEmitController(); });
+  OnAnimationEvent("DestroyParent", [this] { DestroyParent(); });
+  OnAnimationEvent("Destroy", [this] { Destroy(); });
+  OnAnimationEvent("InActiveParent", [this] { InActiveParent(); });
+}
+
+void AnimatorEventHandler::ActivateEmitController() {
+  auto& registry = RuntimeGameobject::Instance();
+  // An emitter that starts switched off has not registered yet; the battle controller holds it too.
+  EmitController* emitter = registry.emitController ? registry.emitController.get()
+                            : registry.gameController ? registry.gameController->emitController.get()
+                                                      : nullptr;
+  if (emitter) emitter->gameObject().SetActive(true);
+  // PlayLetsCrush hid the score at the start of the run.
+  InGamePanel* panel = registry.gameController ? registry.gameController->IngamePanel() : registry.ingamePanel.get();
+  if (panel && panel->rootScoreText) panel->rootScoreText->SetActive(true);
+}
+
+void AnimatorEventHandler::DestroyParent() {
+  if (engine::Transform* parent = transform().parent()) engine::Destroy(&parent->gameObject());
+}
+
+void AnimatorEventHandler::Destroy() { engine::Destroy(&gameObject()); }
+
+void AnimatorEventHandler::InActiveParent() {
+  if (engine::Transform* parent = transform().parent()) parent->gameObject().SetActive(false);
+}
+
+}  // namespace Kelvaran

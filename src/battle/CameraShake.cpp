@@ -1,0 +1,49 @@
+#include "battle/CameraShake.h"
+
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+
+namespace Kelvaran {
+
+void CameraShake::Start() {
+  if (debugMode) ShakeCamera(0, 0);
+}
+
+void CameraShake::OnDisable() {
+  if (!isRunning) return;
+  transform().SetLocalRotation(engine::Quaternion::identity());
+  isRunning = false;
+}
+
+void CameraShake::ShakeCamera(float amount, float duration) {
+  shakeAmount += amount;
+  shakeDuration += duration;
+  startAmount = shakeAmount;
+  startDuration = shakeDuration;
+  // A running routine reads the raised values on its next step; only a resting shake needs a new one.
+  if (!engine::Scheduler::IsAlive(routine_)) routine_ = StartRoutine(Shake());
+}
+
+engine::Routine CameraShake::Shake() {
+  isRunning = true;
+  while (shakeDuration > 0.01f) {
+    const engine::Vector3 offset = engine::Random::InsideUnitSphere() * shakeAmount;
+    shakePercentage = shakeDuration / startDuration;
+    shakeAmount = startAmount * shakePercentage;
+    shakeDuration = engine::Mathf::Lerp(shakeDuration, 0.0f, engine::Time::deltaTime());
+    const engine::Quaternion target = engine::Quaternion::Euler(offset.x, ignoreY ? 0.0f : offset.y, 0.0f);
+    engine::Transform& t = transform();
+    if (smooth) {
+      t.SetLocalRotation(engine::Quaternion::Slerp(t.localRotation(), target,
+                                                   engine::Time::deltaTime() * smoothAmount));
+    } else {
+      t.SetLocalRotation(target);
+    }
+    co_await engine::NextFrame{};
+  }
+  transform().SetLocalRotation(engine::Quaternion::identity());
+  isRunning = false;
+}
+
+}  // namespace Kelvaran

@@ -1,0 +1,18 @@
+// Keeps a 9:16 picture on every screen with black bands.
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace Kelvaran {
+
+class CustomCamera : public engine::Component {
+ public:
+  // The viewport rectangle for a screen of this size (normalised units).
+  static engine::Rect ViewportFor(float screenWidth, float screenHeight);
+
+ protected:
+  void Start() override;
+  bool WantsUpdate() const override { return false; }
+};
+
+}  // namespace Kelvaran

@@ -1,0 +1,341 @@
+#include "battle/GameController.h"
+
+#include <algorithm>
+
+#include "battle/AIBase.h"
+#include "battle/Background.h"
+#include "battle/EmitController.h"
+#include "battle/GameCenter.h"
+#include "battle/Hero.h"
+#include "battle/InformText.h"
+#include "battle/RuntimeGameobject.h"
+#include "battle/Tags.h"
+#include "costumes/CostumeInfo.h"
+#include "costumes/ItemManager.h"
+#include "data/GameProperty.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Trace.h"
+#include "platform/ui/Button.h"
+#include "progression/UpgradeInfoParser.h"
+#include "screens/GameoverPanel.h"
+#include "screens/InGamePanel.h"
+#include "screens/RetryPanel.h"
+#include "screens/UIController.h"
+#include "services/AudioController.h"
+#include "services/GACenter.h"
+#include "services/GooglePlayServiceController.h"
+
+namespace Kelvaran {
+namespace {
+
+constexpr const char* kDumpSection = "battle";
+constexpr int kBoostedDrop = 5;
+constexpr float kBoostedCoinScale = 2.0f;
+
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+  if (object) object->SetActive(active);
+}
+
+void PlaySound(AudioController::Source AudioController::*which) {
+  if (AudioController* audio = RuntimeGameobject::Instance().audioController.get()) audio->PlaySound(audio->*which);
+}
+
+bool BoostActive() {
+  const auto& isBoost = GameController::outside.isBoost;
+  return isBoost && isBoost();
+}
+
+}  // namespace
+
+// ---- lifecycle ----------------------------------------------------------------------------------------
+
+void GameController::Awake() {
+  RuntimeGameobject::Instance().gameController = this;
+  engine::StateDump::Register(kDumpSection, [this] { return DumpState(); });
+}
+
+void GameController::OnDestroy() {
+  // A newer controller (after a reload) owns the section by then.
+  GameController* registered = RuntimeGameobject::Instance().gameController.get();
+  if (!registered || registered == this) engine::StateDump::Unregister(kDumpSection);
+}
+
+void GameController::Start() {
+  status = MAIN;
+  if (outside.checkShowingDiary) outside.checkShowingDiary();
+  if (hero) hero->Reset(true);
+  if (outside.preLoadAtWifi) outside.preLoadAtWifi();
+  if (outside.createReviewManager) outside.createReviewManager();
+}
+
+void GameController::Update() {
+  if (outside.backButtonTick) outside.backButtonTick();
+  // The run has ended once the mission panel shows, whichever way it was reached (this controller's
+  // game over, or the retry offer declined or run out).
+  InGamePanel* panel = IngamePanel();
+  const bool shown = panel && panel->missionPanel && panel->missionPanel->activeInHierarchy();
+  if (shown && !missionPanelShown_) engine::Trace::Event("game_over", {{"score", score}});
+  missionPanelShown_ = shown;
+}
+
+InGamePanel* GameController::IngamePanel() const {
+  if (uiController && uiController->ingamePanel) return uiController->ingamePanel.get();
+  return RuntimeGameobject::Instance().ingamePanel.get();
+}
+
+// ---- score, rage and charges --------------------------------------------------------------------------
+
+void GameController::SetScore(int value) {
+  score = value;
+  if (InGamePanel* panel = IngamePanel()) panel->SetScoreText(value);
+  // Only kills by a normal strike feed the rage; kills by the skill and the restart's 0 do not.
+  if (value > 0 && hero && hero->status == Hero::ATTACKING) SetRageScore(RageScore() + rageWeight);
+}
+
+float GameController::RageScore() const { return GameCenter::Instance().rageScore; }
+
+int GameController::SkillInventoryCapacity() const {
+  return hero && hero->costumeInfo ? hero->costumeInfo->skillInventory : 0;
+}
+
+void GameController::SetRageScore(float value) {
+  const int capacity = SkillInventoryCapacity();
+  // Rage is not banked while the charges are full.
+  if (skillActiveInventoryCount >= capacity) return;
+  GameCenter& center = GameCenter::Instance();
+  center.rageScore = value;
+  float progress = std::min(1.0f, center.rageScore / MAX_RAGE);
+  if (progress > CHARGE_PROGRESS) {
+    SetSkillActiveInventoryCount(std::min(capacity, skillActiveInventoryCount + 1));
+    center.rageScore = 0;
+    progress = 0;
+  }
+  if (InGamePanel* panel = IngamePanel()) panel->SetRageAttackProgress(progress);
+}
+
+void GameController::SetSkillActiveInventoryCount(int value) {
+  skillActiveInventoryCount = value;
+  if (InGamePanel* panel = IngamePanel()) panel->RefreshSkillInventory();
+}
+
+void GameController::ApplyFirstChargeRule() {
+  const bool fired = hero && hero->costumeInfo && ItemManager::Instance().ContainUsedSkillCode(hero->costumeInfo->id);
+  if (fired) {
+    SetSkillActiveInventoryCount(0);
+  } else {
+    SetSkillActiveInventoryCount(1);
+    if (InGamePanel* panel = IngamePanel(); panel && panel->skillButtonAnimator)
+      panel->skillButtonAnimator->Play("eff_button_on");
+  }
+  SetRageScore(GameCenter::Instance().rageScore);
+}
+
+// ---- runs ---------------------------------------------------------------------------------------------
+
+void GameController::StartGame() {
+  ApplyFirstChargeRule();
+  status = INGAME;
+  if (const UpgradeInfo* rage = UpgradeInfoParser::Instance().GetCurrentUpgradeInfoBytype(UpgradeInfo::RAGE))
+    rageWeight = rage->affectValue;
+}
+
+void GameController::Restart() {
+  if (Background* background = RuntimeGameobject::Instance().background.get()) background->ChangeRandomBackground();
+  ApplyFirstChargeRule();
+  SetScore(0);
+  retryCount = 0;
+  missionSkillCount = 0;
+  DestroyAllEnemy();
+  InGamePanel* panel = IngamePanel();
+  if (panel && panel->gameoverPanel) panel->gameoverPanel->Hide();
+  if (hero) hero->Reset(false);
+  if (emitController) {
+    emitController->gameObject().SetActive(true);
+    emitController->Reset();
+    emitController->emitDelay = RESTART_EMIT_DELAY;
+  }
+  if (hero) hero->PlayStartAnimation();
+  GACenter::Instance().LogEvent(GACenter::CATEGORY::UI, "restart_game");
+  engine::Trace::Event("restart");
+}
+
+void GameController::Retry() {
+  status = RETRY;
+  DestroyAllEnemy();
+  InGamePanel* panel = IngamePanel();
+  if (panel && panel->gameoverPanel) panel->gameoverPanel->Hide();
+  if (hero) hero->Reset(false);
+  if (emitController) {
+    emitController->gameObject().SetActive(true);
+    emitController->emitDelay = RESTART_EMIT_DELAY;
+    if (hero) hero->bLeftDirection = emitController->bLeft;
+  }
+  // Closing the offer after a purchase does not end the run.
+  if (panel && panel->retryPanel)
+    if (RetryPanel* retry = panel->retryPanel->GetComponent<RetryPanel>()) retry->BackAction();
+  if (hero) hero->PlayStartAnimation();
+  if (panel) panel->RefreshSkillInventory();
+}
+
+void GameController::GameOver() {
+  if (emitController) emitController->gameObject().SetActive(false);
+  InGamePanel* panel = IngamePanel();
+  if (retryCount < MAX_RETRY) {
+    retryCount += 1;
+    if (panel) SetActive(panel->retryPanel, true);
+    engine::Trace::Event("retry_offer", {{"score", score}});
+    return;
+  }
+  if (panel) SetActive(panel->missionPanel, true);
+  GameProperty& profile = GameProperty::Instance();
+  profile.SetGamePlayCount(profile.GetGamePlayCount() + 1);
+}
+
+void GameController::WatchAdForRetry() {
+  GACenter::Instance().LogEvent(GACenter::CATEGORY::UI, "ads_retry");
+  if (outside.showRetryAd) {
+    outside.showRetryAd();
+  } else if (InformText* notice = RuntimeGameobject::Instance().informText.get()) {
+    notice->ShowText("Ad not ready yet...");
+  }
+}
+
+void GameController::GotoMain() { engine::SceneManager::ReloadActiveScene(); }
+
+void GameController::PrepareCostumeShop() {
+  DestroyAllEnemy();
+  if (hero) hero->Reset(false);
+}
+
+void GameController::PlayLetsCrush() {
+  SetActive(letsCrushObject, true);
+  if (InGamePanel* panel = IngamePanel()) SetActive(panel->rootScoreText, false);
+}
+
+// ---- special skill ------------------------------------------------------------------------------------
+
+void GameController::SetRageMode() {
+  if (hero && hero->costumeInfo) ItemManager::Instance().AddUsedSkillCode(static_cast<int64_t>(hero->costumeInfo->id));
+  SetActive(rageEffectObject, true);
+  if (InGamePanel* panel = IngamePanel()) {
+    if (panel->skillButtonAnimator) panel->skillButtonAnimator->Play("eff_button_idle");
+    if (panel->rageAttackButton) panel->rageAttackButton->interactable = false;
+  }
+  if (hero) hero->PlayRageAttack();
+}
+
+void GameController::ResetRageMode() { SetActive(rageEffectObject, false); }
+
+void GameController::DieAllEnemy() { DieAllEnemyByDirection(BOTH); }
+
+void GameController::DieAllEnemyByDirection(DIRECTION direction) {
+  for (engine::GameObject* enemy : engine::GameObject::FindGameObjectsWithTag(Tags::ENEMY)) {
+    AIBase* ai = enemy->GetComponentInChildren<AIBase>();
+    if (!ai) continue;
+    if (direction == BOTH || (ai->left && direction == LEFT) || (!ai->left && direction == RIGHT)) ai->OnDead();
+  }
+  // Arrows of both sides go, whatever the direction.
+  DestroyArrows();
+}
+
+void GameController::DestroyAllEnemy() {
+  for (engine::GameObject* enemy : engine::GameObject::FindGameObjectsWithTag(Tags::ENEMY)) engine::Destroy(enemy);
+  DestroyArrows();
+}
+
+void GameController::DestroyArrows() {
+  for (engine::GameObject* arrow : engine::GameObject::FindGameObjectsWithTag(Tags::ARROW)) engine::Destroy(arrow);
+}
+
+// ---- drops --------------------------------------------------------------------------------------------
+
+void GameController::PayRubies(int amount) {
+  GameProperty& profile = GameProperty::Instance();
+  profile.SetRubi(profile.GetRubi() + amount);
+}
+
+void GameController::DropCoin(engine::Vector3 position) {
+  const bool boosted = BoostActive();
+  const int paid = boosted ? kBoostedDrop : 1;
+  PlaySound(&AudioController::dropCoin);
+  if (coinDropPrefebs) {
+    engine::GameObject& coin = engine::Instantiate(*coinDropPrefebs, position, engine::Quaternion::identity());
+    // A boosted coin is drawn at double size.
+    if (boosted) coin.transform().SetLocalScale(engine::Vector3(kBoostedCoinScale, kBoostedCoinScale, kBoostedCoinScale));
+  }
+  PayRubies(paid);
+  engine::Trace::Event("drop", {{"kind", "coin"}, {"rubies", paid}});
+}
+
+void GameController::DropRubi(engine::Vector3 position) {
+  const int paid = BoostActive() ? kBoostedDrop : 1;
+  PayRubies(paid);
+  PlaySound(&AudioController::dropRubi);
+  if (rubiDropPrefebs) engine::Instantiate(*rubiDropPrefebs, position, engine::Quaternion::identity());
+  engine::Trace::Event("drop", {{"kind", "ruby"}, {"rubies", paid}});
+}
+
+// ---- games service ------------------------------------------------------------------------------------
+
+void GameController::ShowLeaderboard() {
+  ShowGamesServiceScreen(&GooglePlayServiceController::ShowLeaderboard, "Connecting Google Play Game...");
+}
+
+void GameController::ShowAchivement() {
+  ShowGamesServiceScreen(&GooglePlayServiceController::ShowAchivement, "Preparing...");
+}
+
+// Signed in: the service's own screen; otherwise a notice while signing in.
+void GameController::ShowGamesServiceScreen(void (GooglePlayServiceController::*show)(), const char* notice) {
+  GooglePlayServiceController& games = GooglePlayServiceController::Instance();
+  if (games.IsAuthenticate()) {
+    (games.*show)();
+    return;
+  }
+  if (outside.showInform) outside.showInform(notice, 3.0f);
+  games.AuthenticateAndLoaddRanking(true);
+}
+
+// ---- state dump ---------------------------------------------------------------------------------------
+
+nlohmann::json GameController::DumpState() const {
+  const GameCenter& center = GameCenter::Instance();
+  nlohmann::json out = {
+      {"score", score},
+      {"retryCount", retryCount},
+      {"rageWeight", rageWeight},
+      {"missionSkillCount", missionSkillCount},
+      {"skillActiveInventoryCount", skillActiveInventoryCount},
+      {"status", static_cast<int>(status)},
+      {"MAX_RAGE", MAX_RAGE},
+      {"rageScore", center.rageScore},
+  };
+  out["hero"] = hero ? nlohmann::json{{"status", static_cast<int>(hero->status)},
+                                      {"lives", hero->Life()},
+                                      {"isInvincibility", hero->isInvincibility}}
+                     : nlohmann::json(nullptr);
+  out["emitter"] = emitController ? emitController->DumpState() : nlohmann::json(nullptr);
+  out["gameCenter"] = {
+      {"wavePattern", center.wavePattern},
+      {"waveDelayWeight", center.waveDelayWeight},
+      {"gameCount", center.gameCount},
+      {"totalGameCount", center.totalGameCount},
+      {"rubiDropProbability", center.rubiDropProbability},
+      {"delayChangeSubType", center.delayChangeSubType},
+      {"delayChangeLV", center.delayChangeLV},
+      {"delayBomber", center.delayBomber},
+      {"bShowFirstInterstitial", center.bShowFirstInterstitial},
+      {"rageScore", center.rageScore},
+  };
+  const auto live = [](const char* tag) {
+    int n = 0;
+    for (engine::GameObject* o : engine::GameObject::FindGameObjectsWithTag(tag)) n += o->isPendingDestroy() ? 0 : 1;
+    return n;
+  };
+  out["enemies"] = live(Tags::ENEMY);
+  out["arrows"] = live(Tags::ARROW);
+  return out;
+}
+
+}  // namespace Kelvaran

@@ -1,0 +1,416 @@
+#include "battle/Hero.h"
+
+#include <cmath>
+
+#include "battle/AIBase.h"
+#include "battle/AIBomber.h"
+#include "battle/AIEagle.h"
+#include "battle/AIMole.h"
+#include "battle/Background.h"
+#include "battle/CameraShake.h"
+#include "battle/EmitController.h"
+#include "battle/Extensions.h"
+#include "battle/HeroProxy.h"
+#include "battle/PrefebsController.h"
+#include "battle/Projectile.h"
+#include "battle/RuntimeGameobject.h"
+#include "battle/Tags.h"
+#include "costumes/CostumeInfo.h"
+#include "costumes/CostumeInfoParser.h"
+#include "data/AssetBundleCenter.h"
+#include "data/GameProperty.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Input.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/media/AudioSource.h"
+#include "platform/media/SpriteRenderer.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/services/Application.h"
+#include "platform/ui/Button.h"
+#include "progression/UpgradeInfoParser.h"
+#include "screens/InGamePanel.h"
+#include "services/GACenter.h"
+
+namespace Kelvaran {
+namespace {
+
+const engine::Vector3 kHeartsForThree(-0.5f, 4.59f, 0);
+const engine::Vector3 kHeartsForTwo(0, 4.59f, 0);
+
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+  if (object) object->SetActive(active);
+}
+
+}  // namespace
+
+// ---- set-up -------------------------------------------------------------------------------------------
+
+void Hero::Awake() {
+  RuntimeGameobject::Instance().hero = this;
+  // Through the registry, so the profile never calls into a destroyed hero.
+  GameProperty::Instance().refreshVoiceAudioSource = [] {
+    if (Hero* hero = RuntimeGameobject::Instance().hero.get()) hero->RefreshVoiceAudioSource();
+  };
+}
+
+void Hero::Start() {
+  status = IDLE;
+  ApplyCostumeByID(GameProperty::Instance().GetCostumeID(), false);
+}
+
+void Hero::Update() {
+  if (!engine::Application::isDevelopmentBuild()) return;
+  if (engine::Input::GetKeyDown(engine::KeyCode::A)) OnLeftAttack();
+  if (engine::Input::GetKeyDown(engine::KeyCode::L)) OnRightAttack();
+}
+
+GameController* Hero::Game() const {
+  return gameController ? gameController.get() : RuntimeGameobject::Instance().gameController.get();
+}
+
+EmitController* Hero::Emitter() const {
+  GameController* game = Game();
+  if (game && game->emitController) return game->emitController.get();
+  return RuntimeGameobject::Instance().emitController.get();
+}
+
+void Hero::Play(const char* state) {
+  if (animator) Extensions::PlayDirect(*animator, state);
+}
+
+void Hero::PlaySound(AudioController::Source AudioController::*which) {
+  if (AudioController* audio = RuntimeGameobject::Instance().audioController.get()) audio->PlaySound(audio->*which);
+}
+
+void Hero::Shake(float amount, float duration) {
+  Background* background = RuntimeGameobject::Instance().background.get();
+  if (background && background->backgroundShake) background->backgroundShake->ShakeCamera(amount, duration);
+}
+
+void Hero::TurnAvatar(bool toLeft) {
+  if (avator)
+    avator->transform().SetLocalRotation(toLeft ? engine::Quaternion::Euler(0, 180, 0) : engine::Quaternion::identity());
+}
+
+bool Hero::IsFacingLeft() const { return avator && avator->transform().localRotation().y != 0.0f; }
+
+// ---- strikes ------------------------------------------------------------------------------------------
+
+void Hero::OnLeftAttack() {
+  bLeftDirection = true;
+  StartRoutine(_OnAttack());
+}
+
+void Hero::OnRightAttack() {
+  bLeftDirection = false;
+  StartRoutine(_OnAttack());
+}
+
+void Hero::OnAttack() { StartRoutine(_OnAttack()); }
+
+void Hero::OnAttackAutoSide() { StartRoutine(_OnAttack()); }
+
+engine::Routine Hero::_OnAttack() {
+  // Dropped, not queued, while another strike, the skill or the death is under way.
+  if (status != IDLE) co_return;
+  status = ATTACKING;
+  bHunt = false;
+  const bool side = bLeftDirection;
+  const char* sideName = side ? "left" : "right";
+  TurnAvatar(side);
+  engine::GameObject* target = FindNearestTarget(side);
+  if (!target) {
+    // A swing at an empty side: no flip and no hit-stop.
+    PlaySound(&AudioController::heroAttack);
+    PlayFailAttackAnimation();
+    engine::Trace::Event("strike", {{"side", sideName}, {"result", "miss"}, {"distance", nullptr}});
+    co_return;
+  }
+  AIBase* enemy = target->GetComponentInChildren<AIBase>();
+  PlaySound(target->GetComponentInChildren<AIBomber>() ? &AudioController::heroAttackLv2 : &AudioController::heroAttack);
+  const engine::Vector3 targetPosition = target->transform().position();
+  const float distance = std::fabs(targetPosition.x);
+  if (distance < ATTACK_RANGE) {
+    bHunt = true;
+    if (damagePrefebs) engine::Instantiate(*damagePrefebs, targetPosition, engine::Quaternion::identity());
+  }
+  engine::Trace::Event("strike", {{"side", sideName}, {"result", bHunt ? "hit" : "miss"}, {"distance", distance}});
+  if (bHunt) {
+    PlayAttackAnimation();
+    Shake(6.5f, 0.01f);
+    enemy->knoubackType = static_cast<AIBase::KNOUCKBACK>(attackCombo);
+    enemy->OnDead();
+  } else {
+    PlayFailAttackAnimation();
+    attackCombo = 0;
+  }
+  // A strike without a side goes the other way next time.
+  bLeftDirection = !bLeftDirection;
+  engine::Time::SetTimeScale(0);
+  co_await engine::RealSeconds(HIT_STOP_SECONDS);
+  engine::Time::SetTimeScale(BATTLE_TIME_SCALE);
+}
+
+void Hero::PlayAttackAnimation() {
+  attackCombo = engine::Random::Range(0, 3);
+  // Chosen before the kill adds to the score: the strike that makes every fifth kill shows the big one.
+  const GameController* game = Game();
+  const int nextScore = (game ? game->Score() : 0) + 1;
+  if (nextScore % 5 != 0) {
+    const std::string state = "cha_attack0" + std::to_string(attackCombo);
+    if (animator) Extensions::PlayDirect(*animator, state);
+  } else {
+    Play("cha_rageattack");
+  }
+}
+
+void Hero::PlayFailAttackAnimation() {
+  Play("cha_fail_attack");
+  PlaySound(&AudioController::heroAttackFail);
+}
+
+engine::GameObject* Hero::FindNearestTarget(bool bLeft) const {
+  engine::GameObject* best = nullptr;
+  float bestDistance = NO_TARGET_DISTANCE;
+  for (engine::GameObject* candidate : engine::GameObject::FindGameObjectsWithTag(Tags::ENEMY)) {
+    if (candidate->isPendingDestroy()) continue;
+    const AIBase* enemy = candidate->GetComponentInChildren<AIBase>();
+    if (!enemy || enemy->left != bLeft || enemy->bDie) continue;
+    const float distance = std::fabs(candidate->transform().position().x);
+    // Strictly smaller: of two at the same distance the earlier one in the tag search stays.
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = candidate;
+    }
+  }
+  return best;
+}
+
+void Hero::OnFastEndAttack() {
+  if (bHunt) status = IDLE;
+}
+
+void Hero::OnEndAttack() { status = IDLE; }
+
+// ---- lives --------------------------------------------------------------------------------------------
+
+void Hero::SetLife(int value) {
+  _life = value;
+  ReArrangeLifeHearts();
+}
+
+void Hero::ReArrangeLifeHearts() {
+  SetActive(heartRoot, true);
+  if (_life == 3) {
+    if (heartRoot) heartRoot->transform().SetLocalPosition(kHeartsForThree);
+    SetActive(firstHeart, true);
+    SetActive(secondHeart, true);
+  } else if (_life == 2) {
+    if (heartRoot) heartRoot->transform().SetLocalPosition(kHeartsForTwo);
+    SetActive(firstHeart, true);
+    SetActive(secondHeart, false);
+  } else if (_life <= 1) {
+    SetActive(firstHeart, false);
+    SetActive(secondHeart, false);
+  }
+}
+
+void Hero::OnDead(const std::string& deadAnimation, bool bLeft, const std::string& log) {
+  if (isInvincibility) return;
+  _life -= 1;
+  ReArrangeLifeHearts();
+  engine::Trace::Event("hero_hit", {{"lives", _life}, {"attacker", log}});
+  if (_life <= 0) {
+    OnInvincibilityAnimationEnd();
+    SetActive(shieldReflectRootObject, false);
+    // A lethal hit during the skill does not kill; the next hit after it does.
+    if (status == DEAD || status == RAGING) return;
+    TurnAvatar(bLeft);
+    if (GameController* game = Game())
+      if (InGamePanel* panel = game->IngamePanel(); panel && panel->rageAttackButton)
+        panel->rageAttackButton->interactable = false;
+    status = DEAD;
+    if (animator) animator->Play(deadAnimation);
+    Invoke([this] { GameOver(); }, GAME_OVER_DELAY);
+    GACenter::Instance().LogEventWithParams(
+        GACenter::CATEGORY::GAME, "gameover_detail",
+        {GACenter::Parameter::Int("waveVer", GameProperty::Instance().GetWaveVersion()),
+         GACenter::Parameter::String("log", log)});
+    PlaySound(&AudioController::heroDead);
+    return;
+  }
+  // The heart just lost breaks.
+  const engine::Ref<engine::GameObject>& broken = _life == 2 ? secondHeart : firstHeart;
+  if (_life == 2 || _life == 1) {
+    SetActive(broken, true);
+    if (broken)
+      if (auto* heartAnimator = broken->GetComponentInChildren<engine::Animator>())
+        Extensions::PlayDirect(*heartAnimator, "gui_heart01");
+  }
+  isInvincibility = true;
+  SetActive(shieldReflectRootObject, true);
+  if (shieldAnimator) Extensions::PlayDirect(*shieldAnimator, "eff_sheild");
+}
+
+void Hero::GameOver() {
+  if (GameController* game = Game()) game->GameOver();
+}
+
+void Hero::AnimationEventStartRebirth() { isInvincibility = true; }
+
+void Hero::AnimationEventEndRebirth() { isInvincibility = false; }
+
+void Hero::OnInvincibilityAnimationEnd() {
+  SetActive(shieldReflectRootObject, false);
+  isInvincibility = false;
+}
+
+void Hero::OnTriggerEnter2D(engine::Collider2D& other) {
+  engine::GameObject& body = other.gameObject();
+  if (body.CompareTag(Tags::ARROW)) {
+    if (Projectile* arrow = body.GetComponent<Projectile>()) OnDead("cha_deadByAllow", arrow->bLeft, arrow->emitSequenceLog);
+    // Also when the shield took it.
+    engine::Destroy(&body);
+  } else if (body.CompareTag(Tags::EAGLE)) {
+    if (AIEagle* eagle = body.GetComponent<AIEagle>()) {
+      OnDead("cha_dead01", eagle->left, eagle->emitSequenceLog);
+      eagle->stopMove = true;
+    }
+  } else if (body.CompareTag(Tags::MOLE)) {
+    if (AIMole* mole = body.GetComponent<AIMole>()) OnDead("cha_deadBysword", mole->left, mole->emitSequenceLog);
+  }
+}
+
+// ---- costume and run start ----------------------------------------------------------------------------
+
+void Hero::ApplyCostumeByID(int id, bool bSpecialAnim) {
+  const CostumeInfo* info = CostumeInfoParser::Instance().GetCostumeInfoByID(id);
+  if (!info) {
+    engine::Debug::LogWarning("no costume " + std::to_string(id) + " in the table; keeping the current look");
+    return;
+  }
+  const engine::Template* tmpl = AssetBundleCenter::Instance().LoadAsset<engine::Template>(info->prefebsName);
+  // The bundle lists the costume templates it ships; until the art lands most come from the wiring.
+  if (!tmpl) tmpl = engine::Templates::Find(info->prefebsName);
+  if (!tmpl) {
+    engine::Debug::LogWarning("no template \"" + info->prefebsName + "\" for costume " + std::to_string(id));
+    return;
+  }
+  if (shieldReflectRootObject) shieldReflectRootObject->transform().SetParent(nullptr);
+  engine::GameObject& copy = engine::Instantiate(*tmpl);
+  if (copy.transform().childCount() == 0) {
+    engine::Debug::LogError("costume template \"" + info->prefebsName + "\" has no avatar child");
+    engine::Destroy(&copy);
+    return;
+  }
+  engine::GameObject& avatar = copy.transform().GetChild(0)->gameObject();
+  if (avator) engine::Destroy(avator.get());
+  // Stands in for a sorting group: the avatar's sprites draw in the hero's layer.
+  for (auto* renderer : avatar.GetComponentsInChildren<engine::SpriteRenderer>(true)) renderer->sortingLayerName = "Hero";
+  avatar.transform().SetParent(&transform(), false);
+  if (!avatar.GetComponent<HeroProxy>()) avatar.AddComponent<HeroProxy>();
+  if (auto* voice = avatar.GetComponent<engine::AudioSource>()) voice->playOnAwake = GameProperty::Instance().GetSoundOn();
+  avator = &avatar;
+  animator = avatar.GetComponent<engine::Animator>();
+  if (!animator) animator = avatar.GetComponentInChildren<engine::Animator>(true);
+  Reset(bSpecialAnim);
+  engine::Destroy(&copy);
+  if (animator) animator->SetEnabled(true);
+  costumeInfo = info;
+  SetLife(info->life);
+  if (shieldReflectRootObject) {
+    engine::Transform& holder = avatar.transform().childCount() > 0 ? *avatar.transform().GetChild(0) : avatar.transform();
+    shieldReflectRootObject->transform().SetParent(&holder, true);
+  }
+}
+
+void Hero::Reset(bool bSpecial) {
+  status = IDLE;
+  if (animator) animator->Play(bSpecial ? "cha_special" : "cha_stand00");
+  if (costumeInfo) SetLife(costumeInfo->life);
+}
+
+void Hero::ApplyUpgradeEffect() {
+  if (!animator) return;
+  const UpgradeInfoParser& upgrades = UpgradeInfoParser::Instance();
+  if (const UpgradeInfo* speed = upgrades.GetCurrentUpgradeInfoBytype(UpgradeInfo::ATTACK_SPEED))
+    animator->SetFloat("attackSpeed", speed->affectValue);
+  if (const UpgradeInfo* dex = upgrades.GetCurrentUpgradeInfoBytype(UpgradeInfo::DEX))
+    animator->SetFloat("failAttackSpeed", dex->affectValue);
+}
+
+void Hero::PlayStartAnimation() {
+  if (animator) animator->Play("cha_start");
+  ApplyUpgradeEffect();
+  if (GameController* game = Game()) game->PlayLetsCrush();
+  if (engine::Transform* comeon = transform().Find("cha_franky/eff_comeon"))
+    if (auto* sprite = comeon->gameObject().GetComponent<engine::SpriteRenderer>()) sprite->flipX = IsFacingLeft();
+}
+
+void Hero::PlaySpecialAnimation() {
+  if (animator) animator->Play("cha_special");
+}
+
+void Hero::PlayGetCoinAnimation() {
+  if (animator) animator->Play("get_coin");
+}
+
+void Hero::RefreshVoiceAudioSource() {
+  if (!avator) return;
+  HeroProxy* proxy = avator->GetComponentInChildren<HeroProxy>(true);
+  if (!proxy) return;
+  if (auto* voice = proxy->gameObject().GetComponent<engine::AudioSource>())
+    voice->playOnAwake = GameProperty::Instance().GetSoundOn();
+}
+
+void Hero::CreatePangEffect() { StartRoutine(PangEffect()); }
+
+engine::Routine Hero::PangEffect() {
+  PrefebsController* prefebs = RuntimeGameobject::Instance().prefebsController.get();
+  if (!prefebs || !prefebs->pangEffect) co_return;
+  engine::Ref<engine::GameObject> effect =
+      &engine::Instantiate(*prefebs->pangEffect, transform().position(), engine::Quaternion::identity());
+  co_await engine::Seconds(2.0f);
+  if (effect) engine::Destroy(effect.get());
+}
+
+void Hero::BigShakeCamera() { Shake(30.5f, 0.05f); }
+
+// ---- special skill ------------------------------------------------------------------------------------
+
+void Hero::PlayRageAttack() {
+  engine::Time::SetTimeScale(SKILL_TIME_SCALE);
+  status = RAGING;
+  if (GameController* game = Game()) {
+    game->missionSkillCount += 1;
+    game->SetSkillActiveInventoryCount(game->SkillActiveInventoryCount() - 1);
+  }
+  engine::Trace::Event("skill_start", {{"special", costumeInfo && costumeInfo->bSpecial}});
+  if (costumeInfo && costumeInfo->bSpecial && avator && startSpecialSkill && startSpecialSkill(*avator)) return;
+  Play("cha_rageSkill");
+  PlaySound(&AudioController::heroRageAttack);
+}
+
+void Hero::OnRageAttackHitPoint() {
+  if (GameController* game = Game()) game->DieAllEnemy();
+  if (EmitController* emitter = Emitter()) emitter->emitDelay = 2.5f;
+  Shake(55.5f, 0.2f);
+}
+
+void Hero::OnRageAttackDirectionHitPoint(GameController::DIRECTION direction) {
+  if (GameController* game = Game()) game->DieAllEnemyByDirection(direction);
+  Shake(5.5f, 0.1f);
+}
+
+void Hero::OnEndRageAttack() {
+  status = IDLE;
+  engine::Time::SetTimeScale(BATTLE_TIME_SCALE);
+  if (EmitController* emitter = Emitter()) bLeftDirection = emitter->bLeft;
+  if (GameController* game = Game(); game && game->rageEffectObject) game->rageEffectObject->SetActive(false);
+  engine::Trace::Event("skill_end");
+}
+
+}  // namespace Kelvaran

@@ -1,0 +1,118 @@
+// The player character at the world origin: strikes one enemy per tap, loses lives with a shield of
+// invincibility after each, dies, and starts the special skill. Its look is the worn costume's avatar,
+// whose animation events reach it through HeroProxy.
+//
+// Sits on the object that carries the hero's trigger body (tag "Hero"): contacts with arrows, eagles and
+// moles hurt it.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "battle/GameController.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+#include "services/AudioController.h"
+
+namespace engine {
+class Animator;
+}
+
+namespace Kelvaran {
+
+class CostumeInfo;
+
+class Hero : public engine::Component {
+ public:
+  enum Status : int { IDLE = 1, ATTACKING = 2, DEAD = 3, RAGING = 4 };
+
+  static constexpr float ATTACK_RANGE = 1.6f;
+  static constexpr float HIT_STOP_SECONDS = 0.04f;
+  static constexpr float BATTLE_TIME_SCALE = 1.3f;
+  static constexpr float SKILL_TIME_SCALE = 0.8f;
+  static constexpr float GAME_OVER_DELAY = 0.5f;
+  // Distance of the first candidate in the target search; anything this far is never struck.
+  static constexpr float NO_TARGET_DISTANCE = 100.0f;
+
+  // Input targets of the in-game screen.
+  void OnLeftAttack();
+  void OnRightAttack();
+  void OnAttack();
+  void OnAttackAutoSide();
+
+  void Reset(bool bSpecial);
+  // Wears a costume: a copy of its template's first child becomes the avatar. An unknown id or a
+  // template that neither the bundle nor the scene wiring provides leaves the current look as it is.
+  void ApplyCostumeByID(int id, bool bSpecialAnim);
+  void ApplyUpgradeEffect();
+  void PlayStartAnimation();
+  // Being hit (by an enemy's attack or a contact): a life, a shield, or the death.
+  void OnDead(const std::string& deadAnimation, bool bLeft, const std::string& log);
+  void GameOver();
+  void PlayRageAttack();
+  void OnRageAttackHitPoint();
+  void OnEndRageAttack();
+  void OnRageAttackDirectionHitPoint(GameController::DIRECTION direction);
+  void PlaySpecialAnimation();
+  void PlayGetCoinAnimation();
+  void RefreshVoiceAudioSource();
+  void ReArrangeLifeHearts();
+  void CreatePangEffect();
+  // The nearest enemy that came from that side and is not dying, in range or not; null when none.
+  engine::GameObject* FindNearestTarget(bool bLeft) const;
+
+  // Animation events (through HeroProxy).
+  void OnFastEndAttack();
+  void OnEndAttack();
+  void AnimationEventStartRebirth();
+  void AnimationEventEndRebirth();
+  void OnInvincibilityAnimationEnd();
+  void BigShakeCamera();
+
+  engine::Vector3 Position() const { return engine::Vector3::zero(); }
+  int Life() const { return _life; }
+  void SetLife(int value);
+  // The avatar is turned half a turn about the vertical axis.
+  bool IsFacingLeft() const;
+
+  engine::Ref<engine::Animator> animator;
+  engine::Ref<GameController> gameController;
+  const CostumeInfo* costumeInfo = nullptr;
+  engine::Ref<engine::GameObject> headPostionObject;
+  int attackCombo = 0;
+  Status status = IDLE;
+  bool bLeftDirection = true;
+  bool bHunt = false;
+  const engine::Template* damagePrefebs = nullptr;
+  engine::Ref<engine::GameObject> avator;
+  engine::Ref<engine::GameObject> heartRoot, firstHeart, secondHeart;
+  engine::Ref<engine::GameObject> shieldReflectRootObject;
+  engine::Ref<engine::Animator> shieldAnimator;
+  bool isInvincibility = false;
+  int _life = 1;
+
+  // Starts the costume skill on the avatar (SpecialSkill.OnStartSkill) and returns true, or returns
+  // false when the avatar has none; the costume skills install it. Without it a special costume fires
+  // the plain rage attack, so a run never waits for a skill end that cannot come.
+  static inline std::function<bool(engine::GameObject& avatar)> startSpecialSkill;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter2D(engine::Collider2D& other) override;
+
+ private:
+  engine::Routine _OnAttack();
+  engine::Routine PangEffect();
+  void PlayAttackAnimation();
+  void PlayFailAttackAnimation();
+  void TurnAvatar(bool toLeft);
+  void Play(const char* state);
+  void Shake(float amount, float duration);
+  static void PlaySound(AudioController::Source AudioController::*which);
+  GameController* Game() const;
+  EmitController* Emitter() const;
+};
+
+}  // namespace Kelvaran

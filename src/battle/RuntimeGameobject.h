@@ -1,0 +1,36 @@
+// Registry of the main scene's long-lived components. Each registers itself at creation; a scene reload
+// simply overwrites the slots, and a slot whose component was destroyed reads as null.
+#pragma once
+#include "data/Singleton.h"
+#include "platform/core/Ref.h"
+
+namespace Kelvaran {
+
+class GameController;
+class UIController;
+class Hero;
+class PrefebsController;
+class Background;
+class EmitController;
+class MainPanel;
+class InGamePanel;
+class AudioController;
+class InformText;
+class BoostController;
+
+class RuntimeGameobject : public Singleton<RuntimeGameobject> {
+ public:
+  engine::Ref<GameController> gameController;
+  engine::Ref<UIController> uiController;
+  engine::Ref<Hero> hero;
+  engine::Ref<PrefebsController> prefebsController;
+  engine::Ref<Background> background;
+  engine::Ref<EmitController> emitController;
+  engine::Ref<MainPanel> mainPanel;
+  engine::Ref<InGamePanel> ingamePanel;
+  engine::Ref<AudioController> audioController;
+  engine::Ref<InformText> informText;
+  engine::Ref<BoostController> boostController;
+};
+
+}  // namespace Kelvaran

@@ -1,0 +1,10 @@
+// Builds the main scene: the arena, the hero, the battle controller, the emitter, the sounds and the
+// screens, with every reference between them set.
+#pragma once
+#include "platform/core/Scene.h"
+
+namespace scenes {
+
+void BuildMainScene(engine::Scene& scene);
+
+}  // namespace scenes

@@ -1,0 +1,86 @@
+#include "screens/InGamePanel.h"
+
+#include "battle/GameController.h"
+#include "battle/Hero.h"
+#include "battle/RuntimeGameobject.h"
+#include "costumes/CostumeInfo.h"
+#include "data/GameProperty.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "screens/UIController.h"
+#include "services/AudioController.h"
+
+namespace Kelvaran {
+
+void InGamePanel::Awake() { RuntimeGameobject::Instance().ingamePanel = this; }
+
+GameController* InGamePanel::Game() const {
+  return gameController ? gameController.get() : RuntimeGameobject::Instance().gameController.get();
+}
+
+const CostumeInfo* InGamePanel::Costume() const {
+  const GameController* game = Game();
+  return game && game->hero ? game->hero->costumeInfo : nullptr;
+}
+
+int InGamePanel::ChargeCount() const {
+  const GameController* game = Game();
+  return game ? game->SkillActiveInventoryCount() : 0;
+}
+
+void InGamePanel::OnEnable() {
+  const CostumeInfo* costume = Costume();
+  if (costume && costume->bSpecial) {
+    for (auto* image : {&normalSkillButtonSprite, &normalSkillButtonSprite2, &normalSkillButtonSprite3})
+      if (*image) (*image)->SetSprite(costume->skillFireIcon);
+    if (highlightSkillButtonSprite && costume->skillFireHighlightIcon)
+      highlightSkillButtonSprite->SetSprite(*costume->skillFireHighlightIcon);
+  }
+  const int capacity = costume ? costume->skillInventory : 0;
+  for (size_t i = 0; i < skillInventories.size(); ++i)
+    if (skillInventories[i]) skillInventories[i]->SetActive(static_cast<int>(i) < capacity);
+  if (const GameController* game = Game(); game && game->hero && game->hero->heartRoot)
+    game->hero->heartRoot->SetActive(true);
+  if (rubiText) rubiText->SetText(UIController::FormattedThousands(GameProperty::Instance().GetRubi()));
+  if (auto& audio = RuntimeGameobject::Instance().audioController) audio->PlayGamingMusic();
+  RefreshSkillInventory();
+  engine::Time::SetTimeScale(Hero::BATTLE_TIME_SCALE);
+}
+
+void InGamePanel::OnDisable() { engine::Time::SetTimeScale(1.0f); }
+
+void InGamePanel::SetScoreText(int socre) {
+  if (scoreText) scoreText->SetText(std::to_string(socre));
+  if (scoreTextAnimator) scoreTextAnimator->Play("count", 0.0f);
+}
+
+void InGamePanel::SetRageAttackProgress(float progress) {
+  RefreshSkillButton();
+  if (rageAttackProgressImage) rageAttackProgressImage->SetFillAmount(progress);
+}
+
+void InGamePanel::RefreshSkillInventory() {
+  const int count = ChargeCount();
+  for (size_t i = 0; i < skillInventories.size(); ++i) {
+    const auto& slot = skillInventories[i];
+    if (!slot || !slot->activeSelf()) continue;
+    if (auto* image = slot->GetComponent<engine::ui::Image>())
+      image->SetSprite(static_cast<int>(i) < count ? skillActiveSprite : skillInactiveSprite);
+  }
+  if (rageAttackButton) rageAttackButton->interactable = count > 0;
+}
+
+void InGamePanel::RefreshSkillButton() {
+  const int count = ChargeCount();
+  if (rageAttackButton) rageAttackButton->interactable = count > 0;
+  if (!skillButtonAnimator) return;
+  const CostumeInfo* costume = Costume();
+  const char* state = costume && count >= costume->skillInventory ? "eff_button_on" : "eff_button_idle";
+  // Entering the state it is already in would restart the glow at every kill.
+  if (!skillButtonAnimator->IsInState(state)) skillButtonAnimator->Play(state);
+}
+
+}  // namespace Kelvaran

@@ -1,0 +1,65 @@
+// The heads-up panel of a run: score, rubies, the skill button with its charge slots. Showing it sets
+// the battle's time scale of 1.3; hiding it returns to 1.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace engine {
+class Animator;
+namespace ui {
+class Button;
+class Image;
+class Text;
+}  // namespace ui
+}  // namespace engine
+
+namespace Kelvaran {
+
+class CostumeInfo;
+class GameController;
+class GameoverPanel;
+class PausePanel;
+
+class InGamePanel : public engine::Component {
+ public:
+  void SetScoreText(int socre);
+  void SetRageAttackProgress(float progress);
+  void RefreshSkillInventory();
+
+  engine::Ref<engine::ui::Text> scoreText;
+  engine::Ref<engine::Animator> scoreTextAnimator;  // the score text's own animator ("count")
+  engine::Ref<engine::ui::Text> rubiText;
+  engine::Ref<GameoverPanel> gameoverPanel;
+  engine::Ref<engine::GameObject> missionPanel;
+  engine::Ref<PausePanel> pausePanel;
+  engine::Ref<engine::GameObject> retryPanel;
+  engine::Ref<engine::GameObject> rootScoreText;
+  engine::Ref<engine::ui::Image> rageAttackProgressImage;
+  engine::Ref<engine::ui::Button> rageAttackButton;
+  engine::Ref<engine::Animator> skillButtonAnimator;
+  engine::Ref<engine::ui::Image> normalSkillButtonSprite, normalSkillButtonSprite2, normalSkillButtonSprite3;
+  engine::Ref<engine::ui::Image> highlightSkillButtonSprite;
+  std::vector<engine::Ref<engine::GameObject>> skillInventories;
+  std::string skillActiveSprite, skillInactiveSprite;
+  engine::Ref<engine::GameObject> topPanel;
+  engine::Ref<GameController> gameController;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  bool WantsUpdate() const override { return false; }
+
+ private:
+  // The scene's controller, else the registered one.
+  GameController* Game() const;
+  // The hero's costume; nullptr before one is worn.
+  const CostumeInfo* Costume() const;
+  int ChargeCount() const;
+  // The skill button's interactability and glow for the charges held.
+  void RefreshSkillButton();
+};
+
+}  // namespace Kelvaran

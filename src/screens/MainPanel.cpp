@@ -1,0 +1,18 @@
+#include "screens/MainPanel.h"
+
+#include "battle/Background.h"
+#include "battle/GameController.h"
+#include "battle/RuntimeGameobject.h"
+
+namespace Kelvaran {
+
+void MainPanel::Awake() { RuntimeGameobject::Instance().mainPanel = this; }
+
+void MainPanel::StartButtonAction() {
+  auto& registry = RuntimeGameobject::Instance();
+  gameObject().SetActive(false);
+  if (registry.gameController) registry.gameController->StartGame();
+  if (registry.background) registry.background->PlayEnterBattleAnimation();
+}
+
+}  // namespace Kelvaran
