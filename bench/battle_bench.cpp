@@ -1,0 +1,96 @@
+// The battle in the real main scene: how fast a headless run simulates, and the cost of a crowded frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "app/AutoplayBot.h"
+#include "battle/EmitController.h"
+#include "battle/GameController.h"
+#include "battle/Hero.h"
+#include "battle/Projectile.h"
+#include "battle/RuntimeGameobject.h"
+#include "platform/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/MainThreadDispatcher.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/services/Application.h"
+#include "platform/store/PlayerPrefs.h"
+#include "scenes/BattleTemplates.h"
+#include "scenes/GameScenes.h"
+
+namespace {
+namespace fs = std::filesystem;
+constexpr double kFrame = 1.0 / 60;
+
+void FreshMainScene(const std::string& tag) {
+  engine::Engine::Reset();
+  const fs::path dir = fs::temp_directory_path() / ("zorblast-bench-" + tag);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  engine::Application::SetPersistentDataPath(dir.string());
+  engine::Application::SetDataPath(std::string(ZORBLAST_BINARY_DIR) + "/bin/data");
+  engine::PlayerPrefs::Open((dir / "profile.db").string());
+  engine::Screen::SetSize(1080, 1920);
+  engine::MainThreadDispatcher::SetDeterministic(true);
+  engine::Random::InitState(1);
+  scenes::RegisterGameScenes();
+  engine::SceneManager::LoadSceneNow(1);
+  engine::Engine::Tick(kFrame);
+}
+
+// Game seconds a bot-played run advances per second of wall time (the bot never loses here, so the
+// run keeps going through the ramp). Target: at least 2,000.
+void BM_AutoplaySimulationSpeed(benchmark::State& state) {
+  FreshMainScene("autoplay");
+  app::AutoplayBot bot({1000, false, 1.0f, 1});
+  double game = 0, wall = 0;
+  for (auto _ : state) {
+    const double before = engine::Time::timeAsDouble();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 600; ++i) {
+      bot.BeforeFrame();
+      engine::Engine::Tick(kFrame);
+    }
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    game += engine::Time::timeAsDouble() - before;
+  }
+  state.counters["game_s_per_wall_s"] = game / wall;
+  engine::Engine::Reset();
+  engine::PlayerPrefs::Close();
+}
+BENCHMARK(BM_AutoplaySimulationSpeed)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One frame of a run with 200 walking enemies and 50 flying arrows. Target: at most 1 ms median.
+void BM_CrowdedBattleFrame(benchmark::State& state) {
+  FreshMainScene("crowd");
+  auto& registry = Kelvaran::RuntimeGameobject::Instance();
+  registry.gameController->StartGame();
+  registry.gameController->emitController->gameObject().SetActive(false);  // a fixed crowd
+  for (int i = 0; i < 200; ++i) {
+    const bool left = i % 2 == 0;
+    const float x = (30.0f + static_cast<float>(i)) * (left ? -1.0f : 1.0f);  // far enough to keep walking
+    const auto* t = engine::Templates::Find(scenes::kEnemyTemplates[static_cast<size_t>(i % 6)]);
+    engine::Instantiate(*t, {x, 0, 0}, engine::Quaternion::Euler(0, left ? 0 : 180, 0));
+  }
+  for (int i = 0; i < 50; ++i) {
+    auto& arrow = engine::Instantiate("arrow");
+    arrow.transform().SetPosition({-500.0f - 10.0f * static_cast<float>(i), 1, 0});
+    arrow.GetComponent<Kelvaran::Projectile>()->SetProjetile(&registry.hero->gameObject(), 0.5f);
+  }
+  engine::Engine::Tick(kFrame);
+  const float firstX = engine::GameObject::FindGameObjectsWithTag("Enemy").front()->transform().position().x;
+  for (auto _ : state) engine::Engine::Tick(kFrame);
+  // Proof that the crowd was alive and moving for the whole measurement.
+  const auto enemies = engine::GameObject::FindGameObjectsWithTag("Enemy");
+  state.counters["enemies"] = static_cast<double>(enemies.size());
+  state.counters["arrows"] = static_cast<double>(engine::GameObject::FindGameObjectsWithTag("Arrow").size());
+  state.counters["moved"] = enemies.front()->transform().position().x - firstX;
+  engine::Engine::Reset();
+  engine::PlayerPrefs::Close();
+}
+BENCHMARK(BM_CrowdedBattleFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
