@@ -9,6 +9,8 @@
 #include "battle/Hero.h"
 #include "battle/RuntimeGameobject.h"
 #include "battle/Tags.h"
+#include "data/GameProperty.h"
+#include "screens/RetryPanel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/MainThreadDispatcher.h"
@@ -39,6 +41,12 @@ double AutoplayBot::Uniform(double lo, double hi) {
   return lo + (hi - lo) * static_cast<double>(rng_() >> 11) * (1.0 / 9007199254740992.0);
 }
 bool AutoplayBot::Chance(double p) { return Uniform(0, 1) < p; }
+
+bool AutoplayBot::CanAffordRetry() const {
+  const engine::GameObject* panel = engine::GameObject::Find("RetryPanel");
+  const auto* retry = panel ? panel->GetComponent<Kelvaran::RetryPanel>() : nullptr;
+  return retry && Kelvaran::GameProperty::Instance().GetRubi() >= retry->requiredRubi;
+}
 
 AutoplayBot::Screen AutoplayBot::CurrentScreen() const {
   if (Shown("GameoverPanel")) return Screen::GameOver;
@@ -78,7 +86,8 @@ void AutoplayBot::BeforeFrame() {
       if (settled) Press("StartButton");
       break;
     case Screen::Retry:
-      if (settled) Press(settings_.retryWithRubies ? "RetryRubyButton" : "RetryDeclineButton");
+      // A person pays only when the balance on screen covers the price.
+      if (settled) Press(settings_.retryWithRubies && CanAffordRetry() ? "RetryRubyButton" : "RetryDeclineButton");
       break;
     case Screen::Missions:
       if (settled) Press("MissionNextButton");

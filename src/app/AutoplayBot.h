@@ -25,6 +25,7 @@ class AutoplayBot {
  private:
   enum class Screen { None, Home, Battle, Retry, Missions, GameOver };
   Screen CurrentScreen() const;
+  bool CanAffordRetry() const;
   void PlayBattle(double now);
   void Press(const std::string& button);
   void Tap(bool left);

@@ -104,3 +104,14 @@ TEST(BattleScenario, BotSkillChangesHowLongAPlayerLasts) {
 }
 
 }  // namespace
+
+namespace {
+TEST(BattleScenario, ABotThatWouldPayForTheRetryDeclinesWhenItCannotAffordIt) {
+  TempDir dir("retry");
+  const GameRun run = Play(dir, "rubies", "--autoplay --runs 2 --seed 2 --retry rubies");
+  ASSERT_EQ(run.code, 0) << run.output;
+  auto c = Count(run.trace);
+  EXPECT_EQ(c["game_over"], 2);  // a fresh profile holds fewer than 50 rubies: both offers end the run
+  EXPECT_EQ(c["bot_done"], 1);
+}
+}  // namespace
