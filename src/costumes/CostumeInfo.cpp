@@ -1,8 +1,9 @@
 #include "costumes/CostumeInfo.h"
 
+#include "data/Util.h"
+
 namespace Kelvaran {
 
-// The localisation service is not in the game yet; until it is, the key is the name.
-std::string CostumeInfo::Name() const { return name_key; }
+std::string CostumeInfo::Name() const { return Util::LocalizedText(name_key); }
 
 }  // namespace Kelvaran

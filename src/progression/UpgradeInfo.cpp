@@ -1,8 +1,9 @@
 #include "progression/UpgradeInfo.h"
 
+#include "data/Util.h"
+
 namespace Kelvaran {
 
-// The localisation service is not in the game yet; until it is, the key is the name.
-std::string UpgradeInfo::Name() const { return nameKey; }
+std::string UpgradeInfo::Name() const { return Util::LocalizedText(nameKey); }
 
 }  // namespace Kelvaran

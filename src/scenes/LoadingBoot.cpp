@@ -2,6 +2,7 @@
 
 #include "data/AssetBundleCenter.h"
 #include "data/GameProperty.h"
+#include "data/Util.h"
 #include "platform/core/Trace.h"
 #include "platform/services/Application.h"
 #include "services/GACenter.h"
@@ -12,6 +13,7 @@ void LoadingBoot::Start() {
   Kelvaran::GACenter::Instance().CheckDependency();
   engine::Application::SetTargetFrameRate(60);
   engine::Application::SetSleepTimeout(-1);
+  Kelvaran::Util::ChooseLanguageAtStart();
   Kelvaran::GameProperty::Instance().AddSessionCount();
   Kelvaran::AssetBundleCenter::Instance();  // starts opening the bundle
 }

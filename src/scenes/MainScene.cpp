@@ -12,19 +12,27 @@
 #include "battle/MainCamera.h"
 #include "battle/PrefebsController.h"
 #include "battle/Tags.h"
+#include "data/Util.h"
 #include "platform/anim/Animator.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/Camera.h"
 #include "platform/media/SpriteRenderer.h"
 #include "platform/ui/Button.h"
+#include "platform/services/Application.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/BattleTemplates.h"
 #include "scenes/PlayStateOnEnable.h"
 #include "scenes/SceneKit.h"
+#include "screens/ActivityIndicatorView.h"
+#include "screens/BackButtonSupport.h"
 #include "screens/GameoverPanel.h"
+#include "screens/InformPanel.h"
+#include "screens/KelvaranCanvasAspectRatio.h"
+#include "screens/KelvaranFader.h"
 #include "screens/InGamePanel.h"
 #include "screens/MainPanel.h"
 #include "screens/MissionPanel.h"
@@ -44,6 +52,8 @@ constexpr float kCameraHalfHeight = 10.67f;
 constexpr float kCameraY = 5.5f;
 constexpr float kSpawnX = 6.6f;
 constexpr float kEagleSpawnY = 3.2f;
+
+std::string T(const char* key) { return Util::LocalizedText(key); }
 
 struct Battle {
   Ref<Hero> hero;
@@ -185,6 +195,7 @@ void BuildScreens(Scene& scene, Battle& battle) {
   GameObject& canvasObj = scene.Create("Canvas");
   auto& canvas = canvasObj.AddComponent<ui::Canvas>();
   canvas.matchWidthOrHeight = 0.5f;
+  canvasObj.AddComponent<KelvaranCanvasAspectRatio>();
   canvasObj.AddComponent<ui::RectTransform>().StretchToParent();
   auto& ui = canvasObj.AddComponent<UIController>();
   battle.game->uiController = &ui;
@@ -192,8 +203,8 @@ void BuildScreens(Scene& scene, Battle& battle) {
   // Home screen.
   GameObject& home = UiStretch(canvasObj, "MainPanel");
   auto& mainPanel = home.AddComponent<MainPanel>();
-  UiText(UiRect(home, "title", {0.5f, 1}, {0, -360}, {1000, 240}), "ZORBLAST", 150, Color::FromHex("ffd23f"));
-  UiButton(home, "StartButton", "PLAY", {0.5f, 0}, {0, 420}, {520, 200}, [&mainPanel] { mainPanel.StartButtonAction(); });
+  UiText(UiRect(home, "title", {0.5f, 1}, {0, -360}, {1000, 240}), T("ui_title"), 150, Color::FromHex("ffd23f"));
+  UiButton(home, "StartButton", T("ui_play"), {0.5f, 0}, {0, 420}, {520, 200}, [&mainPanel] { mainPanel.StartButtonAction(); });
   ui.mainPanel = &mainPanel;
 
   // Heads-up panel, hidden until the battle entry shows it.
@@ -257,10 +268,10 @@ void BuildScreens(Scene& scene, Battle& battle) {
   auto& retryPanel = retry.AddComponent<RetryPanel>();
   retryPanel.uiController = &ui;
   retryPanel.gameController = battle.game;
-  UiText(UiRect(retry, "title", {0.5f, 0.5f}, {0, 420}, {1000, 200}), "CONTINUE?", 110);
-  UiButton(retry, "RetryRubyButton", "50 RUBIES", {0.5f, 0.5f}, {0, 120}, {620, 200}, [&retryPanel] { retryPanel.RetryByRubi(); });
-  UiButton(retry, "RetryAdButton", "WATCH AD", {0.5f, 0.5f}, {0, -130}, {620, 200}, [&retryPanel] { retryPanel.RetryByAd(); });
-  UiButton(retry, "RetryDeclineButton", "NO THANKS", {0.5f, 0.5f}, {0, -380}, {620, 160}, [&retryPanel] { retryPanel.BackAction(); });
+  UiText(UiRect(retry, "title", {0.5f, 0.5f}, {0, 420}, {1000, 200}), T("ui_continue"), 110);
+  UiButton(retry, "RetryRubyButton", Util::Format(T("ui_rubies_amount"), {std::to_string(retryPanel.requiredRubi)}), {0.5f, 0.5f}, {0, 120}, {620, 200}, [&retryPanel] { retryPanel.RetryByRubi(); });
+  UiButton(retry, "RetryAdButton", T("ui_watch_ad"), {0.5f, 0.5f}, {0, -130}, {620, 200}, [&retryPanel] { retryPanel.RetryByAd(); });
+  UiButton(retry, "RetryDeclineButton", T("ui_no_thanks"), {0.5f, 0.5f}, {0, -380}, {620, 160}, [&retryPanel] { retryPanel.BackAction(); });
   retry.SetActive(false);
   panel.retryPanel = &retry;
 
@@ -268,26 +279,26 @@ void BuildScreens(Scene& scene, Battle& battle) {
   GameObject& mission = UiStretch(ingame, "MissionPanel");
   UiImage(mission, "ui_dim", Color{0, 0, 0, 0.6f});
   auto& missionPanel = mission.AddComponent<MissionPanel>();
-  UiText(UiRect(mission, "title", {0.5f, 0.5f}, {0, 420}, {1000, 200}), "MISSIONS", 110);
-  UiButton(mission, "MissionNextButton", "NEXT", {0.5f, 0.5f}, {0, -380}, {520, 180}, [&missionPanel] { missionPanel.NextButtonAction(); });
+  UiText(UiRect(mission, "title", {0.5f, 0.5f}, {0, 420}, {1000, 200}), T("ui_missions"), 110);
+  UiButton(mission, "MissionNextButton", T("ui_next"), {0.5f, 0.5f}, {0, -380}, {520, 180}, [&missionPanel] { missionPanel.NextButtonAction(); });
   mission.SetActive(false);
   panel.missionPanel = &mission;
 
   GameObject& over = UiStretch(ingame, "GameoverPanel");
   UiImage(over, "ui_dim", Color{0, 0, 0, 0.7f});
   auto& gameover = over.AddComponent<GameoverPanel>();
-  UiText(UiRect(over, "title", {0.5f, 0.5f}, {0, 520}, {1000, 200}), "GAME OVER", 120);
+  UiText(UiRect(over, "title", {0.5f, 0.5f}, {0, 520}, {1000, 200}), T("ui_game_over"), 120);
   gameover.scoreText = &UiText(UiRect(over, "scoreText", {0.5f, 0.5f}, {0, 260}, {800, 220}), "0", 180);
   gameover.bestScoreText = &UiText(UiRect(over, "bestScoreText", {0.5f, 0.5f}, {0, 80}, {800, 100}), "0", 64);
   GameObject& newBest = UiRect(over, "newReword", {0.5f, 0.5f}, {320, 300}, {260, 110});
-  UiText(newBest, "NEW!", 64, Color::FromHex("ffd23f"));
+  UiText(newBest, T("ui_new_record"), 64, Color::FromHex("ffd23f"));
   newBest.SetActive(false);
   gameover.newReword = &newBest;
-  UiButton(over, "PlayAgainButton", "PLAY AGAIN", {0.5f, 0.5f}, {0, -200}, {620, 200}, [battle, &gameover] {
+  UiButton(over, "PlayAgainButton", T("ui_play_again"), {0.5f, 0.5f}, {0, -200}, {620, 200}, [battle, &gameover] {
     gameover.Hide();
     if (battle.game) battle.game->Restart();
   });
-  UiButton(over, "MainButton", "HOME", {0.5f, 0.5f}, {0, -440}, {520, 170}, [battle] {
+  UiButton(over, "MainButton", T("ui_home"), {0.5f, 0.5f}, {0, -440}, {520, 170}, [battle] {
     if (battle.game) battle.game->GotoMain();
   });
   over.SetActive(false);
@@ -295,14 +306,49 @@ void BuildScreens(Scene& scene, Battle& battle) {
   ingame.SetActive(false);
   ui.ingamePanel = &panel;
 
-  // Floating notice, above everything.
+  // Floating notice, above the screens.
   GameObject& notice = UiRect(canvasObj, "InformText", {0.5f, 0.5f}, {0, 0}, {1000, 140});
   auto& informText = notice.AddComponent<InformText>();
   informText.textObject = &UiText(notice, "", 60, Color::FromHex("fff3b0"));
+
+  // The back key on the home screen asks before quitting.
+  GameObject& quit = UiStretch(canvasObj, "QuitPanel");
+  UiImage(quit, "ui_dim", Color{0, 0, 0, 0.7f});
+  quit.AddComponent<BackButtonSupport>();
+  UiText(UiRect(quit, "title", {0.5f, 0.5f}, {0, 300}, {1000, 200}), T("ui_quit_question"), 100);
+  UiButton(quit, "QuitButton", T("ui_quit"), {0.5f, 0.5f}, {0, 0}, {520, 180}, [] { Application::Quit(); });
+  UiButton(quit, "QuitCancelButton", T("ui_back"), {0.5f, 0.5f}, {0, -240}, {520, 180}, [&quit] { quit.SetActive(false); });
+  quit.SetActive(false);
+  ui.quitPanel = &quit;
+
+  GameObject& inform = UiRect(canvasObj, "InformPanel", {0.5f, 0.5f}, {0, -600}, {1000, 160});
+  UiImage(inform, "ui_dim", Color{0, 0, 0, 0.6f}).raycastTarget = false;
+  auto& informPanel = inform.AddComponent<InformPanel>();
+  informPanel.informText = &UiText(UiStretch(inform, "text"), "", 56);
+  inform.SetActive(false);
+  ui.informPanel = &informPanel;
+
+  GameObject& busy = UiStretch(canvasObj, "ActivityIndicator");
+  UiImage(busy, "ui_dim", Color{0, 0, 0, 0.5f});
+  UiText(UiRect(busy, "spinner", {0.5f, 0.5f}, {0, 0}, {600, 160}), "...", 96);
+  auto& indicator = busy.AddComponent<ActivityIndicatorView>();
+  // The view closes itself on this button's click.
+  indicator.exitButton = &UiButton(busy, "ActivityExitButton", "X", {1, 1}, {-100, -100}, {140, 140}, nullptr).gameObject();
+  busy.SetActive(false);
+  ui.activityIndicatorView = &indicator;
+
+  // The cover that fades the screens in; last, so it draws on top.
+  GameObject& cover = UiStretch(canvasObj, "FaderPanel");
+  UiImage(cover, "ui_dim", Color::black()).raycastTarget = false;
+  cover.AddComponent<KelvaranFader>().canvasGroup = &cover.AddComponent<ui::CanvasGroup>();
+  cover.SetActive(false);
+  ui.faderPanel = &cover;
 }
 }  // namespace
 
 void BuildMainScene(Scene& scene) {
+  // The labels below are written in the stored language, before the screens' own start-up runs.
+  Util::ApplyStoredLanguage();
   Battle battle;
   // The hero before the controller: the controller's first reset (the special idle) must come after
   // the hero has put on its costume.

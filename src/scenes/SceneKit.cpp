@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "screens/KelvaranButton.h"
 
 namespace scenes {
 using namespace engine;
@@ -84,7 +85,8 @@ ui::Button& UiButton(GameObject& parent, const std::string& name, const std::str
   GameObject& obj = UiRect(parent, name, anchor, offset, size);
   UiImage(obj, "ui_button");
   auto& button = obj.AddComponent<ui::Button>();
-  button.onClick.AddListener(std::move(onClick));
+  if (onClick) button.onClick.AddListener(std::move(onClick));
+  obj.AddComponent<Kelvaran::KelvaranButton>();  // click sound and shake
   if (!label.empty()) UiText(UiStretch(obj, "label"), label, 56);
   return button;
 }

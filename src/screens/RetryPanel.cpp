@@ -18,6 +18,7 @@ GameController* RetryPanel::Game() const {
 }
 
 void RetryPanel::OnEnable() {
+  BackButtonSupport::OnEnable();
   elapseTime = 0;
   pauseElaspTime = false;
   // The price doubles with every offer of the run; a run gets one, so it is the base price.
@@ -29,7 +30,10 @@ void RetryPanel::OnEnable() {
   SetBlur(true);
 }
 
-void RetryPanel::OnDisable() { SetBlur(false); }
+void RetryPanel::OnDisable() {
+  BackButtonSupport::OnDisable();
+  SetBlur(false);
+}
 
 void RetryPanel::Update() {
   if (pauseElaspTime) return;

@@ -1,18 +1,18 @@
 // The one second chance of a run: pay rubies (or watch an advertisement) before the gauge runs out.
 #pragma once
-#include "platform/core/Component.h"
+#include "screens/BackButtonSupport.h"
 
 namespace Kelvaran {
 
 class GameController;
 class UIController;
 
-class RetryPanel : public engine::Component {
+class RetryPanel : public BackButtonSupport {
  public:
   void RetryByRubi();
   void RetryByAd();
   // Closes the offer; unless the retry was bought, the run ends (mission panel, play counted).
-  void BackAction();
+  void BackAction() override;
 
   engine::Ref<UIController> uiController;
   engine::Ref<GameController> gameController;
