@@ -1,6 +1,8 @@
 #include "app/InputScript.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -65,6 +67,11 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
       c.kind = ScriptCommand::Kind::kKey;
       if (!(in >> c.name) || engine::KeyCodeFromName(c.name) == engine::KeyCode::None)
         return fail("key needs a known key name (a-z, 0-9, left, right, up, down, space, return, escape)");
+    } else if (verb == "capture") {
+      c.kind = ScriptCommand::Kind::kCapture;
+      std::getline(in >> std::ws, c.name);
+      while (!c.name.empty() && std::isspace(static_cast<unsigned char>(c.name.back()))) c.name.pop_back();
+      if (c.name.empty()) return fail("capture needs a PNG file name");
     } else {
       return fail("unknown command '" + verb + "'");
     }
@@ -87,6 +94,11 @@ bool InputScript::Load(const std::string& path, std::string& error) {
 }
 
 namespace {
+InputScript::CaptureHandler& Capture() {
+  static InputScript::CaptureHandler handler;
+  return handler;
+}
+
 void Tap(float x, float yTop) {
   using engine::PointerEvent;
   const engine::Vector2 pos{x, static_cast<float>(engine::Screen::height()) - yTop};
@@ -95,6 +107,8 @@ void Tap(float x, float yTop) {
   engine::Input::QueuePointer({PointerEvent::Type::Up, 0, pos, now});
 }
 }  // namespace
+
+void InputScript::SetCaptureHandler(CaptureHandler handler) { Capture() = std::move(handler); }
 
 void InputScript::QueueDue(double realTime) {
   // A tiny tolerance keeps "1.0" in the frame that ends at 0.99999... of accumulated 1/60 steps.
@@ -117,6 +131,18 @@ void InputScript::QueueDue(double realTime) {
         const auto key = engine::KeyCodeFromName(c.name);
         engine::Input::QueueKey(key, true);
         engine::Input::QueueKey(key, false);
+        break;
+      }
+      case ScriptCommand::Kind::kCapture: {
+        static bool told = false;
+        if (Capture()) {
+          Capture()(c.name);
+        } else if (!told) {
+          told = true;
+          std::fprintf(stderr, "zorblast-game: script line %d: capture writes nothing in a headless run (no frame is drawn)\n",
+                       c.line);
+        }
+        engine::Trace::Event("script_capture", {{"file", c.name}, {"requested", static_cast<bool>(Capture())}, {"line", c.line}});
         break;
       }
       case ScriptCommand::Kind::kButton: {

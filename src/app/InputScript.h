@@ -1,18 +1,19 @@
-// Timed input for headless runs: taps, buttons by object name, the back key and keys, each at a moment
-// of simulated real time.
+// Timed input for headless and window runs: taps, buttons by object name, the back key and keys, each
+// at a moment of real time (simulated in headless runs), and captures of the presented frame.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace app {
 
 struct ScriptCommand {
-  enum class Kind { kTapSide, kTapPoint, kButton, kBack, kKey };
+  enum class Kind { kTapSide, kTapPoint, kButton, kBack, kKey, kCapture };
   double at = 0;  // seconds of real time since start
   Kind kind = Kind::kBack;
   bool left = false;           // kTapSide
   float x = 0, y = 0;          // kTapPoint: pixels, origin top-left
-  std::string name;            // kButton: object name; kKey: key name
+  std::string name;            // kButton: object name; kKey: key name; kCapture: PNG file
   int line = 0;
 };
 
@@ -25,6 +26,11 @@ class InputScript {
   void QueueDue(double realTime);
   bool finished() const { return next_ >= commands_.size(); }
   const std::vector<ScriptCommand>& commands() const { return commands_; }
+
+  // What a capture command does: a window run captures the next presented frame into the PNG file.
+  // Without a handler (headless runs) captures write nothing, and the first one says so.
+  using CaptureHandler = std::function<void(const std::string& pngPath)>;
+  static void SetCaptureHandler(CaptureHandler handler);
 
  private:
   std::vector<ScriptCommand> commands_;

@@ -28,6 +28,7 @@ std::string HelpText() {
                          <seconds> button <ObjectName>
                          <seconds> back
                          <seconds> key <name>
+                         <seconds> capture <file.png>  (the next presented frame; window runs)
   --trace FILE         write the event trace (JSON lines) to FILE
   --dump-state FILE    write the game state (JSON) to FILE at exit
   --autoplay           a bot plays from the home screen, through the real screens
@@ -35,6 +36,11 @@ std::string HelpText() {
   --retry decline|rubies
                        what the bot does with the second chance (default decline)
   --bot-skill S        the bot's skill from 0 (weak) to 1 (strong), default 0.7
+  --window WxH         window size in screen points (default 540x960; resizable, the picture
+                       keeps 9:16 with black bands)
+  --exit-after-first-frame
+                       print the time from start to the first presented frame, then quit
+  --report-latency     print the time from a tap's event to the present of its frame at exit
   --help               show this text
 )";
 }
@@ -108,6 +114,20 @@ ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& o, s
         error = "--bot-skill needs a number from 0 to 1, not '" + v + "'";
         return ParseResult::kError;
       }
+    } else if (a == "--window") {
+      if (!value(i, a, v)) return ParseResult::kError;
+      const size_t x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 64 ||
+          h < 64 || w > 16384 || h > 16384)
+        return error = "--window needs WIDTHxHEIGHT from 64 to 16384, such as 540x960, not '" + v + "'",
+               ParseResult::kError;
+      o.windowWidth = w;
+      o.windowHeight = h;
+    } else if (a == "--exit-after-first-frame") {
+      o.exitAfterFirstFrame = true;
+    } else if (a == "--report-latency") {
+      o.reportLatency = true;
     } else {
       error = "unknown option '" + a + "' (see --help)";
       return ParseResult::kError;

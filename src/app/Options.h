@@ -23,6 +23,11 @@ struct GameOptions {
   int runs = 1;
   bool retryWithRubies = false;
   float botSkill = 0.7f;  // a player who knows the controls
+  // The window.
+  int windowWidth = 540;
+  int windowHeight = 960;
+  bool exitAfterFirstFrame = false;  // start-up measurement: print the time to the first present, quit
+  bool reportLatency = false;        // print the tap-to-present latency at exit
 };
 
 enum class ParseResult { kRun, kHelp, kError };

@@ -1,13 +1,61 @@
 // zorblast-game: the game in a window, or headless for tests, tools and debugging.
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/GameRunner.h"
+#include "app/InputScript.h"
 #include "app/Options.h"
+#include "data/AssetBundleCenter.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/ScreenCapture.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/media/Sprite.h"
+
+namespace {
+
+int RunWindow(app::GameOptions options, std::chrono::steady_clock::time_point startedAt) {
+  engine::SdlBackend::Config config;
+  config.width = options.windowWidth;
+  config.height = options.windowHeight;
+  config.reportFirstPresent = options.exitAfterFirstFrame;
+  config.startedAt = startedAt;
+  engine::SdlBackend backend(config);
+  std::string error;
+  switch (backend.Open(&error)) {
+    case engine::SdlBackend::OpenResult::kOpen:
+      break;
+    case engine::SdlBackend::OpenResult::kNoDisplay:
+      std::fprintf(stderr, "zorblast-game: there is no display to open a window on (%s); run with --headless\n",
+                   error.c_str());
+      return 2;
+    case engine::SdlBackend::OpenResult::kFailed:
+      std::fprintf(stderr, "zorblast-game: cannot open the window (%s)\n", error.c_str());
+      return 1;
+  }
+  // The renderer draws the sprites of the game's one bundle; until it is open they draw nothing.
+  backend.SetSpriteSource([](std::string_view name) {
+    return Kelvaran::AssetBundleCenter::Instance().LoadAsset<engine::Sprite>(name);
+  });
+  app::InputScript::SetCaptureHandler([&backend](const std::string& path) { backend.capture().RequestPng(path); });
+  if (options.exitAfterFirstFrame) options.frames = 1;
+
+  const int code = app::RunGame(options, backend);
+  app::InputScript::SetCaptureHandler(nullptr);
+  if (options.reportLatency) {
+    const auto l = backend.tapLatency();
+    std::printf("zorblast-game: tap to present: %d taps, median %.1f ms, p95 %.1f ms, max %.1f ms\n", l.samples,
+                l.medianMs, l.p95Ms, l.maxMs);
+  }
+  backend.Close();
+  return code;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  const auto startedAt = std::chrono::steady_clock::now();
   std::vector<std::string> args(argv + 1, argv + argc);
   app::GameOptions options;
   std::string error;
@@ -21,10 +69,7 @@ int main(int argc, char** argv) {
     case app::ParseResult::kRun:
       break;
   }
-  if (!options.headless) {
-    std::fprintf(stderr, "zorblast-game: this build has no window backend yet; run with --headless\n");
-    return 2;
-  }
+  if (!options.headless) return RunWindow(options, startedAt);
   engine::HeadlessBackend backend;
   return app::RunGame(options, backend);
 }

@@ -30,12 +30,13 @@ struct EnemySpec {
   float coinDropProbability;
   const char* heroDeadAnimationName;
   const char* weapon;
+  engine::Vector3 weaponAt{0.45f, 0.9f};  // where the hand (or the wing root) is on the body
 };
 constexpr EnemySpec kSoldier{"soldier", 1.0f, 1.5f, 10, "cha_deadBysword", "sword"};
 constexpr EnemySpec kArcher{"archer", 1.4f, 1.2f, 10, "cha_deadByAllow", "bow"};
 constexpr EnemySpec kBomber{"bomber", 1.0f, 1.0f, 20, "cha_dead01", "bomb"};
 constexpr EnemySpec kMole{"mole", 2.2f, 1.5f, 15, "cha_deadBysword", "claw"};
-constexpr EnemySpec kEagle{"eagle", 3.5f, 2.0f, 15, "cha_dead01", "wing"};
+constexpr EnemySpec kEagle{"eagle", 3.5f, 2.0f, 15, "cha_dead01", "wing", {-0.1f, 0.15f}};
 constexpr EnemySpec kMiner{"miner", 1.0f, 2.2f, 10, "cha_deadBysword", "pick"};
 
 // root (tagged "Enemy", moved and destroyed by the kind) -> kind object (component, animator,
@@ -45,7 +46,7 @@ Kind& BuildEnemy(GameObject& root, const EnemySpec& spec) {
   root.SetTag(Tags::ENEMY);
   GameObject& actor = Child(root, spec.kind);
   GameObject& body = SpriteChild(actor, "body", std::string("enemy_") + spec.kind, {0, 0}, kLayerCharacter, 0);
-  SpriteChild(body, "weapon", std::string("enemy_") + spec.kind + "_" + spec.weapon, {0.45f, 0.9f}, kLayerCharacter, 1);
+  SpriteChild(body, "weapon", std::string("enemy_") + spec.kind + "_" + spec.weapon, spec.weaponAt, kLayerCharacter, 1);
   AnimatorOn(actor, std::string("enemy_") + spec.kind);
   auto& ai = actor.AddComponent<Kind>();
   ai.attackRange = spec.attackRange;

@@ -204,7 +204,7 @@ void BuildScreens(Scene& scene, Battle& battle) {
   GameObject& home = UiStretch(canvasObj, "MainPanel");
   auto& mainPanel = home.AddComponent<MainPanel>();
   UiText(UiRect(home, "title", {0.5f, 1}, {0, -360}, {1000, 240}), T("ui_title"), 150, Color::FromHex("ffd23f"));
-  UiButton(home, "StartButton", T("ui_play"), {0.5f, 0}, {0, 420}, {520, 200}, [&mainPanel] { mainPanel.StartButtonAction(); });
+  UiButton(home, "StartButton", T("ui_play"), {0.5f, 0}, {0, 200}, {520, 200}, [&mainPanel] { mainPanel.StartButtonAction(); });
   ui.mainPanel = &mainPanel;
 
   // Heads-up panel, hidden until the battle entry shows it.
@@ -224,7 +224,7 @@ void BuildScreens(Scene& scene, Battle& battle) {
   panel.rubiText = &UiText(rubiObj, "0", 64);
   ui.rubiTexts.push_back(panel.rubiText);
 
-  GameObject& gauge = UiRect(ingame, "rageGauge", {0.5f, 0}, {0, 300}, {700, 48});
+  GameObject& gauge = UiRect(ingame, "rageGauge", {0.5f, 0}, {0, 390}, {700, 48});
   UiImage(gauge, "ui_gauge_back", Color{0, 0, 0, 0.5f}).raycastTarget = false;
   auto& fill = UiImage(UiStretch(gauge, "fill"), "ui_gauge_fill", Color::FromHex("ff5a36"));
   fill.type = ui::Image::Type::Filled;
@@ -233,7 +233,7 @@ void BuildScreens(Scene& scene, Battle& battle) {
   fill.SetFillAmount(0);
   panel.rageAttackProgressImage = &fill;
 
-  auto& skill = UiButton(ingame, "SkillButton", "", {0.5f, 0}, {0, 390}, {260, 260}, [battle] {
+  auto& skill = UiButton(ingame, "SkillButton", "", {0.5f, 0}, {0, 20}, {260, 260}, [battle] {
     if (battle.game) battle.game->SetRageMode();
   });
   GameObject& skillObj = skill.gameObject();
@@ -247,7 +247,7 @@ void BuildScreens(Scene& scene, Battle& battle) {
   panel.skillActiveSprite = "ui_slot_on";
   panel.skillInactiveSprite = "ui_slot_off";
   for (int i = 0; i < 3; ++i) {
-    GameObject& slot = UiRect(ingame, "slot_" + std::to_string(i), {0.5f, 0}, {-90.0f + 90.0f * i, 220}, {70, 70});
+    GameObject& slot = UiRect(ingame, "slot_" + std::to_string(i), {0.5f, 0}, {-90.0f + 90.0f * i, 300}, {70, 70});
     UiImage(slot, "ui_slot_off").raycastTarget = false;
     panel.skillInventories.push_back(&slot);
   }

@@ -11,6 +11,7 @@ class MainPanel : public engine::Component {
 
  protected:
   void Awake() override;
+  void OnEnable() override;
   bool WantsUpdate() const override { return false; }
 };
 

@@ -43,4 +43,38 @@ TEST(InputScript, CommandsArriveInTheFrameThatReachesTheirTime) {
   Engine::Reset();
 }
 
+TEST(InputScript, CaptureGoesToTheHandlerInItsFrameAndHeadlessRunsSaySoOnce) {
+  Engine::Reset();
+  app::InputScript script;
+  std::string error;
+  EXPECT_FALSE(script.Parse("1 capture\n", error));
+  EXPECT_NE(error.find("line 1"), std::string::npos);
+  ASSERT_TRUE(script.Parse("0.5 capture shots/main screen.png\n1.0 capture b.png\n", error)) << error;
+  ASSERT_EQ(script.commands().size(), 2u);
+  EXPECT_EQ(script.commands()[0].kind, app::ScriptCommand::Kind::kCapture);
+  EXPECT_EQ(script.commands()[0].name, "shots/main screen.png");
+
+  std::vector<std::pair<int64_t, std::string>> asked;
+  app::InputScript::SetCaptureHandler([&](const std::string& path) { asked.emplace_back(Time::frameCount() + 1, path); });
+  for (int i = 0; i < 70; ++i) {
+    script.QueueDue(Time::realtimeSinceStartupAsDouble() + 1.0 / 60);
+    Engine::Tick(1.0 / 60);
+  }
+  app::InputScript::SetCaptureHandler(nullptr);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0], (std::pair<int64_t, std::string>{30, "shots/main screen.png"}));  // the frame that reaches 0.5 s
+  EXPECT_EQ(asked[1].first, 60);
+
+  // Without a handler nothing is asked for, and one line says why.
+  Engine::Reset();
+  ASSERT_TRUE(script.Parse("0 capture a.png\n0 capture b.png\n", error)) << error;
+  testing::internal::CaptureStderr();
+  script.QueueDue(1.0 / 60);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(script.finished());
+  EXPECT_NE(log.find("headless"), std::string::npos);
+  EXPECT_EQ(log.find("capture"), log.rfind("capture"));
+  Engine::Reset();
+}
+
 }  // namespace

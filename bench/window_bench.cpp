@@ -1,0 +1,299 @@
+// The game in a window under Xvfb with SDL's software renderer at 540x960: the frame time of a busy
+// battle (40 enemies on screen, arrows, effects, the whole heads-up display), the tap-to-present
+// latency, and the time from process start to the first presented frame. Without a DISPLAY the
+// benchmarks start their own Xvfb.
+//
+// Targets: frame median 8 ms; start to first frame median 300 ms.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "battle/AIBase.h"
+#include "battle/EmitController.h"
+#include "battle/GameController.h"
+#include "battle/Projectile.h"
+#include "battle/RuntimeGameobject.h"
+#include "data/AssetBundleCenter.h"
+#include "platform/Engine.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/core/MainThreadDispatcher.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/media/Sprite.h"
+#include "platform/services/Application.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/ui/EventSystem.h"
+#include "scenes/BattleTemplates.h"
+#include "scenes/GameScenes.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+// The measured setting: software rendering presented through the window's framebuffer, no sound device.
+void SoftwareWindowEnvironment() {
+  setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+// An Xvfb for the whole process when there is no display; it goes when the process ends.
+bool EnsureDisplay() {
+  static bool ready = [] {
+    if (getenv("DISPLAY")) return true;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      prctl(PR_SET_PDEATHSIG, SIGTERM);  // the server ends with this process, however it ends
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "720x1280x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    char buf[32] = {};
+    const ssize_t n = read(fds[0], buf, sizeof buf - 1);
+    close(fds[0]);
+    if (pid < 0 || n <= 0) return false;
+    setenv("DISPLAY", (":" + std::string(buf, static_cast<size_t>(n) - (buf[n - 1] == '\n' ? 1 : 0))).c_str(), 1);
+    return true;
+  }();
+  return ready;
+}
+
+// The real main scene in a window, its bundle open, a run started through the StartButton.
+struct WindowBattle {
+  std::unique_ptr<engine::SdlBackend> backend;
+  bool ok = false;
+  std::string error;
+
+  explicit WindowBattle(bool pace) {
+    if (!EnsureDisplay()) {
+      error = "no DISPLAY and no Xvfb to start";
+      return;
+    }
+    SoftwareWindowEnvironment();
+    engine::Engine::Reset();
+    const fs::path dir = fs::temp_directory_path() / ("zorblast-window-bench-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    engine::Application::SetPersistentDataPath(dir.string());
+    engine::Application::SetDataPath(std::string(ZORBLAST_BINARY_DIR) + "/bin/data");
+    engine::PlayerPrefs::Open((dir / "profile.db").string());
+    engine::MainThreadDispatcher::SetDeterministic(true);
+    engine::Random::InitState(1);
+
+    engine::SdlBackend::Config config;
+    config.pace = pace;
+    backend = std::make_unique<engine::SdlBackend>(config);
+    if (backend->Open(&error) != engine::SdlBackend::OpenResult::kOpen) return;
+    backend->SetSpriteSource([](std::string_view name) {
+      return Kelvaran::AssetBundleCenter::Instance().LoadAsset<engine::Sprite>(name);
+    });
+    engine::Engine::SetRenderer([b = backend.get()] { b->Render(); });
+
+    scenes::RegisterGameScenes();
+    Kelvaran::AssetBundleCenter::Instance();
+    for (int i = 0; i < 600 && !Kelvaran::AssetBundleCenter::Instance().IsDone(); ++i) Frame();
+    engine::SceneManager::LoadSceneNow(1);
+    Frames(30);
+    if (!engine::ui::EventSystem::PressButtonByName("StartButton")) {
+      error = "no StartButton on the home screen";
+      return;
+    }
+    Frames(180);  // the battle entry and its banner
+    ok = true;
+  }
+  ~WindowBattle() {
+    engine::Engine::SetRenderer(nullptr);
+    engine::Engine::Reset();
+    engine::PlayerPrefs::Close();
+    backend.reset();
+  }
+
+  void Frame() {
+    backend->PumpEvents();
+    engine::Engine::Tick(backend->NextFrameDelta());
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+  }
+};
+
+// 40 enemies of every kind standing in the arena in their animations, 12 arrows crossing it, effects
+// and pickups appearing and finishing, the heads-up display over it.
+void BM_WindowBusyBattleFrame(benchmark::State& state) {
+  WindowBattle battle(false);
+  if (!battle.ok) {
+    state.SkipWithError(battle.error.c_str());
+    return;
+  }
+  auto& registry = Kelvaran::RuntimeGameobject::Instance();
+  registry.gameController->emitController->gameObject().SetActive(false);  // a fixed crowd
+  for (int i = 0; i < 40; ++i) {
+    const bool left = i % 2 == 0;
+    const float x = (1.8f + 0.2f * static_cast<float>(i / 2)) * (left ? -1.0f : 1.0f);
+    const auto* t = engine::Templates::Find(scenes::kEnemyTemplates[static_cast<size_t>(i % 6)]);
+    auto& enemy = engine::Instantiate(*t, {x, i % 6 == 4 ? 3.2f : 0.0f, 0}, engine::Quaternion::Euler(0, left ? 0 : 180, 0));
+    // Standing still keeps the crowd on screen and the hero alive; the animators still play.
+    for (auto* ai : enemy.GetComponentsInChildren<Kelvaran::AIBase>()) ai->SetEnabled(false);
+  }
+  std::vector<engine::Ref<engine::GameObject>> arrows;  // an arrow that touches the hero is gone
+  for (int i = 0; i < 12; ++i) {
+    auto& arrow = engine::Instantiate("arrow");
+    arrow.GetComponent<Kelvaran::Projectile>()->SetEnabled(false);
+    // Above the hero's head: a touch would hurt it, and the run would end in the retry screen.
+    arrow.transform().SetPosition({-6.0f + static_cast<float>(i), 4.5f + 0.4f * static_cast<float>(i % 4), 0});
+    arrow.transform().SetEulerAngles({0, 0, i % 2 ? 90.0f : -90.0f});
+    arrows.emplace_back(&arrow);
+  }
+  const char* effects[] = {"effect_damage", "effect_bomb", "effect_pang", "pickup_coin", "pickup_ruby"};
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> across(-5.5f, 5.5f), up(0.5f, 6.0f);
+  battle.Frames(10);
+
+  std::vector<double> frameMs;
+  int64_t frame = 0;
+  for (auto _ : state) {
+    if (frame % 6 == 0) engine::Instantiate(effects[(frame / 6) % 5]).transform().SetPosition({across(rng), up(rng), 0});
+    for (auto& a : arrows) {
+      if (!a) continue;
+      engine::Vector3 p = a->transform().position();
+      p.x = p.x > 6.5f ? -6.5f : p.x + 0.08f;
+      a->transform().SetPosition(p);
+    }
+    const auto t0 = Clock::now();
+    battle.Frame();
+    frameMs.push_back(Ms(Clock::now() - t0));
+    ++frame;
+  }
+  state.counters["median_ms"] = Percentile(frameMs, 0.5);
+  state.counters["p95_ms"] = Percentile(frameMs, 0.95);
+  const engine::DrawStats& drawn = battle.backend->lastFrameStats();
+  state.counters["sprites"] = drawn.sprites;
+  state.counters["ui"] = drawn.uiElements;
+  state.counters["exact"] = drawn.exactCopies;
+  state.counters["scaled"] = drawn.scaledCopies;
+  state.counters["turned"] = drawn.turnedCopies;
+  state.counters["arrows"] = static_cast<double>(std::count_if(arrows.begin(), arrows.end(), [](auto& a) { return static_cast<bool>(a); }));
+  state.counters["enemies"] = static_cast<double>(engine::GameObject::FindGameObjectsWithTag("Enemy").size());
+  state.SetLabel(battle.backend->rendererName() + " renderer, " + std::to_string(engine::Screen::width()) + "x" +
+                 std::to_string(engine::Screen::height()));
+}
+BENCHMARK(BM_WindowBusyBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// Taps posted from another thread at random moments into a window paced at 60 frames a second: the
+// time from each tap's event to the present of the frame that struck with it.
+void BM_WindowTapToPresent(benchmark::State& state) {
+  WindowBattle battle(true);
+  if (!battle.ok) {
+    state.SkipWithError(battle.error.c_str());
+    return;
+  }
+  std::atomic<bool> stop{false};
+  std::thread tapper([&] {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> gap(40, 90);
+    int i = 0;
+    while (!stop.load()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(gap(rng)));
+      battle.backend->InjectTap(i++ % 2 ? 405.0f : 135.0f, 480.0f);
+    }
+  });
+  for (auto _ : state) battle.Frame();
+  stop = true;
+  tapper.join();
+  const auto latency = battle.backend->tapLatency();
+  state.counters["taps"] = latency.samples;
+  state.counters["median_ms"] = latency.medianMs;
+  state.counters["p95_ms"] = latency.p95Ms;
+  state.counters["max_ms"] = latency.maxMs;
+}
+BENCHMARK(BM_WindowTapToPresent)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The game binary started with --exit-after-first-frame: from the spawn to the line it prints after
+// its first present.
+void BM_WindowStartToFirstFrame(benchmark::State& state) {
+  if (!EnsureDisplay()) {
+    state.SkipWithError("no DISPLAY and no Xvfb to start");
+    return;
+  }
+  SoftwareWindowEnvironment();
+  const std::string game = std::string(ZORBLAST_BINARY_DIR) + "/bin/zorblast-game";
+  const fs::path data = fs::temp_directory_path() / ("zorblast-start-bench-" + std::to_string(getpid()));
+  std::vector<double> outside, inside;
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) break;
+    const auto t0 = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(fds[1], 1);
+      close(fds[0]);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      execl(game.c_str(), game.c_str(), "--exit-after-first-frame", "--server", "none", "--data-dir", data.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[256];
+    double seen = -1;
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) {
+      out.append(buf, static_cast<size_t>(n));
+      if (seen < 0 && out.find("first frame presented") != std::string::npos) seen = Ms(Clock::now() - t0);
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (seen < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError(("the game did not report its first frame: " + out).c_str());
+      break;
+    }
+    outside.push_back(seen);
+    double reported = 0;
+    if (std::sscanf(out.c_str() + out.find("presented"), "presented %lf", &reported) == 1) inside.push_back(reported);
+  }
+  fs::remove_all(data);
+  state.counters["median_ms"] = Percentile(outside, 0.5);
+  state.counters["p95_ms"] = Percentile(outside, 0.95);
+  state.counters["main_to_present_median_ms"] = Percentile(inside, 0.5);
+}
+BENCHMARK(BM_WindowStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+}  // namespace

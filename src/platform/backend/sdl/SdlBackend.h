@@ -1,0 +1,85 @@
+// The window backend: an SDL window (portrait, resizable) or, for tests, an offscreen picture drawn by
+// SDL's software renderer; its events go to engine::Input with their timestamps, frames are drawn by
+// SdlRenderer and presented, and the frame length is measured on the wall clock.
+//
+// Input: the left mouse button and touches are pointers (the mouse is id 0, a finger takes the lowest
+// free id from 1 while it is down; the mouse events SDL makes up from touches are dropped so a tap counts
+// once); keys Escape (and the phone's back button), Return, Space, Backspace, the arrows, A-Z and 0-9;
+// typed text. Losing the window focus queues the back key once, so a run pauses as on the back key.
+//
+// This header includes no SDL header: the application and the tests that drive a window see only it.
+#pragma once
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/backend/Backend.h"
+#include "platform/backend/sdl/DrawStats.h"
+#include "platform/backend/sdl/SpriteSource.h"
+
+namespace engine {
+
+class ScreenCapture;
+class SdlRenderer;
+
+class SdlBackend : public Backend {
+ public:
+  struct Config {
+    int width = 540;  // window size in screen points; the drawable may be larger on high-density screens
+    int height = 960;
+    std::string title = "Zorblast";
+    // Draws into memory with the software renderer: no window system needed (tests).
+    bool offscreen = false;
+    // Sleeps out the rest of each frame to Application::targetFrameRate() when the present does not
+    // wait for the display. Benchmarks switch it off to measure the work alone.
+    bool pace = true;
+    // Prints the time from startedAt to the first present (start-up measurements).
+    bool reportFirstPresent = false;
+    std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
+  };
+  enum class OpenResult { kOpen, kNoDisplay, kFailed };
+  struct LatencyStats {
+    int samples = 0;
+    double medianMs = 0, p95Ms = 0, maxMs = 0;
+  };
+
+  SdlBackend();
+  explicit SdlBackend(Config config);
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // Initialises SDL, the window (or the offscreen picture), the renderer, fonts, images and sound, and
+  // sets engine::Screen to the drawable size. kNoDisplay when there is no window system to talk to.
+  OpenResult Open(std::string* error);
+  // Waits for pending captures, then releases everything Open made. The destructor calls it.
+  void Close();
+
+  const char* name() const override { return "sdl"; }
+  bool PumpEvents() override;
+  double NextFrameDelta() override;
+  void Render() override;
+
+  void SetSpriteSource(SpriteSource source);
+  ScreenCapture& capture();
+  SdlRenderer& renderer();
+  // From each pointer press's event timestamp to the present of the frame that handled it (the frame
+  // that also started its strike).
+  LatencyStats tapLatency() const;
+  // Thread-safe: a left-button press and release at a window point (screen points, top-left origin),
+  // posted to SDL's event queue as the window system would post them.
+  void InjectTap(float x, float y);
+  // Thread-safe: the window event of gaining or losing the input focus, as the window system posts it.
+  void InjectFocus(bool gained);
+  // What the last frame drew.
+  const DrawStats& lastFrameStats() const;
+  bool vsync() const;
+  // The SDL render driver in use ("software", "opengl", ...).
+  std::string rendererName() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

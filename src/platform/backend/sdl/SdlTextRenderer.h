@@ -1,0 +1,79 @@
+// UI text through SDL2_ttf: rich-text runs laid out in the element's rect (wrapping at spaces, or inside
+// a word that is wider than the rect; alignment; line spacing), each stretch of one style rendered once
+// into a white texture and tinted when drawn. Fonts come in a ladder of sizes, so text that scales in an
+// animation reuses a few fonts and stretches them slightly instead of opening one per frame.
+#pragma once
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/ui/Text.h"
+
+namespace engine {
+
+class SdlTextRenderer {
+ public:
+  explicit SdlTextRenderer(SDL_Renderer* renderer);
+  ~SdlTextRenderer();
+  SdlTextRenderer(const SdlTextRenderer&) = delete;
+  SdlTextRenderer& operator=(const SdlTextRenderer&) = delete;
+
+  // Draws text in rect (renderer coordinates, top-left origin). pixelScale: screen pixels per canvas
+  // unit; tint multiplies every run's colour, alpha scales its opacity.
+  void Draw(const ui::Text& text, const SDL_FRect& rect, float pixelScale, Color tint, float alpha);
+  // Drops textures and layouts that were not drawn for a while.
+  void EndFrame();
+  // False when no font file was found; texts then draw nothing (said once).
+  bool available();
+  // The font file the regular style reads.
+  static std::string RegularFontPath();
+
+  // The laid-out text, exposed for tests of the layout rules.
+  struct Segment {
+    std::string text;
+    size_t run = 0;  // index in Runs(): colours are read each frame, so a fading text keeps its layout
+    int fontPx = 0;  // the size the texture is rendered at
+    bool bold = false, italic = false;
+    float ascent = 0;
+    float x = 0, y = 0;  // offset of the segment's top-left from the text block's top-left, screen px
+    float width = 0, height = 0;  // drawn size, screen px
+  };
+  struct Layout {
+    std::vector<Segment> segments;
+    float width = 0, height = 0;  // the block
+    int lines = 0;
+    long long lastUsed = 0;
+  };
+  const Layout& LayoutOf(const ui::Text& text, float maxWidth, float pixelScale);
+
+ private:
+  struct FontKey {
+    int px;
+    bool bold, italic;
+    auto operator<=>(const FontKey&) const = default;
+  };
+  struct CachedTexture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    long long lastUsed = 0;
+  };
+  TTF_Font* Font(int px, bool bold, bool italic);
+  CachedTexture* TextureOf(const Segment& s);
+
+  SDL_Renderer* renderer_;
+  bool ttfReady_ = false;
+  bool warned_ = false;
+  std::string regularPath_, boldPath_;
+  std::map<FontKey, TTF_Font*> fonts_;
+  std::unordered_map<std::string, CachedTexture> textures_;
+  std::unordered_map<std::string, Layout> layouts_;
+  long long frame_ = 0;
+};
+
+}  // namespace engine

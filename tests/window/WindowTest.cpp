@@ -1,0 +1,110 @@
+// The game in a real window under a virtual X server with SDL's software renderer: a scripted run
+// captures the home screen, starts a battle through the StartButton, strikes left and right, and
+// captures the battle. The frames stay in build/artifacts/window/ for people to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/media/PngReader.h"
+#include "support/RunBinary.h"
+
+namespace {
+namespace fs = std::filesystem;
+using testsupport::ReadTrace;
+using testsupport::TempDir;
+
+bool HaveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+testsupport::RunResult RunCommand(const std::string& cmd) {
+  testsupport::RunResult r;
+  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+size_t DistinctColours(const engine::RasterImage& img) {
+  std::set<uint32_t> colours;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const uint8_t* p = img.at(x, y);
+      colours.insert(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+    }
+  return colours.size();
+}
+
+double ShareOfDifferentPixels(const engine::RasterImage& a, const engine::RasterImage& b) {
+  size_t differ = 0;
+  for (size_t i = 0; i + 2 < a.pixels.size(); i += 3)
+    if (a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2]) ++differ;
+  return static_cast<double>(differ) / static_cast<double>(a.pixels.size() / 3);
+}
+
+TEST(Window, AScriptedRunCapturesTheHomeScreenAndTheBattle) {
+  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+  TempDir dir("window");
+  const fs::path frames = fs::path(ZORBLAST_BINARY_DIR) / "artifacts" / "window";
+  fs::create_directories(frames);
+  const fs::path home = frames / "home.png", battle = frames / "battle.png";
+  fs::remove(home);
+  fs::remove(battle);
+
+  const fs::path script = dir.path() / "run.txt";
+  {
+    std::ofstream out(script);
+    out << "1.5 capture " << home.string() << "\n2.0 button StartButton\n";
+    for (int i = 0; i < 12; ++i) out << 2.6 + 0.25 * i << (i % 2 ? " tap right\n" : " tap left\n");
+    out << "6.0 capture " << battle.string() << "\n";
+  }
+  const fs::path trace = dir.path() / "trace.jsonl";
+  // The software renderer presents through the window's own framebuffer, not through OpenGL.
+  const std::string cmd = "env SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+                          "xvfb-run -a -s '-screen 0 720x1280x24' " +
+                          std::string(ZORBLAST_BINARY_DIR) + "/bin/zorblast-game --server none --seed 3 --seconds 6.5"
+                          " --data-dir " + (dir.path() / "data").string() + " --script " + script.string() +
+                          " --trace " + trace.string();
+  const auto r = RunCommand(cmd);
+  ASSERT_EQ(r.code, 0) << r.output;
+
+  bool pressed = false;
+  int strikes = 0;
+  for (const auto& e : ReadTrace(trace)) {
+    if (e["event"] == "start") {
+      EXPECT_EQ(e["backend"], "sdl");
+    }
+    if (e["event"] == "script_button") pressed = e["pressed"].get<bool>();
+    if (e["event"] == "input" && e.value("source", "") == "tap") ++strikes;
+  }
+  EXPECT_TRUE(pressed) << "the StartButton was on the screen and took the press";
+  EXPECT_GT(strikes, 0) << "taps in the battle struck";
+
+  std::string error;
+  const auto a = engine::PngReader::ReadFile(home.string(), &error);
+  ASSERT_TRUE(a) << error << "\n" << r.output;
+  const auto b = engine::PngReader::ReadFile(battle.string(), &error);
+  ASSERT_TRUE(b) << error << "\n" << r.output;
+  for (const auto* img : {&*a, &*b}) {
+    EXPECT_EQ(img->width, 540);
+    EXPECT_EQ(img->height, 960);
+    EXPECT_EQ(img->channels, 3);
+    EXPECT_GT(DistinctColours(*img), 64u) << "not a blank frame";
+  }
+  EXPECT_GT(ShareOfDifferentPixels(*a, *b), 0.01) << "the battle does not look like the home screen";
+}
+
+TEST(Window, WithoutADisplayTheGameSaysSoAndSuggestsHeadless) {
+  const auto r = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ZORBLAST_BINARY_DIR) +
+                                         "/bin/zorblast-game --server none --frames 1 --data-dir /nonexistent-zorblast");
+  EXPECT_EQ(r.code, 2) << r.output;
+  EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+}
+
+}  // namespace
