@@ -109,7 +109,7 @@ void SdlRenderer::DrawSprite(const SpriteRenderer& sr, const Affine& toViewport,
   const Vector3 wo = tr.TransformPoint({0, 0, 0});
   const Vector3 wx = tr.TransformPoint({1, 0, 0});
   const Vector3 wy = tr.TransformPoint({0, 1, 0});
-  const float fx = 1.0f, fy = sr.flipY ? -1.0f : 1.0f;
+  const float fx = sr.flipX ? -1.0f : 1.0f, fy = sr.flipY ? -1.0f : 1.0f;
   const Affine toWorld{(wx.x - wo.x) * fx, (wy.x - wo.x) * fy, wo.x, (wx.y - wo.y) * fx, (wy.y - wo.y) * fy, wo.y};
   const Affine m = toWorld.Then(toViewport);
 
