@@ -31,6 +31,7 @@
 #include "battle/RuntimeGameobject.h"
 #include "data/AssetBundleCenter.h"
 #include "platform/Engine.h"
+#include "platform/backend/sdl/ScreenCapture.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
@@ -201,6 +202,9 @@ void BM_WindowBusyBattleFrame(benchmark::State& state) {
     frameMs.push_back(Ms(Clock::now() - t0));
     ++frame;
   }
+  // The measured scene, for people to look at.
+  battle.backend->capture().RequestPng(std::string(ZORBLAST_BINARY_DIR) + "/artifacts/window/busy_battle.png");
+  battle.Frame();
   state.counters["median_ms"] = Percentile(frameMs, 0.5);
   state.counters["p95_ms"] = Percentile(frameMs, 0.95);
   const engine::DrawStats& drawn = battle.backend->lastFrameStats();
@@ -215,6 +219,30 @@ void BM_WindowBusyBattleFrame(benchmark::State& state) {
                  std::to_string(engine::Screen::height()));
 }
 BENCHMARK(BM_WindowBusyBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The second-chance screen over a blurred battle: the dearest frame a run shows (the world drawn into
+// a texture, halved three times and enlarged back, under a full-screen dim and the buttons).
+void BM_WindowModalBlurFrame(benchmark::State& state) {
+  WindowBattle battle(false);
+  if (!battle.ok) {
+    state.SkipWithError(battle.error.c_str());
+    return;
+  }
+  Kelvaran::RuntimeGameobject::Instance().gameController->GameOver();
+  battle.Frames(30);
+  std::vector<double> frameMs;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    battle.Frame();
+    frameMs.push_back(Ms(Clock::now() - t0));
+  }
+  battle.backend->capture().RequestPng(std::string(ZORBLAST_BINARY_DIR) + "/artifacts/window/modal_blur.png");
+  battle.Frame();
+  state.counters["median_ms"] = Percentile(frameMs, 0.5);
+  state.counters["p95_ms"] = Percentile(frameMs, 0.95);
+  state.counters["blurred"] = battle.backend->lastFrameStats().blurred;
+}
+BENCHMARK(BM_WindowModalBlurFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // Taps posted from another thread at random moments into a window paced at 60 frames a second: the
 // time from each tap's event to the present of the frame that struck with it.

@@ -99,6 +99,39 @@ TEST(Window, AScriptedRunCapturesTheHomeScreenAndTheBattle) {
   EXPECT_GT(ShareOfDifferentPixels(*a, *b), 0.01) << "the battle does not look like the home screen";
 }
 
+// A window wider than 9:16 keeps the battle picture at 9:16 between black bands.
+TEST(Window, AWideWindowShowsThePictureBetweenBlackBands) {
+  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+  TempDir dir("window-wide");
+  const fs::path shot = fs::path(ZORBLAST_BINARY_DIR) / "artifacts" / "window" / "wide_720x960.png";
+  fs::remove(shot);
+  const fs::path script = dir.path() / "run.txt";
+  std::ofstream(script) << "1.5 capture " << shot.string() << "\n";
+  const auto r = RunCommand(std::string("env SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+                                        "xvfb-run -a -s '-screen 0 1280x1280x24' ") +
+                            ZORBLAST_BINARY_DIR + "/bin/zorblast-game --server none --seconds 2 --window 720x960 --data-dir " +
+                            (dir.path() / "data").string() + " --script " + script.string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::string error;
+  const auto img = engine::PngReader::ReadFile(shot.string(), &error);
+  ASSERT_TRUE(img) << error << "\n" << r.output;
+  ASSERT_EQ(img->width, 720);
+  ASSERT_EQ(img->height, 960);
+  // 9:16 of 960 is 540 wide: 90 columns of band on each side.
+  auto blackShare = [&](int x0, int x1) {
+    size_t black = 0, all = 0;
+    for (int y = 0; y < img->height; ++y)
+      for (int x = x0; x < x1; ++x, ++all) {
+        const uint8_t* p = img->at(x, y);
+        if (p[0] < 8 && p[1] < 8 && p[2] < 8) ++black;
+      }
+    return static_cast<double>(black) / static_cast<double>(all);
+  };
+  EXPECT_GT(blackShare(0, 86), 0.95);
+  EXPECT_GT(blackShare(634, 720), 0.95);
+  EXPECT_LT(blackShare(100, 620), 0.5) << "the picture itself is drawn";
+}
+
 TEST(Window, WithoutADisplayTheGameSaysSoAndSuggestsHeadless) {
   const auto r = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ZORBLAST_BINARY_DIR) +
                                          "/bin/zorblast-game --server none --frames 1 --data-dir /nonexistent-zorblast");

@@ -39,6 +39,28 @@ void SdlBlur::End(const SDL_Rect& dst) {
     w = nw;
     h = nh;
   }
+  // A 3x3 box at the smallest level, as three shifted copies each way averaged by blending (the k-th
+  // copy at 1/k opacity): without it the 2x2 boxes of the halvings show as a faint grid of squares.
+  if (steps > 0) {
+    SDL_Texture* small = levels_[static_cast<size_t>(steps)].texture;
+    SDL_Texture* scratch = Target(kSteps + 1, w, h);
+    if (scratch) {
+      auto spread = [&](SDL_Texture* from, SDL_Texture* to, int dx, int dy) {
+        SDL_SetRenderTarget(renderer_, to);
+        const SDL_Rect offsets[3] = {{0, 0, w, h}, {-dx, -dy, w, h}, {dx, dy, w, h}};
+        const Uint8 alpha[3] = {255, 128, 85};
+        for (int i = 0; i < 3; ++i) {
+          SDL_SetTextureBlendMode(from, i == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+          SDL_SetTextureAlphaMod(from, alpha[i]);
+          SDL_RenderCopy(renderer_, from, nullptr, &offsets[i]);
+        }
+        SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+        SDL_SetTextureAlphaMod(from, 255);
+      };
+      spread(small, scratch, 1, 0);
+      spread(scratch, small, 0, 1);
+    }
+  }
   // Back up one level at a time: each enlargement by 2 keeps the bilinear steps invisible.
   for (int k = steps; k > 1; --k) {
     SDL_SetRenderTarget(renderer_, levels_[static_cast<size_t>(k - 1)].texture);

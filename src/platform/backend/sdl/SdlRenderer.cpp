@@ -57,20 +57,20 @@ void SdlRenderer::InvalidateTextures() {
 void SdlRenderer::Draw() {
   stats_ = {};
   textures_.BeginFrame();
-  const int screenW = Screen::width(), screenH = Screen::height();
+  const int screenH = Screen::height();
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   const std::vector<SpriteRenderer*> sprites = SpriteRenderer::DrawOrder();
-  for (const Camera* camera : Camera::allCameras()) DrawCamera(*camera, sprites, screenW, screenH);
+  for (const Camera* camera : Camera::allCameras()) DrawCamera(*camera, sprites, screenH);
   SDL_RenderSetViewport(renderer_, nullptr);
   DrawUi(screenH);
   text_.EndFrame();
 }
 
-void SdlRenderer::DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites, int, int screenH) {
+void SdlRenderer::DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites, int screenH) {
   const Rect p = camera.pixelRect();
   const SDL_Rect viewport{Px(p.x), Px(static_cast<float>(screenH) - p.y - p.height), Px(p.width), Px(p.height)};
   if (viewport.w <= 0 || viewport.h <= 0) return;

@@ -48,7 +48,7 @@ class SdlRenderer {
   };
 
  private:
-  void DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites, int screenW, int screenH);
+  void DrawCamera(const Camera& camera, const std::vector<SpriteRenderer*>& sprites, int screenH);
   void DrawSprite(const SpriteRenderer& sprite, const Affine& worldToViewport, float viewW, float viewH);
   void DrawUi(int screenH);
   void DrawImage(const ui::Image& image, const ui::UiElement& e, const SDL_FRect& rect);
