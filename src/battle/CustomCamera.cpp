@@ -17,7 +17,19 @@ void CustomCamera::Start() {
   if (!camera) return;
   camera->clearFlags = engine::Camera::ClearFlags::SolidColor;
   camera->backgroundColor = engine::Color::black();
-  camera->rect = ViewportFor(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  Fit(*camera);
+}
+
+// A phone's screen never changes size, but a desktop window does: keep the 9:16 picture with bands.
+void CustomCamera::Update() {
+  if (engine::Screen::width() == fittedWidth_ && engine::Screen::height() == fittedHeight_) return;
+  if (engine::Camera* camera = GetComponent<engine::Camera>()) Fit(*camera);
+}
+
+void CustomCamera::Fit(engine::Camera& camera) {
+  fittedWidth_ = engine::Screen::width();
+  fittedHeight_ = engine::Screen::height();
+  camera.rect = ViewportFor(static_cast<float>(fittedWidth_), static_cast<float>(fittedHeight_));
 }
 
 }  // namespace Kelvaran

@@ -3,6 +3,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace Kelvaran {
 
 class CustomCamera : public engine::Component {
@@ -12,7 +16,12 @@ class CustomCamera : public engine::Component {
 
  protected:
   void Start() override;
-  bool WantsUpdate() const override { return false; }
+  void Update() override;
+
+ private:
+  void Fit(engine::Camera& camera);
+  int fittedWidth_ = 0;
+  int fittedHeight_ = 0;
 };
 
 }  // namespace Kelvaran

@@ -122,6 +122,12 @@ TEST_F(Effects, ViewportKeepsNineBySixteen) {
   EXPECT_EQ(camera.rect, (engine::Rect{0.125f, 0, 0.75f, 1}));
   EXPECT_EQ(camera.clearFlags, engine::Camera::ClearFlags::SolidColor);
   EXPECT_EQ(camera.backgroundColor, engine::Color::black());
+
+  // A resized window gets its bands recomputed.
+  engine::Screen::SetSize(900, 800);
+  Frames(1);
+  EXPECT_NEAR(camera.rect.width, 0.5f, 1e-6);
+  EXPECT_NEAR(camera.rect.x, 0.25f, 1e-6);
 }
 
 TEST_F(Effects, GaugeSetsAtOnceWithoutAnimationTime) {
