@@ -77,6 +77,7 @@ ui::Text& UiText(GameObject& obj, const std::string& text, int fontSize, Color c
   t.fontSize = fontSize;
   t.SetColor(color);
   t.alignment = ui::TextAnchor::MiddleCenter;
+  t.fontStyle = ui::FontStyle::Bold;  // thin strokes get lost at phone size
   return t;
 }
 
