@@ -1,5 +1,6 @@
 // The localisation service (table format, fallback chain), the language chosen at start, and the packed
 // tables: complete in every language, with every key the game asks for.
+#include "support/ScopedEnv.h"
 #include "platform/services/Localization.h"
 
 #include <gtest/gtest.h>
@@ -27,32 +28,7 @@ using engine::Localization;
 using Kelvaran::GameProperty;
 using Kelvaran::Util;
 
-// Sets environment variables for one scope and puts the old values back.
-class ScopedEnv {
- public:
-  ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> values) {
-    for (const auto& [name, value] : values) {
-      const char* old = getenv(name);
-      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-      if (value)
-        setenv(name, value, 1);
-      else
-        unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    for (const auto& [name, old] : saved_)
-      if (old)
-        setenv(name.c_str(), old->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using testsupport::ScopedEnv;
 
 class LocalizationTest : public ProfileTest {
  protected:

@@ -1,5 +1,6 @@
 // The local calendar helpers in real time zones (month and year ends, daylight-saving changes), the
 // thousands grouping under different number formats, and argument formatting.
+#include "support/ScopedEnv.h"
 #include "data/Util.h"
 
 #include <gtest/gtest.h>
@@ -17,34 +18,7 @@ namespace {
 using namespace std::chrono;
 using Kelvaran::Util;
 
-// Sets environment variables for one scope and puts the old values back (re-reading the zone).
-class ScopedEnv {
- public:
-  ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> values) {
-    for (const auto& [name, value] : values) {
-      const char* old = getenv(name);
-      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-      if (value)
-        setenv(name, value, 1);
-      else
-        unsetenv(name);
-    }
-    tzset();
-  }
-  ~ScopedEnv() {
-    for (const auto& [name, old] : saved_)
-      if (old)
-        setenv(name.c_str(), old->c_str(), 1);
-      else
-        unsetenv(name.c_str());
-    tzset();
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using testsupport::ScopedEnv;
 
 // Seconds since 1970 of a UTC date and time; the cases name the local time it is in their zone.
 double Utc(int y, unsigned mo, unsigned d, int h, int mi, double s = 0) {
