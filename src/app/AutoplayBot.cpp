@@ -51,6 +51,8 @@ bool AutoplayBot::CanAffordRetry() const {
 AutoplayBot::Screen AutoplayBot::CurrentScreen() const {
   if (Shown("GameoverPanel")) return Screen::GameOver;
   if (Shown("MissionPanel")) return Screen::Missions;
+  // The prompt after a paid retry lies over the offer.
+  if (Shown("ClickToStartPanel")) return Screen::ClickToStart;
   if (Shown("RetryPanel")) return Screen::Retry;
   if (Shown("InGamePanel")) return Screen::Battle;
   if (Shown("MainPanel")) return Screen::Home;
@@ -88,6 +90,9 @@ void AutoplayBot::BeforeFrame() {
     case Screen::Retry:
       // A person pays only when the balance on screen covers the price.
       if (settled) Press(settings_.retryWithRubies && CanAffordRetry() ? "RetryRubyButton" : "RetryDeclineButton");
+      break;
+    case Screen::ClickToStart:
+      if (settled) Press("ClickToStartPanel");
       break;
     case Screen::Missions:
       if (settled) Press("MissionNextButton");

@@ -29,6 +29,7 @@
 #include "scenes/SceneKit.h"
 #include "screens/ActivityIndicatorView.h"
 #include "screens/BackButtonSupport.h"
+#include "screens/ClickToStartPanel.h"
 #include "screens/GameoverPanel.h"
 #include "screens/InformPanel.h"
 #include "screens/KelvaranCanvasAspectRatio.h"
@@ -36,6 +37,8 @@
 #include "screens/InGamePanel.h"
 #include "screens/MainPanel.h"
 #include "screens/MissionPanel.h"
+#include "screens/NumberCounter.h"
+#include "screens/PausePanel.h"
 #include "screens/RetryPanel.h"
 #include "screens/TapStrikeInput.h"
 #include "screens/UIController.h"
@@ -269,11 +272,30 @@ void BuildScreens(Scene& scene, Battle& battle) {
   retryPanel.uiController = &ui;
   retryPanel.gameController = battle.game;
   UiText(UiRect(retry, "title", {0.5f, 0.5f}, {0, 420}, {1000, 200}), T("ui_continue"), 110);
-  UiButton(retry, "RetryRubyButton", Util::Format(T("ui_rubies_amount"), {std::to_string(retryPanel.requiredRubi)}), {0.5f, 0.5f}, {0, 120}, {620, 200}, [&retryPanel] { retryPanel.RetryByRubi(); });
-  UiButton(retry, "RetryAdButton", T("ui_watch_ad"), {0.5f, 0.5f}, {0, -130}, {620, 200}, [&retryPanel] { retryPanel.RetryByAd(); });
+  // The gauge shrinks toward its left edge as the offer runs out.
+  GameObject& gaugeBack = UiRect(retry, "gauge", {0.5f, 0.5f}, {0, 300}, {700, 40});
+  UiImage(gaugeBack, "ui_gauge_back", Color{0, 0, 0, 0.5f}).raycastTarget = false;
+  GameObject& gaugeBar = UiRect(gaugeBack, "gaugeBar", {0, 0.5f}, {0, 0}, {700, 40});
+  UiImage(gaugeBar, "ui_gauge_fill", Color::FromHex("ffd23f")).raycastTarget = false;
+  retryPanel.gaugeBar = &gaugeBar;
+  auto& rubyButton = UiButton(retry, "RetryRubyButton", "", {0.5f, 0.5f}, {0, 120}, {620, 200}, [&retryPanel] { retryPanel.RetryByRubi(); });
+  UiImage(UiRect(rubyButton.gameObject(), "icon", {0.5f, 0.5f}, {-110, 0}, {90, 90}), "ui_ruby").raycastTarget = false;
+  retryPanel.rubyText = &UiText(UiRect(rubyButton.gameObject(), "rubyText", {0.5f, 0.5f}, {50, 0}, {260, 120}), std::to_string(retryPanel.requiredRubi), 72);
+  retryPanel.rubyButton = &rubyButton;
+  retryPanel.watchButton = &UiButton(retry, "RetryAdButton", T("ui_watch_ad"), {0.5f, 0.5f}, {0, -130}, {620, 200}, [&retryPanel] { retryPanel.RetryByAd(); });
   UiButton(retry, "RetryDeclineButton", T("ui_no_thanks"), {0.5f, 0.5f}, {0, -380}, {620, 160}, [&retryPanel] { retryPanel.BackAction(); });
   retry.SetActive(false);
   panel.retryPanel = &retry;
+
+  // After a paid retry the run resumes at the player's tap; drawn over the offer.
+  GameObject& prompt = UiStretch(ingame, "ClickToStartPanel");
+  UiImage(prompt, "ui_dim", Color{0, 0, 0, 0.3f});
+  auto& clickToStart = prompt.AddComponent<ClickToStartPanel>();
+  clickToStart.gameController = battle.game;
+  prompt.AddComponent<ui::Button>().onClick.AddListener([&clickToStart] { clickToStart.OnClick(); });
+  UiText(UiRect(prompt, "label", {0.5f, 0.5f}, {0, 0}, {1000, 200}), T("ui_tap_to_start"), 100, Color::FromHex("ffd23f"));
+  prompt.SetActive(false);
+  ui.clickToStartPanel = &prompt;
 
   // End of the run: missions, then the score.
   GameObject& mission = UiStretch(ingame, "MissionPanel");
@@ -288,7 +310,9 @@ void BuildScreens(Scene& scene, Battle& battle) {
   UiImage(over, "ui_dim", Color{0, 0, 0, 0.7f});
   auto& gameover = over.AddComponent<GameoverPanel>();
   UiText(UiRect(over, "title", {0.5f, 0.5f}, {0, 520}, {1000, 200}), T("ui_game_over"), 120);
-  gameover.scoreText = &UiText(UiRect(over, "scoreText", {0.5f, 0.5f}, {0, 260}, {800, 220}), "0", 180);
+  GameObject& overScore = UiRect(over, "scoreText", {0.5f, 0.5f}, {0, 260}, {800, 220});
+  gameover.scoreText = &UiText(overScore, "0", 180);
+  gameover.numberCounter = &overScore.AddComponent<NumberCounter>();
   gameover.bestScoreText = &UiText(UiRect(over, "bestScoreText", {0.5f, 0.5f}, {0, 80}, {800, 100}), "0", 64);
   GameObject& newBest = UiRect(over, "newReword", {0.5f, 0.5f}, {320, 300}, {260, 110});
   UiText(newBest, T("ui_new_record"), 64, Color::FromHex("ffd23f"));
@@ -303,6 +327,33 @@ void BuildScreens(Scene& scene, Battle& battle) {
   });
   over.SetActive(false);
   panel.gameoverPanel = &gameover;
+
+  // Pause: the top bar's button or the back key during a run; resuming counts down, home reloads.
+  GameObject& pauseObj = UiStretch(ingame, "PausePanel");
+  UiImage(pauseObj, "ui_dim", Color{0, 0, 0, 0.7f});
+  auto& pausePanel = pauseObj.AddComponent<PausePanel>();
+  GameObject& center = UiStretch(pauseObj, "center");
+  pausePanel.centerObject = &center;
+  UiText(UiRect(center, "title", {0.5f, 0.5f}, {0, 520}, {1000, 200}), T("ui_paused"), 120);
+  UiButton(center, "ResumeButton", T("ui_resume"), {0.5f, 0.5f}, {0, 220}, {620, 200}, [&pausePanel] { pausePanel.BackAction(); });
+  auto& musicToggle = UiButton(center, "MusicToggle", T("ui_music"), {0.5f, 0.5f}, {-170, -40}, {300, 180}, [&pausePanel] { pausePanel.ToggleMusicOn(); });
+  auto& soundToggle = UiButton(center, "SoundToggle", T("ui_sound"), {0.5f, 0.5f}, {170, -40}, {300, 180}, [&pausePanel] { pausePanel.ToggleSoundOn(); });
+  // The off markers darken their switch.
+  GameObject& musicOff = UiStretch(musicToggle.gameObject(), "musicOffImage");
+  UiImage(musicOff, "ui_dim", Color{0, 0, 0, 0.6f}).raycastTarget = false;
+  musicOff.SetActive(false);
+  pausePanel.musicOffImage = &musicOff;
+  GameObject& soundOff = UiStretch(soundToggle.gameObject(), "soundOffImage");
+  UiImage(soundOff, "ui_dim", Color{0, 0, 0, 0.6f}).raycastTarget = false;
+  soundOff.SetActive(false);
+  pausePanel.soundOffImage = &soundOff;
+  UiButton(center, "PauseMainButton", T("ui_home"), {0.5f, 0.5f}, {0, -300}, {520, 170}, [battle] {
+    if (battle.game) battle.game->GotoMain();
+  });
+  pausePanel.resumeText = &UiText(UiRect(pauseObj, "resumeText", {0.5f, 0.5f}, {0, 0}, {600, 400}), "", 240, Color::FromHex("ffd23f"));
+  pauseObj.SetActive(false);
+  panel.pausePanel = &pausePanel;
+  UiButton(top, "PauseButton", "II", {0, 0.5f}, {100, 0}, {140, 140}, [&pauseObj] { pauseObj.SetActive(true); });
   ingame.SetActive(false);
   ui.ingamePanel = &panel;
 

@@ -1,50 +1,113 @@
 #include "screens/GameoverPanel.h"
 
+#include <string>
+
 #include "battle/GameCenter.h"
 #include "battle/GameController.h"
 #include "battle/MainCamera.h"
 #include "battle/RuntimeGameobject.h"
 #include "data/GameProperty.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneManager.h"
 #include "platform/ui/Text.h"
+#include "screens/InGamePanel.h"
+#include "screens/NumberCounter.h"
 #include "services/GACenter.h"
 
 namespace Kelvaran {
 namespace {
-void SetBlur(bool enabled) {
-  GameController* game = RuntimeGameobject::Instance().gameController.get();
-  if (game && game->mainCamera) game->mainCamera->SetBlur(enabled);
+GameController* Game() { return RuntimeGameobject::Instance().gameController.get(); }
+
+InGamePanel* Ingame() {
+  GameController* game = Game();
+  return game ? game->IngamePanel() : RuntimeGameobject::Instance().ingamePanel.get();
 }
 }  // namespace
+
+void GameoverPanel::SetBlur(bool enabled) {
+  GameController* game = Game();
+  if (game && game->mainCamera) game->mainCamera->SetBlur(enabled);
+}
+
+void GameoverPanel::ShowRunTexts(bool shown) {
+  InGamePanel* panel = Ingame();
+  if (!panel) return;
+  if (panel->scoreText) panel->scoreText->gameObject().SetActive(shown);
+  if (panel->topPanel) panel->topPanel->SetActive(shown);
+}
+
+void GameoverPanel::OnEnable() {
+  BackButtonSupport::OnEnable();
+  ShowRunTexts(false);
+  SetBlur(true);
+}
+
+void GameoverPanel::OnDisable() {
+  BackButtonSupport::OnDisable();
+  ShowRunTexts(true);
+  if (newReword) newReword->SetActive(false);
+  SetBlur(false);
+}
 
 void GameoverPanel::Show() {
   GameCenter& center = GameCenter::Instance();
   center.gameCount += 1;
   center.totalGameCount += 1;
-  const GameController* game = RuntimeGameobject::Instance().gameController.get();
-  const int score = game ? game->Score() : 0;
+  const GameController* game = Game();
+  score_ = game ? game->Score() : 0;
+  // The previous run's count must not show until this one starts.
+  if (numberCounter) numberCounter->StartCount(0, 0, numberCounter->duration);
   gameObject().SetActive(true);
-  SetBlur(true);
 
   GameProperty& profile = GameProperty::Instance();
   GACenter& analytics = GACenter::Instance();
   // Equalling the best score is no record.
-  const bool record = profile.GetBestScore() < score;
+  const bool record = profile.GetBestScore() < score_;
   if (record) {
-    profile.SetBestScore(score);
+    profile.SetBestScore(score_);
     analytics.LogEvent(GACenter::CATEGORY::GAME, "best_record");
+    if (outside.checkAchievementForScore) outside.checkAchievementForScore(score_);
   }
   if (scoreText) scoreText->SetColor(record ? engine::Color::yellow() : engine::Color::white());
   if (newReword) newReword->SetActive(record);
-  profile.AddTotalScore(score);
-  analytics.LogEventWithValue(GACenter::CATEGORY::GAME, "gameover", "score", score);
+  profile.AddTotalScore(score_);
+  analytics.LogEventWithValue(GACenter::CATEGORY::GAME, "gameover", "score", score_);
   if (bestScoreText) bestScoreText->SetText(std::to_string(profile.GetBestScore()));
-  if (scoreText) scoreText->SetText(std::to_string(score));
+  if (outside.reportScore) outside.reportScore(score_);
+  Invoke([this] { StartScoreCounter(); }, COUNTER_DELAY);
 }
 
-void GameoverPanel::Hide() {
-  gameObject().SetActive(false);
-  if (newReword) newReword->SetActive(false);
-  SetBlur(false);
+void GameoverPanel::StartScoreCounter() {
+  if (numberCounter) numberCounter->StartCount(0, score_, COUNT_DURATION);
+  Invoke([this] { ShowInterstitialAndRate(); }, engine::Random::Range(0.1f, 0.3f));
 }
+
+void GameoverPanel::ShowInterstitialAndRate() { ShowInterstitial(); }
+
+void GameoverPanel::ShowInterstitial() {
+  // The advertising controller is not built yet; no interstitial is ever shown until it is.
+}
+
+void GameoverPanel::ShareButtonAction() {
+  // The sharing services are not built yet; the button does nothing until they are.
+}
+
+void GameoverPanel::CostumeButtonAction() {
+  // Hiding the in-game panel hides this panel with it.
+  if (InGamePanel* panel = Ingame()) panel->gameObject().SetActive(false);
+  if (costumePanelObject) costumePanelObject->SetActive(true);
+  if (GameController* game = Game()) game->PrepareCostumeShop();
+}
+
+void GameoverPanel::BackAction() {
+  engine::SceneManager::ReloadActiveScene();
+  gameObject().SetActive(false);
+}
+
+void GameoverPanel::Update() {
+  if (numberCounter && scoreText) scoreText->SetText(std::to_string(numberCounter->currentNumber()));
+}
+
+void GameoverPanel::Hide() { gameObject().SetActive(false); }
 
 }  // namespace Kelvaran

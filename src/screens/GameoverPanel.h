@@ -1,6 +1,9 @@
-// The end of a run: records the best and total score and counts the score up.
+// The end of a run: records the best and total score, counts the score up and leads back to the main
+// screen (back key), to a new run or to the costume shop.
 #pragma once
-#include "platform/core/Component.h"
+#include <functional>
+
+#include "screens/BackButtonSupport.h"
 
 namespace engine::ui {
 class Text;
@@ -8,17 +11,46 @@ class Text;
 
 namespace Kelvaran {
 
-class GameoverPanel : public engine::Component {
+class NumberCounter;
+
+class GameoverPanel : public BackButtonSupport {
  public:
   void Show();
   void Hide();
+  void StartScoreCounter();
+  void ShowInterstitialAndRate();
+  void ShowInterstitial();
+  void ShareButtonAction();
+  void CostumeButtonAction();
+  // Back key at game over: the scene reloads, which is the way to the main screen.
+  void BackAction() override;
 
   engine::Ref<engine::ui::Text> scoreText;
   engine::Ref<engine::ui::Text> bestScoreText;
   engine::Ref<engine::GameObject> newReword;
+  engine::Ref<NumberCounter> numberCounter;
+  engine::Ref<engine::GameObject> costumePanelObject;
+
+  static constexpr float COUNTER_DELAY = 0.2f;
+  static constexpr float COUNT_DURATION = 0.3f;
+
+  // The games service's score reports, which are not built yet: the achievement check of a new best
+  // score and the leaderboard report of every run.
+  struct Outside {
+    std::function<void(int score)> checkAchievementForScore;
+    std::function<void(int score)> reportScore;
+  };
+  static inline Outside outside;
 
  protected:
-  bool WantsUpdate() const override { return false; }
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  void ShowRunTexts(bool shown);
+  void SetBlur(bool enabled);
+  int score_ = 0;
 };
 
 }  // namespace Kelvaran

@@ -1,11 +1,16 @@
 #include "screens/RetryPanel.h"
 
+#include <string>
+
 #include "battle/GameController.h"
 #include "battle/MainCamera.h"
 #include "battle/RuntimeGameobject.h"
 #include "data/GameProperty.h"
 #include "platform/core/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "screens/InGamePanel.h"
+#include "screens/UIController.h"
 #include "services/GACenter.h"
 
 namespace Kelvaran {
@@ -17,16 +22,23 @@ GameController* RetryPanel::Game() const {
   return gameController ? gameController.get() : RuntimeGameobject::Instance().gameController.get();
 }
 
+int RetryPanel::PriceFor(int retryCount) {
+  int factor = 1;
+  while (factor < retryCount) factor *= 2;
+  return kRetryBasePrice * factor;
+}
+
 void RetryPanel::OnEnable() {
   BackButtonSupport::OnEnable();
   elapseTime = 0;
   pauseElaspTime = false;
-  // The price doubles with every offer of the run; a run gets one, so it is the base price.
+  // The battle counts the offer before showing it, so a run's one offer sees 1.
   GameController* game = Game();
   const int offers = game ? game->retryCount : 1;
-  int factor = 1;
-  while (factor < offers) factor *= 2;
-  requiredRubi = kRetryBasePrice * factor;
+  requiredRubi = PriceFor(offers);
+  if (rubyText) rubyText->SetText(std::to_string(requiredRubi));
+  if (watchButton) watchButton->interactable = offers < 2;
+  SetGauge(1);
   SetBlur(true);
 }
 
@@ -35,29 +47,47 @@ void RetryPanel::OnDisable() {
   SetBlur(false);
 }
 
+void RetryPanel::SetGauge(float fraction) {
+  if (gaugeBar) gaugeBar->transform().SetLocalScale({fraction, 1, 1});
+}
+
 void RetryPanel::Update() {
   if (pauseElaspTime) return;
   if (elapseTime > maxGagueTime) {
+    SetGauge(0);
     BackAction();
     return;
   }
+  // Game seconds: at the battle's 1.3 the offer lasts about 3.85 real seconds.
   elapseTime += engine::Time::deltaTime();
+  SetGauge((maxGagueTime - elapseTime) / maxGagueTime);
 }
 
 void RetryPanel::RetryByRubi() {
   pauseElaspTime = true;
+  // Already paid: a second press behind the prompt must not charge again.
+  if (didBuyRetryTicket) return;
   GameProperty& profile = GameProperty::Instance();
   if (profile.GetRubi() < requiredRubi) return;
   profile.AddRubi(-requiredRubi);
   didBuyRetryTicket = true;
   GACenter::Instance().LogEvent(GACenter::CATEGORY::GAME, "retryByRubi");
-  if (GameController* game = Game()) game->Retry();
+  ShowClickToStart();
 }
 
 void RetryPanel::RetryByAd() {
   pauseElaspTime = true;
-  // Logs the request and asks for the advertisement; the notice says when none is ready.
+  // Logs "ads_retry" and asks for the advertisement; the notice says when none is ready.
   if (GameController* game = Game()) game->WatchAdForRetry();
+}
+
+void RetryPanel::ShowClickToStart() {
+  UIController* ui = uiController ? uiController.get() : RuntimeGameobject::Instance().uiController.get();
+  if (ui && ui->clickToStartPanel) {
+    ui->clickToStartPanel->SetActive(true);
+    return;
+  }
+  if (GameController* game = Game()) game->Retry();
 }
 
 void RetryPanel::BackAction() {
@@ -67,8 +97,26 @@ void RetryPanel::BackAction() {
     InGamePanel* panel = game ? game->IngamePanel() : RuntimeGameobject::Instance().ingamePanel.get();
     if (panel && panel->missionPanel) panel->missionPanel->SetActive(true);
     GameProperty::Instance().AddGamePlayCount();
+    ApplyReviewRule(game ? game->Score() : 0);
   }
   didBuyRetryTicket = false;
+}
+
+void RetryPanel::ApplyReviewRule(int score) {
+  GameProperty& profile = GameProperty::Instance();
+  const int prompts = profile.GetNumRatePopup();
+  const int total = profile.GetTotalScore();
+  const char* action = nullptr;
+  if (prompts == 0 && total > 30) {
+    action = "RATE_1";
+  } else if (prompts == 1 && (score >= 30 || total > 300)) {
+    action = "RATE_2";
+  } else {
+    return;
+  }
+  profile.SetNumRatePopup(prompts + 1);
+  if (startReview) startReview();
+  GACenter::Instance().LogEvent(GACenter::CATEGORY::SYSTEM, action);
 }
 
 void RetryPanel::SetBlur(bool enabled) {

@@ -1,6 +1,14 @@
 // The one second chance of a run: pay rubies (or watch an advertisement) before the gauge runs out.
+// A paid retry shows the click-to-start prompt; the run resumes at its tap.
 #pragma once
+#include <functional>
+
 #include "screens/BackButtonSupport.h"
+
+namespace engine::ui {
+class Button;
+class Text;
+}  // namespace engine::ui
 
 namespace Kelvaran {
 
@@ -11,16 +19,29 @@ class RetryPanel : public BackButtonSupport {
  public:
   void RetryByRubi();
   void RetryByAd();
-  // Closes the offer; unless the retry was bought, the run ends (mission panel, play counted).
+  // Closes the offer; unless the retry was bought, the run ends (mission panel, play counted, review rule).
   void BackAction() override;
+
+  // The review prompt after a declined offer, for the finished run's score.
+  static void ApplyReviewRule(int score);
+
+  // The price for the run's retryCount: 50 times the smallest power of two not below it.
+  static int PriceFor(int retryCount);
 
   engine::Ref<UIController> uiController;
   engine::Ref<GameController> gameController;
+  engine::Ref<engine::ui::Button> rubyButton;
+  engine::Ref<engine::ui::Button> watchButton;
+  engine::Ref<engine::ui::Text> rubyText;
+  engine::Ref<engine::GameObject> gaugeBar;
   int requiredRubi = 50;
   float elapseTime = 0;
   float maxGagueTime = 5;
   bool pauseElaspTime = false;
   bool didBuyRetryTicket = false;
+
+  // The in-app review flow, which is not built yet: until it is, the rule only records and logs.
+  static inline std::function<void()> startReview;
 
  protected:
   void OnEnable() override;
@@ -32,6 +53,9 @@ class RetryPanel : public BackButtonSupport {
   GameController* Game() const;
   // The battle camera's blur behind the offer.
   void SetBlur(bool enabled);
+  void SetGauge(float fraction);
+  // The prompt that resumes the run; without one in the scene the run resumes at once.
+  void ShowClickToStart();
 };
 
 }  // namespace Kelvaran

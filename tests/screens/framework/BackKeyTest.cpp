@@ -101,6 +101,11 @@ TEST_F(BackKey, WithNothingOpenTheScreensDecide) {
     ingame->missionPanel->SetActive(c.missionShown);
     gameover->gameObject().SetActive(c.gameoverShown);
     EXPECT_EQ(BackButtonController::Instance().NoParticipantAction(), c.expected);
+    // The game-over panel is a participant itself and takes the press (tests/screens/ingame).
+    if (c.gameoverShown) {
+      gameover->gameObject().SetActive(false);
+      continue;
+    }
     PressBack();
     // Only the main screen's fall-back opens a participant here: the pause panel is not in this scene.
     EXPECT_EQ(quit->activeSelf(), c.expected == FALLBACK::QUIT);

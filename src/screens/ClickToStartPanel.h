@@ -1,0 +1,20 @@
+// The full-screen prompt after a bought retry: the run resumes at the player's tap, not at once.
+#pragma once
+#include "platform/core/Component.h"
+
+namespace Kelvaran {
+
+class GameController;
+
+class ClickToStartPanel : public engine::Component {
+ public:
+  // The tap (a full-screen button's click): hides the prompt and resumes the run.
+  void OnClick();
+
+  engine::Ref<GameController> gameController;
+
+ protected:
+  bool WantsUpdate() const override { return false; }
+};
+
+}  // namespace Kelvaran

@@ -1,0 +1,106 @@
+// The retry offer: its gauge in game time, the price, the click-to-start prompt, the review rule.
+#include <gtest/gtest.h>
+
+#include "InGameFixture.h"
+#include "data/GameProperty.h"
+
+namespace {
+using namespace Kelvaran;
+
+class Retry : public zorblast_test::InGameFixture {
+ protected:
+  void Offer(int retryCount = 1) {
+    StartRun();
+    game->retryCount = retryCount;  // the battle counts the offer before showing it
+    retry->gameObject().SetActive(true);
+  }
+  float Gauge() const { return retry->gaugeBar->transform().localScale().x; }
+  bool Shown() const { return retry->gameObject().activeSelf(); }
+  bool MissionShown() const { return ingame->missionPanel->activeSelf(); }
+};
+
+TEST_F(Retry, TheGaugeShrinksInGameTimeAndTheOfferRunsOut) {
+  Offer();
+  EXPECT_FLOAT_EQ(Gauge(), 1.0f);
+  // At the battle's 1.3 one real second is 1.3 game seconds of the five.
+  RealSeconds(1.0);
+  EXPECT_NEAR(retry->elapseTime, 1.3f, 1e-3f);
+  EXPECT_NEAR(Gauge(), (5.0f - 1.3f) / 5.0f, 1e-3f);
+  RealSeconds(2.8);  // 4.94 game seconds
+  EXPECT_TRUE(Shown());
+  EXPECT_GT(Gauge(), 0.0f);
+  RealSeconds(0.1);
+  EXPECT_FALSE(Shown());
+  EXPECT_FLOAT_EQ(Gauge(), 0.0f);
+  EXPECT_TRUE(MissionShown());
+  EXPECT_EQ(GameProperty::Instance().GetGamePlayCount(), 1);
+}
+
+TEST_F(Retry, PriceAndWatchButtonFollowTheOfferCount) {
+  struct Case {
+    int retryCount, price;
+    bool watchable;
+  };
+  const Case cases[] = {{1, 50, true}, {2, 100, false}, {3, 200, false}, {4, 200, false}, {5, 400, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.retryCount);
+    Offer(c.retryCount);
+    EXPECT_EQ(retry->requiredRubi, c.price);
+    EXPECT_EQ(retry->rubyText->text(), std::to_string(c.price));
+    EXPECT_EQ(retry->watchButton->interactable, c.watchable);
+    retry->gameObject().SetActive(false);
+  }
+}
+
+TEST_F(Retry, APaidRetryWaitsForTheTapOnThePrompt) {
+  GameProperty::Instance().SetRubi(70);
+  Offer();
+  retry->RetryByRubi();
+  EXPECT_EQ(GameProperty::Instance().GetRubi(), 20);
+  EXPECT_TRUE(clickToStart->gameObject().activeSelf());
+  EXPECT_TRUE(Shown());
+  EXPECT_NE(game->status, GameController::RETRY);
+  EXPECT_EQ(AnalyticsNames(), std::vector<std::string>{"GAME_retryByRubi"});
+  RealSeconds(6);  // the stopped gauge does not run the offer out behind the prompt
+  EXPECT_TRUE(Shown());
+
+  clickToStart->OnClick();
+  EXPECT_FALSE(clickToStart->gameObject().activeSelf());
+  EXPECT_EQ(game->status, GameController::RETRY);
+  EXPECT_FALSE(Shown());
+  EXPECT_FALSE(MissionShown());
+  EXPECT_FALSE(retry->didBuyRetryTicket);
+  EXPECT_EQ(GameProperty::Instance().GetGamePlayCount(), 0);
+}
+
+TEST_F(Retry, ADeclinedOfferMayAskForAReview) {
+  struct Case {
+    int prompts, total, score;
+    int promptsAfter;
+    const char* event;  // nullptr: no prompt
+  };
+  const Case cases[] = {
+      {0, 30, 500, 0, nullptr}, {0, 31, 0, 1, "SYSTEM_RATE_1"},   {1, 300, 29, 1, nullptr},
+      {1, 301, 0, 2, "SYSTEM_RATE_2"}, {1, 0, 30, 2, "SYSTEM_RATE_2"}, {2, 5000, 5000, 2, nullptr},
+  };
+  int reviews = 0;
+  RetryPanel::startReview = [&reviews] { ++reviews; };
+  GameProperty& profile = GameProperty::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.prompts << " prompts, total " << c.total << ", score " << c.score);
+    profile.SetNumRatePopup(c.prompts);
+    profile.AddTotalScore(c.total - profile.GetTotalScore());
+    game->score = c.score;
+    zorblast_test::TraceLines().clear();
+    reviews = 0;
+    Offer();
+    PressBack();  // declined
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(profile.GetNumRatePopup(), c.promptsAfter);
+    EXPECT_EQ(reviews, c.event ? 1 : 0);
+    EXPECT_EQ(AnalyticsNames(), c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{});
+    ingame->missionPanel->SetActive(false);
+  }
+}
+
+}  // namespace
