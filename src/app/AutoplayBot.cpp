@@ -49,6 +49,7 @@ bool AutoplayBot::CanAffordRetry() const {
 }
 
 AutoplayBot::Screen AutoplayBot::CurrentScreen() const {
+  if (Shown("TapToStartButton")) return Screen::Loading;
   if (Shown("GameoverPanel")) return Screen::GameOver;
   if (Shown("MissionPanel")) return Screen::Missions;
   // The prompt after a paid retry lies over the offer.
@@ -84,6 +85,9 @@ void AutoplayBot::BeforeFrame() {
   }
   const bool settled = now - screenSince_ >= kScreenPause;
   switch (screen) {
+    case Screen::Loading:
+      if (settled) Press("TapToStartButton");
+      break;
     case Screen::Home:
       if (settled) Press("StartButton");
       break;

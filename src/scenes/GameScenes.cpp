@@ -10,7 +10,7 @@
 #include "platform/store/Resources.h"
 #include "progression/UpgradeInfoParser.h"
 #include "scenes/BattleTemplates.h"
-#include "scenes/LoadingBoot.h"
+#include "scenes/LoadingScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/SceneKit.h"
 
@@ -31,7 +31,7 @@ void RegisterGameScenes() {
     return engine::Resources::LoadText(std::string(name) + ".anim");
   });
 
-  engine::SceneManager::Register(0, {"Loading", {}, [](engine::Scene& s) { s.Create("Loading").AddComponent<LoadingBoot>(); }});
+  engine::SceneManager::Register(0, {"Loading", {}, BuildLoadingScene});
   engine::SceneManager::Register(
       1, {"Main",
           // Tables and templates are read while the loading scene still shows its progress.

@@ -87,7 +87,8 @@ void SceneManager::ProcessPending() {
   if (op->step_ < prep.size()) {
     prep[op->step_++]();
   }
-  op->progress_ = prep.empty() ? 0.9f : 0.9f * static_cast<float>(op->step_) / static_cast<float>(prep.size());
+  // Exactly 0.9 once prepared: callers wait for that value.
+  op->progress_ = op->step_ >= prep.size() ? 0.9f : 0.9f * static_cast<float>(op->step_) / static_cast<float>(prep.size());
   if (op->step_ >= prep.size() && op->allowSceneActivation) {
     s.async.pop_front();
     LoadSceneNow(op->buildIndex_);
