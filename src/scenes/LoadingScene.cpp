@@ -42,7 +42,7 @@ void BuildLoadingScene(engine::Scene& scene) {
 
   GameObject& gauge = UiRect(root, "LoadingGauge", {0.5f, 0.5f}, {0, -300}, {800, 60});
   UiImage(gauge, "ui_gauge_back");
-  auto& fill = UiImage(UiStretch(gauge, "Fill"), "ui_gauge_fill");
+  auto& fill = UiImage(UiStretch(gauge, "Fill"), "ui_gauge_fill", Color::FromHex("ffd23f"));  // the fill art is made to be tinted
   fill.type = ui::Image::Type::Filled;
   fill.fillMethod = ui::Image::FillMethod::Horizontal;
   fill.fillOrigin = ui::Image::Left;
