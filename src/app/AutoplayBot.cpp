@@ -50,6 +50,7 @@ bool AutoplayBot::CanAffordRetry() const {
 
 AutoplayBot::Screen AutoplayBot::CurrentScreen() const {
   if (Shown("TapToStartButton")) return Screen::Loading;
+  if (Shown("Panel - tutorial")) return Screen::Tutorial;
   if (Shown("GameoverPanel")) return Screen::GameOver;
   if (Shown("MissionPanel")) return Screen::Missions;
   // The prompt after a paid retry lies over the offer.
@@ -97,6 +98,10 @@ void AutoplayBot::BeforeFrame() {
       break;
     case Screen::ClickToStart:
       if (settled) Press("ClickToStartPanel");
+      break;
+    case Screen::Tutorial:
+      // Reads each page, then presses on; the last page's press closes it.
+      if (settled) Press("TutorialNextButton");
       break;
     case Screen::Missions:
       if (settled) Press("MissionNextButton");

@@ -23,7 +23,7 @@ class AutoplayBot {
   bool done() const { return done_; }
 
  private:
-  enum class Screen { None, Loading, Home, Battle, Retry, ClickToStart, Missions, GameOver };
+  enum class Screen { None, Loading, Home, Tutorial, Battle, Retry, ClickToStart, Missions, GameOver };
   Screen CurrentScreen() const;
   bool CanAffordRetry() const;
   void PlayBattle(double now);

@@ -286,6 +286,10 @@ void GameController::ShowAchivement() {
   ShowGamesServiceScreen(&GooglePlayServiceController::ShowAchivement, "Preparing...");
 }
 
+void GameController::ShowAndroidReview() {
+  if (RetryPanel::startReview) RetryPanel::startReview();
+}
+
 // Signed in: the service's own screen; otherwise a notice while signing in.
 void GameController::ShowGamesServiceScreen(void (GooglePlayServiceController::*show)(), const char* notice) {
   GooglePlayServiceController& games = GooglePlayServiceController::Instance();

@@ -49,6 +49,8 @@ class GameController : public engine::Component {
   void PlayLetsCrush();
   void ShowLeaderboard();
   void ShowAchivement();
+  // The in-app review flow (RetryPanel::startReview until the review service exists).
+  void ShowAndroidReview();
 
   int Score() const { return score; }
   // Shows the score; a kill by a normal strike (hero ATTACKING) also adds rageWeight to the rage.

@@ -13,6 +13,7 @@
 #include "scenes/LoadingScene.h"
 #include "scenes/MainScene.h"
 #include "scenes/SceneKit.h"
+#include "scenes/ScreenTemplates.h"
 
 namespace scenes {
 namespace {
@@ -21,6 +22,7 @@ void EnsureTemplates() {
   if (registered) return;
   registered = true;
   RegisterBattleTemplates();
+  RegisterScreenTemplates();
 }
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "scenes/BattleTemplates.h"
+#include "scenes/HomeScreens.h"
 #include "scenes/PlayStateOnEnable.h"
 #include "scenes/SceneKit.h"
 #include "screens/ActivityIndicatorView.h"
@@ -42,6 +43,7 @@
 #include "screens/RetryPanel.h"
 #include "screens/TapStrikeInput.h"
 #include "screens/UIController.h"
+#include "screens/UpcomingPanel.h"
 #include "services/AudioController.h"
 
 namespace scenes {
@@ -203,12 +205,8 @@ void BuildScreens(Scene& scene, Battle& battle) {
   auto& ui = canvasObj.AddComponent<UIController>();
   battle.game->uiController = &ui;
 
-  // Home screen.
-  GameObject& home = UiStretch(canvasObj, "MainPanel");
-  auto& mainPanel = home.AddComponent<MainPanel>();
-  UiText(UiRect(home, "title", {0.5f, 1}, {0, -360}, {1000, 240}), T("ui_title"), 150, Color::FromHex("ffd23f"));
-  UiButton(home, "StartButton", T("ui_play"), {0.5f, 0}, {0, 200}, {520, 200}, [&mainPanel] { mainPanel.StartButtonAction(); });
-  ui.mainPanel = &mainPanel;
+  // Home screen, under the run's screens.
+  auto home = BuildMainPanel(canvasObj, ui, battle.game);
 
   // Heads-up panel, hidden until the battle entry shows it.
   GameObject& ingame = UiStretch(canvasObj, "InGamePanel");
@@ -309,21 +307,28 @@ void BuildScreens(Scene& scene, Battle& battle) {
   GameObject& over = UiStretch(ingame, "GameoverPanel");
   UiImage(over, "ui_dim", Color{0, 0, 0, 0.7f});
   auto& gameover = over.AddComponent<GameoverPanel>();
-  UiText(UiRect(over, "title", {0.5f, 0.5f}, {0, 520}, {1000, 200}), T("ui_game_over"), 120);
-  GameObject& overScore = UiRect(over, "scoreText", {0.5f, 0.5f}, {0, 260}, {800, 220});
+  UiText(UiRect(over, "title", {0.5f, 0.5f}, {0, 600}, {1000, 200}), T("ui_game_over"), 120);
+  GameObject& overScore = UiRect(over, "scoreText", {0.5f, 0.5f}, {0, 360}, {800, 220});
   gameover.scoreText = &UiText(overScore, "0", 180);
   gameover.numberCounter = &overScore.AddComponent<NumberCounter>();
-  gameover.bestScoreText = &UiText(UiRect(over, "bestScoreText", {0.5f, 0.5f}, {0, 80}, {800, 100}), "0", 64);
-  GameObject& newBest = UiRect(over, "newReword", {0.5f, 0.5f}, {320, 300}, {260, 110});
+  gameover.bestScoreText = &UiText(UiRect(over, "bestScoreText", {0.5f, 0.5f}, {0, 180}, {800, 100}), "0", 64);
+  GameObject& newBest = UiRect(over, "newReword", {0.5f, 0.5f}, {320, 400}, {260, 110});
   UiText(newBest, T("ui_new_record"), 64, Color::FromHex("ffd23f"));
   newBest.SetActive(false);
   gameover.newReword = &newBest;
-  UiButton(over, "PlayAgainButton", T("ui_play_again"), {0.5f, 0.5f}, {0, -200}, {620, 200}, [battle, &gameover] {
+  UiButton(over, "PlayAgainButton", T("ui_play_again"), {0.5f, 0.5f}, {0, -60}, {620, 200}, [battle, &gameover] {
     gameover.Hide();
     if (battle.game) battle.game->Restart();
   });
-  UiButton(over, "MainButton", T("ui_home"), {0.5f, 0.5f}, {0, -440}, {520, 170}, [battle] {
+  UiButton(over, "MainButton", T("ui_home"), {0.5f, 0.5f}, {0, -280}, {520, 170}, [battle] {
     if (battle.game) battle.game->GotoMain();
+  });
+  UiIconButton(over, "CostumeButton", "icon_shop", T("ui_costumes"), {0.5f, 0.5f}, {-250, -500},
+               [&gameover] { gameover.CostumeButtonAction(); });
+  UiIconButton(over, "GameoverShareButton", "icon_share", T("ui_share"), {0.5f, 0.5f}, {0, -500},
+               [&gameover] { gameover.ShareButtonAction(); });
+  UiIconButton(over, "GameoverRateButton", "icon_rate", T("ui_rate"), {0.5f, 0.5f}, {250, -500}, [home] {
+    if (home->ratePanel) home->ratePanel->SetActive(true);
   });
   over.SetActive(false);
   panel.gameoverPanel = &gameover;
@@ -336,8 +341,10 @@ void BuildScreens(Scene& scene, Battle& battle) {
   pausePanel.centerObject = &center;
   UiText(UiRect(center, "title", {0.5f, 0.5f}, {0, 520}, {1000, 200}), T("ui_paused"), 120);
   UiButton(center, "ResumeButton", T("ui_resume"), {0.5f, 0.5f}, {0, 220}, {620, 200}, [&pausePanel] { pausePanel.BackAction(); });
-  auto& musicToggle = UiButton(center, "MusicToggle", T("ui_music"), {0.5f, 0.5f}, {-170, -40}, {300, 180}, [&pausePanel] { pausePanel.ToggleMusicOn(); });
-  auto& soundToggle = UiButton(center, "SoundToggle", T("ui_sound"), {0.5f, 0.5f}, {170, -40}, {300, 180}, [&pausePanel] { pausePanel.ToggleSoundOn(); });
+  auto& musicToggle = UiIconButton(center, "MusicToggle", "icon_music", T("ui_music"), {0.5f, 0.5f}, {-150, -20},
+                                   [&pausePanel] { pausePanel.ToggleMusicOn(); }, 190);
+  auto& soundToggle = UiIconButton(center, "SoundToggle", "icon_sound", T("ui_sound"), {0.5f, 0.5f}, {150, -20},
+                                   [&pausePanel] { pausePanel.ToggleSoundOn(); }, 190);
   // The off markers darken their switch.
   GameObject& musicOff = UiStretch(musicToggle.gameObject(), "musicOffImage");
   UiImage(musicOff, "ui_dim", Color{0, 0, 0, 0.6f}).raycastTarget = false;
@@ -347,13 +354,18 @@ void BuildScreens(Scene& scene, Battle& battle) {
   UiImage(soundOff, "ui_dim", Color{0, 0, 0, 0.6f}).raycastTarget = false;
   soundOff.SetActive(false);
   pausePanel.soundOffImage = &soundOff;
-  UiButton(center, "PauseMainButton", T("ui_home"), {0.5f, 0.5f}, {0, -300}, {520, 170}, [battle] {
+  UiButton(center, "PauseRestartButton", T("ui_restart"), {0.5f, 0.5f}, {0, -280}, {520, 170}, [battle, &pauseObj] {
+    // Straight out, without the resume countdown: the new run starts at once.
+    pauseObj.SetActive(false);
+    if (battle.game) battle.game->Restart();
+  });
+  UiButton(center, "PauseMainButton", T("ui_home"), {0.5f, 0.5f}, {0, -480}, {520, 170}, [battle] {
     if (battle.game) battle.game->GotoMain();
   });
   pausePanel.resumeText = &UiText(UiRect(pauseObj, "resumeText", {0.5f, 0.5f}, {0, 0}, {600, 400}), "", 240, Color::FromHex("ffd23f"));
   pauseObj.SetActive(false);
   panel.pausePanel = &pausePanel;
-  UiButton(top, "PauseButton", "II", {0, 0.5f}, {100, 0}, {140, 140}, [&pauseObj] { pauseObj.SetActive(true); });
+  UiIconButton(top, "PauseButton", "icon_pause", "", {0, 0.5f}, {40, 0}, [&pauseObj] { pauseObj.SetActive(true); }, 140);
   ingame.SetActive(false);
   ui.ingamePanel = &panel;
 
@@ -362,15 +374,10 @@ void BuildScreens(Scene& scene, Battle& battle) {
   auto& informText = notice.AddComponent<InformText>();
   informText.textObject = &UiText(notice, "", 60, Color::FromHex("fff3b0"));
 
-  // The back key on the home screen asks before quitting.
-  GameObject& quit = UiStretch(canvasObj, "QuitPanel");
-  UiImage(quit, "ui_dim", Color{0, 0, 0, 0.7f});
-  quit.AddComponent<BackButtonSupport>();
-  UiText(UiRect(quit, "title", {0.5f, 0.5f}, {0, 300}, {1000, 200}), T("ui_quit_question"), 100);
-  UiButton(quit, "QuitButton", T("ui_quit"), {0.5f, 0.5f}, {0, 0}, {520, 180}, [] { Application::Quit(); });
-  UiButton(quit, "QuitCancelButton", T("ui_back"), {0.5f, 0.5f}, {0, -240}, {520, 180}, [&quit] { quit.SetActive(false); });
-  quit.SetActive(false);
-  ui.quitPanel = &quit;
+  home->ingamePanelObject = &ingame;
+  home->gameoverPanelObject = &over;
+  BuildHomePanels(canvasObj, ui, home);
+  gameover.costumePanelObject = &home->costumePanel->gameObject();
 
   GameObject& inform = UiRect(canvasObj, "InformPanel", {0.5f, 0.5f}, {0, -600}, {1000, 160});
   UiImage(inform, "ui_dim", Color{0, 0, 0, 0.6f}).raycastTarget = false;

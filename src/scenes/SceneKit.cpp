@@ -92,4 +92,33 @@ ui::Button& UiButton(GameObject& parent, const std::string& name, const std::str
   return button;
 }
 
+ui::Button& UiIconButton(GameObject& parent, const std::string& name, const std::string& icon,
+                         const std::string& caption, Vector2 anchor, Vector2 offset, std::function<void()> onClick,
+                         float size) {
+  ui::Button& button = UiButton(parent, name, "", anchor, offset, {size, size}, std::move(onClick));
+  GameObject& obj = button.gameObject();
+  UiImage(UiRect(obj, "icon", {0.5f, 0.5f}, {0, 0}, {size * 0.68f, size * 0.68f}), icon).raycastTarget = false;
+  if (!caption.empty()) {
+    GameObject& label = UiRect(obj, "caption", {0.5f, 0}, {0, -8}, {size + 110, 52});
+    label.GetComponent<ui::RectTransform>()->pivot = {0.5f, 1};
+    UiText(label, caption, 36).raycastTarget = false;
+  }
+  return button;
+}
+
+GameObject& UiWindow(GameObject& screen, Vector2 size, const std::string& title) {
+  UiImage(screen, "ui_dim", Color{0, 0, 0, 0.7f});
+  GameObject& window = UiRect(screen, "window", {0.5f, 0.5f}, {0, 0}, size);
+  UiImage(window, "ui_panel");
+  GameObject& heading = UiRect(window, "title", {0.5f, 1}, {0, -50}, {size.x - 240, 130});
+  UiText(heading, title, 80, Color::FromHex("ffd23f")).raycastTarget = false;
+  return window;
+}
+
+ui::Button& UiCloseButton(GameObject& window, const std::string& name, std::function<void()> onClick) {
+  ui::Button& button = UiButton(window, name, "", {1, 1}, {-30, -30}, {130, 130}, std::move(onClick));
+  UiImage(UiRect(button.gameObject(), "icon", {0.5f, 0.5f}, {0, 0}, {80, 80}), "icon_close").raycastTarget = false;
+  return button;
+}
+
 }  // namespace scenes

@@ -42,4 +42,14 @@ engine::ui::Button& UiButton(engine::GameObject& parent, const std::string& name
                              engine::Vector2 anchor, engine::Vector2 offset, engine::Vector2 size,
                              std::function<void()> onClick);
 
+// A square button with an icon and a caption under it (the caption sits outside the touch area).
+engine::ui::Button& UiIconButton(engine::GameObject& parent, const std::string& name, const std::string& icon,
+                                 const std::string& caption, engine::Vector2 anchor, engine::Vector2 offset,
+                                 std::function<void()> onClick, float size = 150);
+// A modal screen: a full-screen dim that takes every tap, and a centred window of size with a title.
+// Returns the window; the screen object is its parent.
+engine::GameObject& UiWindow(engine::GameObject& screen, engine::Vector2 size, const std::string& title);
+// The close control at the window's top-right corner.
+engine::ui::Button& UiCloseButton(engine::GameObject& window, const std::string& name, std::function<void()> onClick);
+
 }  // namespace scenes

@@ -4,18 +4,33 @@
 #include "battle/Hero.h"
 #include "battle/RuntimeGameobject.h"
 #include "costumes/CostumeInfo.h"
+#include "data/AssetBundleCenter.h"
 #include "data/GameProperty.h"
+#include "platform/core/Debug.h"
+#include "platform/core/Scene.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/TutorialPanel.h"
 #include "screens/UIController.h"
 #include "services/AudioController.h"
 
 namespace Kelvaran {
 
 void InGamePanel::Awake() { RuntimeGameobject::Instance().ingamePanel = this; }
+
+void InGamePanel::Start() {
+  if (GameProperty::Instance().GetDidShowTutorial()) return;
+  const engine::Template* tutorial = AssetBundleCenter::Instance().LoadAsset<engine::Template>(TutorialPanel::TEMPLATE_NAME);
+  if (!tutorial) {
+    engine::Debug::LogWarning("the asset bundle has no tutorial; the first run starts without it");
+    return;
+  }
+  engine::GameObject& panel = engine::Instantiate(*tutorial, gameObject().transform().parent());
+  panel.SetActive(true);
+}
 
 GameController* InGamePanel::Game() const {
   return gameController ? gameController.get() : RuntimeGameobject::Instance().gameController.get();

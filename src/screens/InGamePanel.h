@@ -48,6 +48,8 @@ class InGamePanel : public engine::Component {
 
  protected:
   void Awake() override;
+  // The first run opens the tutorial over the heads-up panel.
+  void Start() override;
   void OnEnable() override;
   void OnDisable() override;
   bool WantsUpdate() const override { return false; }

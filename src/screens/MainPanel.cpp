@@ -1,16 +1,114 @@
 #include "screens/MainPanel.h"
 
+#include <cstdlib>
+
 #include "battle/Background.h"
+#include "battle/GameCenter.h"
 #include "battle/GameController.h"
+#include "battle/Hero.h"
 #include "battle/RuntimeGameobject.h"
+#include "costumes/ItemManager.h"
+#include "data/GameProperty.h"
+#include "data/Util.h"
+#include "platform/core/Random.h"
+#include "platform/services/Application.h"
+#include "platform/services/Settings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "screens/InformPanel.h"
+#include "screens/UIController.h"
 #include "services/AudioController.h"
+#include "services/GACenter.h"
+#include "services/GooglePlayServiceController.h"
 
 namespace Kelvaran {
 
+namespace {
+void SetShown(const engine::Ref<engine::GameObject>& obj, bool shown) {
+  if (obj) obj->SetActive(shown);
+}
+void Call(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+}  // namespace
+
 void MainPanel::Awake() { RuntimeGameobject::Instance().mainPanel = this; }
 
+void MainPanel::Start() {
+  Call(outside.requestStartInterstitial);
+  ToggleGPGButtons(GooglePlayServiceController::Instance().IsAuthenticate());
+  if (rankText) rankText->SetText(Util::LocalizedText("rank") + " ---");
+  ShowScores();
+  if (rankImage) rankImage->gameObject().SetActive(false);
+  SetShown(tooltipRankButton, true);
+}
+
 void MainPanel::OnEnable() {
+  Call(outside.showBanner);
+  // Plain on opening; the controller's refresh after a ruby change groups the digits.
+  if (rubiText) rubiText->SetText(std::to_string(GameProperty::Instance().GetRubi()));
+  ShowScores();
   if (AudioController* audio = RuntimeGameobject::Instance().audioController.get()) audio->PlayMainMusic();
+  SetShown(shopNewMark, ItemManager::Instance().DiscoverNewCostume());
+  RefreshRewardButton();
+}
+
+// A spent free-drop allowance greys the button out rather than leaving a control that does nothing.
+void MainPanel::RefreshRewardButton() {
+  if (!rewardButton) return;
+  if (auto* button = rewardButton->GetComponent<engine::ui::Button>())
+    button->interactable = GameProperty::Instance().GetConnectRewardCount() > 0;
+}
+
+void MainPanel::ShowScores() {
+  GameProperty& profile = GameProperty::Instance();
+  if (bestScoreText)
+    bestScoreText->SetText(Util::LocalizedText("best_score") + ": " + Util::ToFormattedThousands(profile.GetBestScore()));
+  if (totalScoreText)
+    totalScoreText->SetText(Util::LocalizedText("total_score") + ": " +
+                            Util::ToFormattedThousands(profile.GetTotalScore()));
+}
+
+void MainPanel::ToggleGPGButtons(bool bLogin) {
+  SetShown(greenRankButton, bLogin);
+  SetShown(greenAchivementButton, bLogin);
+  SetShown(grayRankButton, !bLogin);
+  SetShown(grayAchivementButton, !bLogin);
+}
+
+int MainPanel::RankTier(int rank) {
+  if (rank <= 0) return 1;
+  if (rank == 1) return 0;
+  if (rank <= 10) return 1;
+  if (rank <= 50) return 2;
+  if (rank <= 100) return 3;
+  if (rank <= 300) return 4;
+  if (rank <= 500) return 5;
+  if (rank <= 1000) return 6;
+  return 0;
+}
+
+std::string MainPanel::RankChangeMarker(int previousRank, int rank) {
+  if (previousRank == 0) return "";
+  const int d = previousRank - rank;
+  if (d > 0) return "(<color=red>▲" + std::to_string(d) + "</color>)";
+  if (d < 0) return "(<color=aqua>▼" + std::to_string(-d) + "</color>)";
+  return "";
+}
+
+void MainPanel::SetRank(int rank) {
+  SetShown(rankActivityIndicatorView, false);
+  GameProperty& profile = GameProperty::Instance();
+  std::string text = Util::LocalizedText("rank") + (rank > 0 ? std::to_string(rank) : std::string(" ---"));
+  text += RankChangeMarker(profile.GetRanking(), rank);
+  if (rankText) rankText->SetText(text);
+  profile.SetRanking(rank);
+  SetShown(tooltipRankButton, false);
+  if (!rankImage) return;
+  rankImage->gameObject().SetActive(true);
+  const int tier = RankTier(rank);
+  if (tier < static_cast<int>(rankSprites.size())) rankImage->SetSprite(rankSprites[tier]);
 }
 
 void MainPanel::StartButtonAction() {
@@ -18,6 +116,42 @@ void MainPanel::StartButtonAction() {
   gameObject().SetActive(false);
   if (registry.gameController) registry.gameController->StartGame();
   if (registry.background) registry.background->PlayEnterBattleAnimation();
+}
+
+void MainPanel::RewardButtonAction() {
+  GameProperty& profile = GameProperty::Instance();
+  const int left = profile.GetConnectRewardCount();
+  if (left <= 0) return;
+  profile.SetConnectRewardCount(left - 1);
+  RefreshRewardButton();
+  const int r = engine::Random::Range(0, 1000);
+  auto& registry = RuntimeGameobject::Instance();
+  GameController* game = registry.gameController.get();
+  Hero* hero = registry.hero.get();
+  if (!game || !hero || !hero->headPostionObject) return;
+  const engine::Vector3 at = hero->headPostionObject->transform().position();
+  if (r < GameCenter::Instance().rubiDropProbability)
+    game->DropRubi(at);
+  else
+    game->DropCoin(at);
+}
+
+void MainPanel::WatchAdButtonAction() {
+  GACenter::Instance().LogEvent(GACenter::CATEGORY::UI, "ads_chage_from_main");
+  Call(outside.showChargeRubiAd);
+}
+
+void MainPanel::MoreGameAction() {
+  if (engine::Application::isDevelopmentBuild()) Call(outside.openMediationTest);
+  SetShown(recommandAppsPanel, true);
+  GACenter::Instance().LogEvent(GACenter::CATEGORY::UI, "main_recommandApps");
+}
+
+void MainPanel::ShareButtonAction() {
+  UIController* ui = RuntimeGameobject::Instance().uiController.get();
+  if (ui && ui->informPanel) ui->informPanel->Show("Preparing...", SHARE_NOTICE_SECONDS);
+  const std::string text = "Welcome to Zorblast!\n" + engine::Settings::GetString("links.web");
+  if (outside.shareText) outside.shareText(text);
 }
 
 }  // namespace Kelvaran

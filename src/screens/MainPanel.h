@@ -1,18 +1,72 @@
-// The home screen. Its start control enters the battle: the battle-entry animation shows the in-game
-// panel and switches the emitter on.
+// The home screen between runs: best and total scores, rubies, the player's rank with its badge, and
+// the controls that lead to a run, the shop, the settings, the leaderboard and the free drops.
 #pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/core/Component.h"
+
+namespace engine::ui {
+class Image;
+class Text;
+}  // namespace engine::ui
 
 namespace Kelvaran {
 
 class MainPanel : public engine::Component {
  public:
+  // Green (signed-in) or gray leaderboard and achievement buttons.
+  void ToggleGPGButtons(bool bLogin);
+  // The player's leaderboard rank, with the change since the last rank shown and its badge.
+  void SetRank(int rank);
   void StartButtonAction();
+  // A free coin or ruby over the hero's head, while the profile has free drops left.
+  void RewardButtonAction();
+  void WatchAdButtonAction();
+  void MoreGameAction();
+  void ShareButtonAction();
+
+  // The index into rankSprites of a rank's badge. Ranks beyond the last tier get the first badge.
+  static int RankTier(int rank);
+  // The change marker appended to the rank text: the rank number went down (the player climbed) in
+  // red with an up arrow, up in aqua with a down arrow; empty without a previous rank or a change.
+  static std::string RankChangeMarker(int previousRank, int rank);
+
+  engine::Ref<engine::GameObject> grayRankButton, grayAchivementButton;
+  engine::Ref<engine::GameObject> greenRankButton, greenAchivementButton;
+  engine::Ref<engine::GameObject> shopNewMark;
+  engine::Ref<engine::GameObject> rankActivityIndicatorView;
+  engine::Ref<engine::GameObject> rewardButton;
+  engine::Ref<engine::ui::Text> rankText, bestScoreText, rubiText, totalScoreText;
+  engine::Ref<engine::ui::Image> rankImage;
+  engine::Ref<engine::GameObject> tooltipRankButton;
+  std::vector<std::string> rankSprites;
+  engine::Ref<engine::GameObject> recommandAppsPanel;
+
+  static constexpr float SHARE_NOTICE_SECONDS = 1.5f;
+
+  // Services that arrive with their own features: advertising (the start interstitial, the banner, the
+  // rubies advertisement and the mediation test screen) and the system share sheet. Until then the
+  // hooks are empty and these steps do nothing.
+  struct Outside {
+    std::function<void()> requestStartInterstitial;
+    std::function<void()> showBanner;
+    std::function<void()> showChargeRubiAd;
+    std::function<void()> openMediationTest;
+    std::function<void(const std::string& text)> shareText;
+  };
+  static inline Outside outside;
 
  protected:
   void Awake() override;
+  void Start() override;
   void OnEnable() override;
   bool WantsUpdate() const override { return false; }
+
+ private:
+  void ShowScores();
+  void RefreshRewardButton();
 };
 
 }  // namespace Kelvaran

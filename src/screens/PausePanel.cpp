@@ -3,11 +3,9 @@
 #include <string>
 
 #include "battle/Hero.h"
-#include "data/GameProperty.h"
-#include "data/Util.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
-#include "services/AudioController.h"
+#include "screens/AudioSwitches.h"
 
 namespace Kelvaran {
 
@@ -25,28 +23,15 @@ void PausePanel::OnDisable() {
   if (!isPendingDestroy()) engine::Time::SetTimeScale(Hero::BATTLE_TIME_SCALE);
 }
 
-void PausePanel::RefreshImages() {
-  GameProperty& profile = GameProperty::Instance();
-  if (musicOffImage) musicOffImage->SetActive(!profile.GetMusicOn());
-  if (soundOffImage) soundOffImage->SetActive(!profile.GetSoundOn());
-}
+void PausePanel::RefreshImages() { AudioSwitches::ShowOffMarkers(musicOffImage, soundOffImage); }
 
 void PausePanel::ToggleMusicOn() {
-  GameProperty& profile = GameProperty::Instance();
-  const bool wasOn = profile.GetMusicOn();
-  profile.SetMusicOn(!wasOn);
+  AudioSwitches::ToggleMusic();
   RefreshImages();
-  if (AudioController* audio = Util::GetAudioController()) {
-    if (wasOn)
-      audio->MuteAllMusic();
-    else
-      audio->UnMuteAllMusic();
-  }
 }
 
 void PausePanel::ToggleSoundOn() {
-  GameProperty& profile = GameProperty::Instance();
-  profile.SetSoundOn(!profile.GetSoundOn());
+  AudioSwitches::ToggleSound();
   RefreshImages();
 }
 

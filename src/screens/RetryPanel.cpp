@@ -115,7 +115,7 @@ void RetryPanel::ApplyReviewRule(int score) {
     return;
   }
   profile.SetNumRatePopup(prompts + 1);
-  if (startReview) startReview();
+  if (GameController* game = RuntimeGameobject::Instance().gameController.get()) game->ShowAndroidReview();
   GACenter::Instance().LogEvent(GACenter::CATEGORY::SYSTEM, action);
 }
 

@@ -41,6 +41,7 @@ class RetryPanel : public BackButtonSupport {
   bool didBuyRetryTicket = false;
 
   // The in-app review flow, which is not built yet: until it is, the rule only records and logs.
+  // GameController::ShowAndroidReview is the one caller.
   static inline std::function<void()> startReview;
 
  protected:

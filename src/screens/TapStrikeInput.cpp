@@ -2,6 +2,7 @@
 
 #include "battle/Hero.h"
 #include "platform/core/Input.h"
+#include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/EventSystem.h"
 
@@ -9,7 +10,8 @@ namespace Kelvaran {
 
 void TapStrikeInput::Update() {
   Hero* h = hero.get();
-  if (!h) return;
+  // A frozen run (pause, tutorial) takes no strikes: they would land all at once when it goes on.
+  if (!h || engine::Time::timeScale() == 0.0f) return;
   const auto& events = engine::Input::pointerEvents();
   for (size_t i = 0; i < events.size(); ++i) {
     const engine::PointerEvent& e = events[i];

@@ -59,7 +59,8 @@ TEST(Window, AScriptedRunCapturesTheHomeScreenAndTheBattle) {
   const fs::path script = dir.path() / "run.txt";
   {
     std::ofstream out(script);
-    out << "1.0 button TapToStartButton\n1.5 capture " << home.string() << "\n2.0 button StartButton\n";
+    out << "1.0 button TapToStartButton\n1.5 capture " << home.string() << "\n2.0 button StartButton\n"
+        << "2.4 button TutorialCloseButton\n";  // a fresh profile's first run opens with the tutorial
     for (int i = 0; i < 12; ++i) out << 2.6 + 0.25 * i << (i % 2 ? " tap right\n" : " tap left\n");
     out << "6.0 capture " << battle.string() << "\n";
   }

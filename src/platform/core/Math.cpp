@@ -147,6 +147,29 @@ Color Color::HSVToRGB(float h, float s, float v) {
   }
 }
 
+void Color::RGBToHSV(Color rgb, float& h, float& s, float& v) {
+  const float max = std::max({rgb.r, rgb.g, rgb.b});
+  const float min = std::min({rgb.r, rgb.g, rgb.b});
+  const float delta = max - min;
+  v = max;
+  s = max > 0 ? delta / max : 0;
+  if (delta <= 0) {
+    h = 0;
+    return;
+  }
+  float sixths;
+  if (max == rgb.r) {
+    sixths = (rgb.g - rgb.b) / delta;
+  } else if (max == rgb.g) {
+    sixths = 2 + (rgb.b - rgb.r) / delta;
+  } else {
+    sixths = 4 + (rgb.r - rgb.g) / delta;
+  }
+  h = Mathf::Repeat(sixths / 6, 1.0f);
+  // A hue a rounding step below 0 wraps to exactly 1, which is 0.
+  if (h >= 1) h = 0;
+}
+
 Color Color::Lerp(Color a, Color b, float t) {
   t = Mathf::Clamp01(t);
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};

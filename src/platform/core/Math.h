@@ -131,6 +131,8 @@ struct Color {
   static Color FromHex(const char* hex);
   // Hue, saturation and brightness in [0, 1] to RGB.
   static Color HSVToRGB(float h, float s, float v);
+  // The inverse, ignoring alpha: hue in [0, 1), and hue 0 for grays, whose hue is undefined.
+  static void RGBToHSV(Color rgb, float& h, float& s, float& v);
   static Color Lerp(Color a, Color b, float t);
   constexpr bool operator==(const Color&) const = default;
 };

@@ -44,6 +44,8 @@ class Template {
   const std::string& name() const { return name_; }
   const nlohmann::json& data() const { return data_; }
   void Build(GameObject& root) const { if (builder_) builder_(root, *this); }
+  // The same builder with other data (a bundle's copy of a registered template).
+  Template WithData(nlohmann::json data) const { return Template(name_, builder_, std::move(data)); }
 
  private:
   std::string name_;

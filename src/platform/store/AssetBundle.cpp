@@ -126,7 +126,19 @@ template <>
 const Template* AssetBundle::LoadAsset<Template>(std::string_view name) const {
   auto entry = pack_.Find(name);
   if (!entry || entry->kind != kTemplate) return nullptr;
-  return Templates::Find(name);
+  const Template* registered = Templates::Find(name);
+  if (!registered || entry->data.empty()) return registered;
+  if (auto it = templates_.find(std::string(name)); it != templates_.end()) return it->second.get();
+  auto data = nlohmann::json::parse(entry->data, nullptr, /*allow_exceptions=*/false);
+  if (data.is_discarded()) {
+    std::fprintf(stderr, "zorblast: template \"%.*s\" of the asset bundle has broken data; rebuild the bundle\n",
+                 static_cast<int>(name.size()), name.data());
+    return registered;
+  }
+  auto copy = std::make_shared<const Template>(registered->WithData(std::move(data)));
+  const Template* result = copy.get();
+  templates_.emplace(std::string(name), std::move(copy));
+  return result;
 }
 
 std::optional<std::string> AssetBundle::LoadText(std::string_view name) const {

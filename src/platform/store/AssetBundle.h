@@ -8,7 +8,8 @@
 //   "text"     the text                      empty
 //
 // A template entry names a template that the scene wiring registers (Templates); the bundle says which
-// of them it provides and carries their data.
+// of them it provides and carries their data: the bundle hands out the registered builder with the
+// bundle's data.
 //
 // Main thread only, except the worker that LoadFromFileAsync starts.
 #pragma once
@@ -55,7 +56,8 @@ class AssetBundle {
   static std::shared_ptr<AssetBundle> LoadFromMemory(std::string bytes, std::string* error = nullptr);
 
   // The asset called name of type T; null when the bundle holds no such asset. A template is handed out
-  // only when the bundle lists it and the scene wiring has registered it.
+  // only when the bundle lists it and the scene wiring has registered it; it carries the bundle's data
+  // (the registered data when the bundle's entry is empty).
   template <class T>
   typename BundleAsset<T>::Handle LoadAsset(std::string_view name) const;
   // The data of a text or template entry; nullopt for a sprite or a missing name.
@@ -67,6 +69,7 @@ class AssetBundle {
   explicit AssetBundle(PackFile pack) : pack_(std::move(pack)) {}
   PackFile pack_;
   mutable std::unordered_map<std::string, std::shared_ptr<const Sprite>> sprites_;
+  mutable std::unordered_map<std::string, std::shared_ptr<const Template>> templates_;
 };
 
 template <>

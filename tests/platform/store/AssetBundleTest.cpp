@@ -119,7 +119,12 @@ TEST_F(AssetBundleTest, TypedLoadsByName) {
   EXPECT_EQ(hero->png, "png bytes");
   EXPECT_EQ(bundle->LoadAsset<Sprite>("hero"), hero) << "a sprite is decoded once";
 
-  EXPECT_EQ(bundle->LoadAsset<Template>("Panel - tutorial"), tutorial);
+  // The registered builder with the bundle's data, made once.
+  const Template* fromBundle = bundle->LoadAsset<Template>("Panel - tutorial");
+  ASSERT_NE(fromBundle, nullptr);
+  EXPECT_EQ(fromBundle->name(), "Panel - tutorial");
+  EXPECT_EQ(fromBundle->data(), nlohmann::json({{"steps", 3}}));
+  EXPECT_EQ(bundle->LoadAsset<Template>("Panel - tutorial"), fromBundle);
   EXPECT_EQ(bundle->LoadText("Panel - tutorial"), R"({"steps": 3})");
 
   // Each miss: wrong kind, not in the bundle, or listed but never registered by the scene wiring.

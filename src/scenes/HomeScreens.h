@@ -1,0 +1,31 @@
+// The home screen and the panels around it: settings, language, the side panels (quit, recommended
+// games, links, rate) and the screens of features still to come. The main panel is built under the
+// run's screens and the panels over them, so a panel opened from the game over draws on top.
+#pragma once
+#include <memory>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
+
+namespace Kelvaran {
+class GameController;
+class UIController;
+class UpcomingPanel;
+}  // namespace Kelvaran
+
+namespace scenes {
+
+// The panels' scene objects; the buttons hold this and open what it names.
+struct HomeScreens {
+  engine::Ref<engine::GameObject> mainPanelObject, ingamePanelObject, gameoverPanelObject;
+  engine::Ref<engine::GameObject> settingPanel, languagePanel, couponPanel;
+  engine::Ref<engine::GameObject> recommandAppsPanel, socialSharePanel, ratePanel, quitPanel;
+  engine::Ref<Kelvaran::UpcomingPanel> costumePanel, upgradePanel;
+};
+
+std::shared_ptr<HomeScreens> BuildMainPanel(engine::GameObject& canvas, Kelvaran::UIController& ui,
+                                            engine::Ref<Kelvaran::GameController> game);
+// After the run's screens: fill in ingamePanelObject and gameoverPanelObject first.
+void BuildHomePanels(engine::GameObject& canvas, Kelvaran::UIController& ui, const std::shared_ptr<HomeScreens>& home);
+
+}  // namespace scenes

@@ -1,0 +1,24 @@
+#include "screens/RatePanel.h"
+
+#include "battle/GameController.h"
+#include "battle/RuntimeGameobject.h"
+#include "services/GACenter.h"
+
+namespace Kelvaran {
+
+GameController* RatePanel::Game() const {
+  return gameController ? gameController.get() : RuntimeGameobject::Instance().gameController.get();
+}
+
+void RatePanel::RateAction() {
+  if (GameController* game = Game()) game->ShowAndroidReview();
+  gameObject().SetActive(false);
+  GACenter::Instance().LogEvent(GACenter::CATEGORY::UI, "rate_ok");
+}
+
+void RatePanel::LaterAction() {
+  gameObject().SetActive(false);
+  GACenter::Instance().LogEvent(GACenter::CATEGORY::UI, "rate_cancel");
+}
+
+}  // namespace Kelvaran
