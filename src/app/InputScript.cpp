@@ -6,10 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
+#include "platform/services/Application.h"
 #include "platform/ui/EventSystem.h"
 
 namespace app {
@@ -61,6 +63,13 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
       std::getline(in >> std::ws, c.name);
       while (!c.name.empty() && std::isspace(static_cast<unsigned char>(c.name.back()))) c.name.pop_back();
       if (c.name.empty()) return fail("button needs an object name");
+    } else if (verb == "wait") {
+      c.kind = ScriptCommand::Kind::kWait;
+      std::getline(in >> std::ws, c.name);
+      while (!c.name.empty() && std::isspace(static_cast<unsigned char>(c.name.back()))) c.name.pop_back();
+      if (c.name.empty()) return fail("wait needs an object name");
+    } else if (verb == "quit") {
+      c.kind = ScriptCommand::Kind::kQuit;
     } else if (verb == "back") {
       c.kind = ScriptCommand::Kind::kBack;
     } else if (verb == "key") {
@@ -112,8 +121,17 @@ void InputScript::SetCaptureHandler(CaptureHandler handler) { Capture() = std::m
 
 void InputScript::QueueDue(double realTime) {
   // A tiny tolerance keeps "1.0" in the frame that ends at 0.99999... of accumulated 1/60 steps.
-  while (next_ < commands_.size() && commands_[next_].at <= realTime + 1e-9) {
-    const ScriptCommand& c = commands_[next_++];
+  while (next_ < commands_.size() && commands_[next_].at + delay_ <= realTime + 1e-9) {
+    const ScriptCommand& c = commands_[next_];
+    if (c.kind == ScriptCommand::Kind::kWait) {
+      const engine::GameObject* target = engine::GameObject::Find(c.name);
+      if (!target || !target->activeInHierarchy()) {
+        delay_ = realTime - c.at;
+        return;
+      }
+      engine::Trace::Event("script_wait", {{"name", c.name}, {"line", c.line}});
+    }
+    ++next_;
     const float w = static_cast<float>(engine::Screen::width());
     const float h = static_cast<float>(engine::Screen::height());
     switch (c.kind) {
@@ -145,6 +163,11 @@ void InputScript::QueueDue(double realTime) {
         engine::Trace::Event("script_capture", {{"file", c.name}, {"requested", static_cast<bool>(Capture())}, {"line", c.line}});
         break;
       }
+      case ScriptCommand::Kind::kWait:
+        break;
+      case ScriptCommand::Kind::kQuit:
+        engine::Application::Quit();
+        break;
       case ScriptCommand::Kind::kButton: {
         // Pressed during the frame's dispatch step, right after the input step.
         std::string name = c.name;

@@ -1,5 +1,6 @@
 // Timed input for headless and window runs: taps, buttons by object name, the back key and keys, each
-// at a moment of real time (simulated in headless runs), and captures of the presented frame.
+// at a moment of real time (simulated in headless runs), and captures of the presented frame. A wait
+// holds the script until an object is on screen; the commands after it keep their spacing from it.
 #pragma once
 #include <functional>
 #include <string>
@@ -8,12 +9,12 @@
 namespace app {
 
 struct ScriptCommand {
-  enum class Kind { kTapSide, kTapPoint, kButton, kBack, kKey, kCapture };
+  enum class Kind { kTapSide, kTapPoint, kButton, kBack, kKey, kCapture, kWait, kQuit };
   double at = 0;  // seconds of real time since start
   Kind kind = Kind::kBack;
   bool left = false;           // kTapSide
   float x = 0, y = 0;          // kTapPoint: pixels, origin top-left
-  std::string name;            // kButton: object name; kKey: key name; kCapture: PNG file
+  std::string name;            // kButton, kWait: object name; kKey: key name; kCapture: PNG file
   int line = 0;
 };
 
@@ -35,6 +36,7 @@ class InputScript {
  private:
   std::vector<ScriptCommand> commands_;
   size_t next_ = 0;
+  double delay_ = 0;  // seconds the waits have held the script so far
 };
 
 }  // namespace app

@@ -29,6 +29,8 @@ std::string HelpText() {
                          <seconds> back
                          <seconds> key <name>
                          <seconds> capture <file.png>  (the next presented frame; window runs)
+                         <seconds> wait <ObjectName>  (hold until it is shown; later lines keep their spacing)
+                         <seconds> quit
   --trace FILE         write the event trace (JSON lines) to FILE
   --dump-state FILE    write the game state (JSON) to FILE at exit
   --autoplay           a bot plays from the home screen, through the real screens

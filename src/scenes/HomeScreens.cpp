@@ -156,6 +156,7 @@ void BuildSidePanels(GameObject& canvas, const std::shared_ptr<HomeScreens>& hom
   // The back key on the home screen asks before quitting.
   auto& quit = Screen<QuitPanel>(canvas, "QuitPanel");
   GameObject& quitWindow = UiWindow(quit.gameObject(), {900, 1100}, T("ui_quit_question"));
+  UiText(UiRect(quitWindow, "message", {0.5f, 1}, {0, -190}, {760, 80}), T("ui_recommended"), 44).raycastTarget = false;
   GameLink(quitWindow, "QuitOrvendelButton", T("game_orvendel"), 230, [&quit] { quit.LinkOrvendel(); });
   GameLink(quitWindow, "QuitQuabbitButton", T("game_quabbit"), 30, [&quit] { quit.LinkDrellwick(); });
   UiButton(quitWindow, "QuitButton", T("ui_quit"), {0.5f, 0}, {170, 80}, {320, 150}, [&quit] { quit.QuitGame(); });
@@ -186,10 +187,13 @@ std::shared_ptr<HomeScreens> BuildMainPanel(GameObject& canvas, UIController& ui
   ui.rubiTexts.push_back(panel.rubiText);
   UiIconButton(obj, "WatchAdButton", "icon_video", "", {1, 1}, {-40, -40}, [&panel] { panel.WatchAdButtonAction(); }, 140);
 
-  UiText(UiRect(obj, "title", {0.5f, 1}, {0, -250}, {1000, 240}), T("ui_title"), 150, kGold).raycastTarget = false;
+  UiText(UiRect(obj, "title", {0.5f, 1}, {0, -200}, {1000, 240}), T("ui_title"), 150, kGold).raycastTarget = false;
 
+  // A soft plate keeps the rank and scores readable on every backdrop.
+  UiImage(UiRect(obj, "scorePlate", {0.5f, 1}, {0, -430}, {900, 370}), "ui_dim", Color{0.08f, 0.05f, 0.2f, 0.3f})
+      .raycastTarget = false;
   // Rank: the badge once the leaderboard reports a rank, the hint until then.
-  GameObject& rank = UiRect(obj, "rank", {0.5f, 1}, {0, -520}, {860, 160});
+  GameObject& rank = UiRect(obj, "rank", {0.5f, 1}, {0, -450}, {760, 160});
   GameObject& badge = UiRect(rank, "rankImage", {0, 0.5f}, {0, 0}, {160, 160});
   panel.rankImage = &UiImage(badge, "rank_1");
   panel.rankImage->raycastTarget = false;
@@ -198,26 +202,27 @@ std::shared_ptr<HomeScreens> BuildMainPanel(GameObject& canvas, UIController& ui
   });
   tooltip.gameObject().GetComponent<ui::Image>()->SetSprite("ui_tooltip");
   UiText(UiStretch(tooltip.gameObject(), "label"), "?", 90, Color::FromHex("1c1433"));
-  GameObject& hint = UiRect(tooltip.gameObject(), "hint", {0, 0}, {0, -10}, {600, 60});
-  hint.GetComponent<ui::RectTransform>()->pivot = {0, 1};
+  // The hint sits beside the bubble, under the rank text.
+  GameObject& hint = UiRect(tooltip.gameObject(), "hint", {1, 0.5f}, {30, -50}, {580, 60});
+  hint.GetComponent<ui::RectTransform>()->pivot = {0, 0.5f};
   UiText(hint, T("ui_rank_hint"), 36, Color::FromHex("fff3b0")).alignment = ui::TextAnchor::MiddleLeft;
   panel.tooltipRankButton = &tooltip.gameObject();
-  GameObject& rankTextObj = UiRect(rank, "rankText", {1, 0.5f}, {0, 20}, {660, 100});
+  GameObject& rankTextObj = UiRect(rank, "rankText", {1, 0.5f}, {0, 20}, {570, 100});
   panel.rankText = &UiText(rankTextObj, "", 64);
   panel.rankText->alignment = ui::TextAnchor::MiddleLeft;
-  GameObject& spinner = UiRect(rank, "rankActivityIndicatorView", {1, 0.5f}, {0, -50}, {660, 60});
+  GameObject& spinner = UiRect(rank, "rankActivityIndicatorView", {1, 0.5f}, {0, -50}, {570, 60});
   UiText(spinner, "...", 48).alignment = ui::TextAnchor::MiddleLeft;
   spinner.SetActive(false);
   panel.rankActivityIndicatorView = &spinner;
   panel.rankSprites = {"rank_0", "rank_1", "rank_2", "rank_3", "rank_4", "rank_5", "rank_6"};
 
-  GameObject& best = UiRect(obj, "bestScoreText", {0.5f, 1}, {0, -700}, {900, 80});
+  GameObject& best = UiRect(obj, "bestScoreText", {0.5f, 1}, {0, -640}, {900, 80});
   panel.bestScoreText = &UiText(best, "", 56);
-  GameObject& total = UiRect(obj, "totalScoreText", {0.5f, 1}, {0, -780}, {900, 70});
-  panel.totalScoreText = &UiText(total, "", 46, Color::FromHex("d8d0f0"));
+  GameObject& total = UiRect(obj, "totalScoreText", {0.5f, 1}, {0, -720}, {900, 70});
+  panel.totalScoreText = &UiText(total, "", 46, Color::FromHex("e8e2ff"));
 
   // The columns beside the hero.
-  GameObject& left = UiRect(obj, "leftColumn", {0, 0.5f}, {40, 0}, {150, 700});
+  GameObject& left = UiRect(obj, "leftColumn", {0, 0.5f}, {70, -130}, {150, 700});
   GamesServiceButtons(left, "RankButton", "icon_leaderboard", T("ui_leaderboard"), {0, 230}, game,
                       &GameController::ShowLeaderboard, panel.grayRankButton, panel.greenRankButton);
   GamesServiceButtons(left, "AchivementButton", "icon_achievement", T("ui_achievements"), {0, 0}, game,
@@ -225,7 +230,7 @@ std::shared_ptr<HomeScreens> BuildMainPanel(GameObject& canvas, UIController& ui
   UiIconButton(left, "MoreGameButton", "icon_more_games", T("ui_more_games"), {0.5f, 0.5f}, {0, -230},
                [&panel] { panel.MoreGameAction(); });
 
-  GameObject& right = UiRect(obj, "rightColumn", {1, 0.5f}, {-40, 0}, {150, 700});
+  GameObject& right = UiRect(obj, "rightColumn", {1, 0.5f}, {-70, -130}, {150, 700});
   auto& shop = UiIconButton(right, "ShopButton", "icon_shop", T("ui_shop"), {0.5f, 0.5f}, {0, 230}, [home] {
     if (home->costumePanel) home->costumePanel->OpenFromMain();
   });

@@ -300,6 +300,8 @@ void BuildScreens(Scene& scene, Battle& battle) {
   UiImage(mission, "ui_dim", Color{0, 0, 0, 0.6f});
   auto& missionPanel = mission.AddComponent<MissionPanel>();
   UiText(UiRect(mission, "title", {0.5f, 0.5f}, {0, 420}, {1000, 200}), T("ui_missions"), 110);
+  // The daily missions arrive with their own feature; until then the screen says so.
+  UiText(UiRect(mission, "message", {0.5f, 0.5f}, {0, 200}, {900, 120}), T("ui_coming_soon"), 56);
   UiButton(mission, "MissionNextButton", T("ui_next"), {0.5f, 0.5f}, {0, -380}, {520, 180}, [&missionPanel] { missionPanel.NextButtonAction(); });
   mission.SetActive(false);
   panel.missionPanel = &mission;
@@ -311,7 +313,8 @@ void BuildScreens(Scene& scene, Battle& battle) {
   GameObject& overScore = UiRect(over, "scoreText", {0.5f, 0.5f}, {0, 360}, {800, 220});
   gameover.scoreText = &UiText(overScore, "0", 180);
   gameover.numberCounter = &overScore.AddComponent<NumberCounter>();
-  gameover.bestScoreText = &UiText(UiRect(over, "bestScoreText", {0.5f, 0.5f}, {0, 180}, {800, 100}), "0", 64);
+  UiText(UiRect(over, "bestLabel", {0.5f, 0.5f}, {0, 235}, {800, 60}), T("best_score"), 40, Color::FromHex("d8d0f0"));
+  gameover.bestScoreText = &UiText(UiRect(over, "bestScoreText", {0.5f, 0.5f}, {0, 180}, {800, 90}), "0", 64);
   GameObject& newBest = UiRect(over, "newReword", {0.5f, 0.5f}, {320, 400}, {260, 110});
   UiText(newBest, T("ui_new_record"), 64, Color::FromHex("ffd23f"));
   newBest.SetActive(false);

@@ -110,8 +110,8 @@ GameObject& UiWindow(GameObject& screen, Vector2 size, const std::string& title)
   UiImage(screen, "ui_dim", Color{0, 0, 0, 0.7f});
   GameObject& window = UiRect(screen, "window", {0.5f, 0.5f}, {0, 0}, size);
   UiImage(window, "ui_panel");
-  GameObject& heading = UiRect(window, "title", {0.5f, 1}, {0, -50}, {size.x - 240, 130});
-  UiText(heading, title, 80, Color::FromHex("ffd23f")).raycastTarget = false;
+  GameObject& heading = UiRect(window, "title", {0.5f, 1}, {0, -50}, {size.x - 200, 130});
+  UiText(heading, title, 72, Color::FromHex("ffd23f")).raycastTarget = false;
   return window;
 }
 

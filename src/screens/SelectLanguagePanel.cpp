@@ -12,6 +12,7 @@ void SelectLanguagePanel::Start() {
   Extensions::DestroyChildren(content);
   for (const LanguageInfo& language : LanguangeInfoParaser::Instance().languageInfos) {
     engine::GameObject& row = engine::Instantiate(*languageCellPrefebs);
+    row.SetName("LanguageCell_" + language.code);  // scripts and the bot press a row by its name
     row.GetComponent<LanguageCell>()->SetLanguageInfo(language);
     row.transform().SetParent(&content, false);
   }

@@ -4,6 +4,7 @@
 #include "app/InputScript.h"
 #include "platform/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
 namespace {
@@ -74,6 +75,29 @@ TEST(InputScript, CaptureGoesToTheHandlerInItsFrameAndHeadlessRunsSaySoOnce) {
   EXPECT_TRUE(script.finished());
   EXPECT_NE(log.find("headless"), std::string::npos);
   EXPECT_EQ(log.find("capture"), log.rfind("capture"));
+  Engine::Reset();
+}
+
+TEST(InputScript, AWaitHoldsTheRestUntilItsObjectIsShownAndKeepsTheirSpacing) {
+  Engine::Reset();
+  app::InputScript script;
+  std::string error;
+  EXPECT_FALSE(script.Parse("1 wait\n", error));
+  ASSERT_TRUE(script.Parse("0.5 wait Late Panel\n1.0 back\n", error)) << error;
+  GameObject& panel = Scene::Active().Create("Late Panel");
+  panel.SetActive(false);
+
+  int64_t backAt = -1;
+  for (int i = 0; i < 200; ++i) {
+    if (Time::frameCount() == 90) panel.SetActive(true);  // shown 1.5 s in, a second after the wait fell due
+    script.QueueDue(Time::realtimeSinceStartupAsDouble() + 1.0 / 60);
+    Engine::Tick(1.0 / 60);
+    if (Input::GetKeyDown(KeyCode::Escape)) backAt = Time::frameCount();
+  }
+  // The back key comes half a second after the wait was met, not at 1.0 s.
+  EXPECT_GE(backAt, 90 + 30);
+  EXPECT_LE(backAt, 90 + 32);
+  EXPECT_TRUE(script.finished());
   Engine::Reset();
 }
 

@@ -1,11 +1,13 @@
 // The game in a real window under a virtual X server with SDL's software renderer: a scripted run
 // captures the home screen, starts a battle through the StartButton, strikes left and right, and
-// captures the battle. The frames stay in build/artifacts/window/ for people to look at.
+// captures the battle; the walkthrough script passes every screen and captures each. The frames stay in
+// build/artifacts/window/ for people to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "platform/media/PngReader.h"
@@ -139,6 +141,38 @@ TEST(Window, WithoutADisplayTheGameSaysSoAndSuggestsHeadless) {
   EXPECT_EQ(r.code, 2) << r.output;
   EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+}
+
+TEST(Window, TheWalkthroughCapturesEveryScreen) {
+  if (!HaveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+  TempDir dir("walkthrough-window");
+  const fs::path frames = fs::path(ZORBLAST_BINARY_DIR) / "artifacts" / "window" / "walkthrough";
+  fs::remove_all(frames);
+  fs::create_directories(frames);
+  const std::string script = std::string(ZORBLAST_TEST_FIXTURES) + "/scenes/walkthrough.txt";
+  // The script's captures name files in the working folder.
+  const std::string cmd = "cd " + frames.string() +
+                          " && env SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+                          "xvfb-run -a -s '-screen 0 720x1280x24' " +
+                          std::string(ZORBLAST_BINARY_DIR) + "/bin/zorblast-game --server none --seed 5 --seconds 60"
+                          " --data-dir " + (dir.path() / "data").string() + " --script " + script;
+  const auto r = RunCommand(cmd);
+  ASSERT_EQ(r.code, 0) << r.output;
+
+  std::string error;
+  const char* names[] = {"home", "tutorial", "pause", "countdown", "retry", "mission", "gameover",
+                         "settings", "language", "home_ko", "settings_ko"};
+  std::map<std::string, engine::RasterImage> shots;
+  for (const char* name : names) {
+    const auto img = engine::PngReader::ReadFile((frames / (std::string(name) + ".png")).string(), &error);
+    ASSERT_TRUE(img) << name << ": " << error << "\n" << r.output;
+    EXPECT_GT(DistinctColours(*img), 64u) << name << " is a blank frame";
+    shots.emplace(name, *img);
+  }
+  // Each step changed the picture: a press that did nothing would leave two frames alike.
+  for (size_t i = 1; i < std::size(names); ++i)
+    EXPECT_GT(ShareOfDifferentPixels(shots.at(names[i - 1]), shots.at(names[i])), 0.005) << names[i - 1] << " -> " << names[i];
+  EXPECT_GT(ShareOfDifferentPixels(shots.at("settings"), shots.at("settings_ko")), 0.002) << "the settings are in Korean";
 }
 
 }  // namespace

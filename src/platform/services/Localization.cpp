@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/core/Debug.h"
+#include "platform/core/Trace.h"
 #include "platform/services/Application.h"
 #include "platform/store/Resources.h"
 
@@ -176,11 +177,12 @@ std::vector<std::string> Localization::SupportedLanguages() {
 void Localization::SetCurrentLanguage(std::string_view code) {
   if (IsSupported(code)) {
     S().current = std::string(code);
-    return;
+  } else {
+    if (Application::isDevelopmentBuild() && !code.empty())
+      Debug::Log("language \"" + std::string(code) + "\" has no text table; showing \"en\"");
+    S().current = std::string(kDefaultLanguage);
   }
-  if (Application::isDevelopmentBuild() && !code.empty())
-    Debug::Log("language \"" + std::string(code) + "\" has no text table; showing \"en\"");
-  S().current = std::string(kDefaultLanguage);
+  Trace::Event("language", {{"code", S().current}});
 }
 
 const std::string& Localization::currentLanguage() { return S().current; }
