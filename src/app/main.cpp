@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "data/AssetBundleCenter.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/services/ShareSheet.h"
 #include "platform/backend/sdl/ScreenCapture.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/media/Sprite.h"
@@ -39,6 +40,9 @@ int RunWindow(app::GameOptions options, std::chrono::steady_clock::time_point st
     return Kelvaran::AssetBundleCenter::Instance().LoadAsset<engine::Sprite>(name);
   });
   app::InputScript::SetCaptureHandler([&backend](const std::string& path) { backend.capture().RequestPng(path); });
+  engine::ShareSheet::SetHandler([](const std::string& text) {
+    if (!engine::SdlBackend::SetClipboardText(text)) std::fprintf(stderr, "zorblast-game: the clipboard took no text\n");
+  });
   if (options.exitAfterFirstFrame) options.frames = 1;
 
   const int code = app::RunGame(options, backend);

@@ -11,6 +11,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Text.h"
 #include "screens/InGamePanel.h"
+#include "screens/WelcomeShare.h"
 #include "screens/NumberCounter.h"
 #include "services/GACenter.h"
 
@@ -88,9 +89,7 @@ void GameoverPanel::ShowInterstitial() {
   // The advertising controller is not built yet; no interstitial is ever shown until it is.
 }
 
-void GameoverPanel::ShareButtonAction() {
-  // The sharing services are not built yet; the button does nothing until they are.
-}
+void GameoverPanel::ShareButtonAction() { WelcomeShare::Share(); }
 
 void GameoverPanel::CostumeButtonAction() {
   // Hiding the in-game panel hides this panel with it.

@@ -12,12 +12,11 @@
 #include "data/Util.h"
 #include "platform/core/Random.h"
 #include "platform/services/Application.h"
-#include "platform/services/Settings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "screens/InformPanel.h"
 #include "screens/UIController.h"
+#include "screens/WelcomeShare.h"
 #include "services/AudioController.h"
 #include "services/GACenter.h"
 #include "services/GooglePlayServiceController.h"
@@ -147,11 +146,6 @@ void MainPanel::MoreGameAction() {
   GACenter::Instance().LogEvent(GACenter::CATEGORY::UI, "main_recommandApps");
 }
 
-void MainPanel::ShareButtonAction() {
-  UIController* ui = RuntimeGameobject::Instance().uiController.get();
-  if (ui && ui->informPanel) ui->informPanel->Show("Preparing...", SHARE_NOTICE_SECONDS);
-  const std::string text = "Welcome to Zorblast!\n" + engine::Settings::GetString("links.web");
-  if (outside.shareText) outside.shareText(text);
-}
+void MainPanel::ShareButtonAction() { WelcomeShare::Share(); }
 
 }  // namespace Kelvaran

@@ -44,17 +44,14 @@ class MainPanel : public engine::Component {
   std::vector<std::string> rankSprites;
   engine::Ref<engine::GameObject> recommandAppsPanel;
 
-  static constexpr float SHARE_NOTICE_SECONDS = 1.5f;
-
-  // Services that arrive with their own features: advertising (the start interstitial, the banner, the
-  // rubies advertisement and the mediation test screen) and the system share sheet. Until then the
-  // hooks are empty and these steps do nothing.
+  // Advertising arrives with its own feature (the start interstitial, the banner, the rubies
+  // advertisement and the mediation test screen). Until then the hooks are empty and these steps do
+  // nothing.
   struct Outside {
     std::function<void()> requestStartInterstitial;
     std::function<void()> showBanner;
     std::function<void()> showChargeRubiAd;
     std::function<void()> openMediationTest;
-    std::function<void(const std::string& text)> shareText;
   };
   static inline Outside outside;
 

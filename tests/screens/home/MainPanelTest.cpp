@@ -8,6 +8,9 @@
 #include "data/GameProperty.h"
 #include "data/Util.h"
 #include "platform/core/Random.h"
+#include "platform/services/Settings.h"
+#include "platform/services/ShareSheet.h"
+#include "screens/InformPanel.h"
 
 namespace zorblast_test {
 namespace {
@@ -131,6 +134,20 @@ TEST_F(MainPanelTest, FreeDropsRunOutAfterTwoHundred) {
   EXPECT_EQ(GameProperty::Instance().GetRubi(), rubies);
   EXPECT_EQ(GameProperty::Instance().GetConnectRewardCount(), 0);
   Kelvaran::GameCenter::Instance().rubiDropProbability = 15;
+}
+
+// Home and game over share the same welcome text, with the web page of the settings, under a notice.
+TEST_F(MainPanelTest, ShareSendsTheWelcomeTextWithTheWebPage) {
+  engine::Settings::Override("links.web", "https://zorblast.test/play");
+  engine::ShareSheet::ResetForTests();
+  Kelvaran::RuntimeGameobject::Instance().uiController = ui;
+  Home().ShareButtonAction();
+  gameover->ShareButtonAction();
+  const std::vector<std::string> expected(2, "Welcome to Zorblast!\nhttps://zorblast.test/play");
+  EXPECT_EQ(engine::ShareSheet::sharedTexts(), expected);
+  EXPECT_TRUE(ui->informPanel->gameObject().activeSelf());
+  EXPECT_EQ(ui->informPanel->informText->text(), "Preparing...");
+  engine::Settings::LoadFromText("{}");
 }
 
 }  // namespace

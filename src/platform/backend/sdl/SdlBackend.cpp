@@ -326,6 +326,8 @@ void SdlBackend::Render() {
   }
 }
 
+bool SdlBackend::SetClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+
 void SdlBackend::SetSpriteSource(SpriteSource source) {
   if (impl_->draw) impl_->draw->SetSpriteSource(std::move(source));
 }

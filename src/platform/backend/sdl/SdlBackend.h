@@ -61,6 +61,8 @@ class SdlBackend : public Backend {
   void Render() override;
 
   void SetSpriteSource(SpriteSource source);
+  // Puts text on the desktop's clipboard (the window's stand-in for a share sheet).
+  static bool SetClipboardText(const std::string& text);
   ScreenCapture& capture();
   SdlRenderer& renderer();
   // From each pointer press's event timestamp to the present of the frame that handled it (the frame
