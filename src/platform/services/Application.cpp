@@ -1,6 +1,7 @@
 #include "platform/services/Application.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -93,10 +94,16 @@ void Application::OpenURL(const std::string& url) {
   Trace::Event("open_url", {{"url", url}});
   if (!S().openWithSystem) return;
   // Hand the address to the desktop's opener without a shell, so no character of it is interpreted.
-  if (fork() == 0) {
-    execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+  // The opener runs in a grandchild that init adopts, so no finished child is left behind.
+  const pid_t child = fork();
+  if (child == 0) {
+    if (fork() == 0) {
+      execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    _exit(0);
   }
+  if (child > 0) waitpid(child, nullptr, 0);
 }
 
 const std::vector<std::string>& Application::openedUrls() { return S().urls; }
