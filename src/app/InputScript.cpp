@@ -16,6 +16,16 @@
 
 namespace app {
 
+namespace {
+// The rest of a command line without its surrounding blanks: names may hold spaces.
+std::string RestOfLine(std::istream& in) {
+  std::string rest;
+  std::getline(in >> std::ws, rest);
+  while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
+  return rest;
+}
+}  // namespace
+
 bool InputScript::Parse(const std::string& text, std::string& error) {
   commands_.clear();
   next_ = 0;
@@ -60,13 +70,11 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
       }
     } else if (verb == "button") {
       c.kind = ScriptCommand::Kind::kButton;
-      std::getline(in >> std::ws, c.name);
-      while (!c.name.empty() && std::isspace(static_cast<unsigned char>(c.name.back()))) c.name.pop_back();
+      c.name = RestOfLine(in);
       if (c.name.empty()) return fail("button needs an object name");
     } else if (verb == "wait") {
       c.kind = ScriptCommand::Kind::kWait;
-      std::getline(in >> std::ws, c.name);
-      while (!c.name.empty() && std::isspace(static_cast<unsigned char>(c.name.back()))) c.name.pop_back();
+      c.name = RestOfLine(in);
       if (c.name.empty()) return fail("wait needs an object name");
     } else if (verb == "quit") {
       c.kind = ScriptCommand::Kind::kQuit;
@@ -78,8 +86,7 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         return fail("key needs a known key name (a-z, 0-9, left, right, up, down, space, return, escape)");
     } else if (verb == "capture") {
       c.kind = ScriptCommand::Kind::kCapture;
-      std::getline(in >> std::ws, c.name);
-      while (!c.name.empty() && std::isspace(static_cast<unsigned char>(c.name.back()))) c.name.pop_back();
+      c.name = RestOfLine(in);
       if (c.name.empty()) return fail("capture needs a PNG file name");
     } else {
       return fail("unknown command '" + verb + "'");

@@ -15,7 +15,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "screens/UIController.h"
 #include "screens/WelcomeShare.h"
 #include "services/AudioController.h"
 #include "services/GACenter.h"
