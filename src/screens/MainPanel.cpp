@@ -1,7 +1,5 @@
 #include "screens/MainPanel.h"
 
-#include <cstdlib>
-
 #include "battle/Background.h"
 #include "battle/GameCenter.h"
 #include "battle/GameController.h"
