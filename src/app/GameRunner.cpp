@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "app/AutoplayBot.h"
@@ -48,7 +49,16 @@ bool LimitReached(const GameOptions& o) {
 }  // namespace
 
 int RunGame(const GameOptions& o, engine::Backend& backend) {
-  if (!o.dataDir.empty()) engine::Application::SetPersistentDataPath(o.dataDir);
+  if (!o.dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    if (!std::filesystem::is_directory(o.dataDir)) {
+      std::fprintf(stderr, "zorblast-game: cannot use the data folder '%s': %s\n", Printable(o.dataDir).c_str(),
+                   ec ? ec.message().c_str() : "it is not a folder");
+      return 1;
+    }
+    engine::Application::SetPersistentDataPath(o.dataDir);
+  }
   engine::Settings::Load();
   if (!o.server.empty()) engine::Settings::Override("server.baseUrl", o.server == "none" ? "" : o.server);
 
@@ -64,14 +74,14 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
   if (!o.scriptPath.empty()) {
     std::string error;
     if (!script.Load(o.scriptPath, error)) {
-      std::fprintf(stderr, "zorblast-game: %s\n", error.c_str());
-      return 2;
+      std::fprintf(stderr, "zorblast-game: %s\n", Printable(error).c_str());
+      return 1;
     }
   }
   if (!o.tracePath.empty()) {
     std::string error;
     if (!engine::Trace::Open(o.tracePath, &error)) {
-      std::fprintf(stderr, "zorblast-game: %s\n", error.c_str());
+      std::fprintf(stderr, "zorblast-game: %s\n", Printable(error).c_str());
       return 2;
     }
   }
@@ -101,7 +111,7 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
   if (!o.dumpPath.empty()) {
     std::string error;
     if (!engine::StateDump::WriteFile(o.dumpPath, &error)) {
-      std::fprintf(stderr, "zorblast-game: %s\n", error.c_str());
+      std::fprintf(stderr, "zorblast-game: %s\n", Printable(error).c_str());
       code = 1;
     }
   }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -24,6 +27,26 @@ std::string RestOfLine(std::istream& in) {
   while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back()))) rest.pop_back();
   return rest;
 }
+
+// Script times and tap coordinates must be plain finite numbers in a range: NaN would stall the script
+// (no time is ever reached) and break the sort's ordering, infinities and huge values never fire.
+constexpr double kMaxSeconds = 1e6;
+constexpr double kMaxPixel = 16384;
+
+// The whole word as a number from 0 to max, or nothing.
+std::optional<double> NumberIn(const std::string& word, double max) {
+  if (word.empty() || !(std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '.')) return std::nullopt;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+  if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v) || v < 0 || v > max)
+    return std::nullopt;
+  return v;
+}
+
+bool AtEnd(std::istream& in) {
+  std::string extra;
+  return !(in >> extra);
+}
 }  // namespace
 
 bool InputScript::Parse(const std::string& text, std::string& error) {
@@ -44,13 +67,9 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
     };
     ScriptCommand c;
     c.line = number;
-    try {
-      size_t used = 0;
-      c.at = std::stod(atText, &used);
-      if (used != atText.size() || c.at < 0) return fail("'" + atText + "' is not a time in seconds");
-    } catch (const std::exception&) {
-      return fail("'" + atText + "' is not a time in seconds");
-    }
+    const auto at = NumberIn(atText, kMaxSeconds);
+    if (!at) return fail("'" + atText + "' is not a time in seconds from 0 to 1000000");
+    c.at = *at;
     if (!(in >> verb)) return fail("a command is missing after the time");
     if (verb == "tap") {
       std::string a, b;
@@ -59,15 +78,14 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         c.kind = ScriptCommand::Kind::kTapSide;
         c.left = a == "left";
       } else {
-        if (!(in >> b)) return fail("tap needs left, right or two coordinates");
-        try {
-          c.x = std::stof(a);
-          c.y = std::stof(b);
-        } catch (const std::exception&) {
-          return fail("tap needs left, right or two coordinates");
-        }
+        in >> b;
+        const auto x = NumberIn(a, kMaxPixel), y = NumberIn(b, kMaxPixel);
+        if (!x || !y) return fail("tap needs left, right or two coordinates in pixels from 0 to 16384");
+        c.x = static_cast<float>(*x);
+        c.y = static_cast<float>(*y);
         c.kind = ScriptCommand::Kind::kTapPoint;
       }
+      if (!AtEnd(in)) return fail("tap takes nothing after its side or coordinates");
     } else if (verb == "button") {
       c.kind = ScriptCommand::Kind::kButton;
       c.name = RestOfLine(in);
@@ -76,14 +94,14 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
       c.kind = ScriptCommand::Kind::kWait;
       c.name = RestOfLine(in);
       if (c.name.empty()) return fail("wait needs an object name");
-    } else if (verb == "quit") {
-      c.kind = ScriptCommand::Kind::kQuit;
-    } else if (verb == "back") {
-      c.kind = ScriptCommand::Kind::kBack;
+    } else if (verb == "quit" || verb == "back") {
+      c.kind = verb == "quit" ? ScriptCommand::Kind::kQuit : ScriptCommand::Kind::kBack;
+      if (!AtEnd(in)) return fail(verb + " takes nothing after it");
     } else if (verb == "key") {
       c.kind = ScriptCommand::Kind::kKey;
       if (!(in >> c.name) || engine::KeyCodeFromName(c.name) == engine::KeyCode::None)
         return fail("key needs a known key name (a-z, 0-9, left, right, up, down, space, return, escape)");
+      if (!AtEnd(in)) return fail("key takes one key name");
     } else if (verb == "capture") {
       c.kind = ScriptCommand::Kind::kCapture;
       c.name = RestOfLine(in);
@@ -99,13 +117,13 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
 }
 
 bool InputScript::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  // A folder opens like a file on Linux and then fails to read.
+  if (!in || !(ss << in.rdbuf()) || in.bad()) {
     error = "cannot read the script file '" + path + "'";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   return Parse(ss.str(), error);
 }
 

@@ -1,10 +1,15 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 
 namespace app {
 namespace {
+// Longer than any test or soak run; an endless limit is a typo, not a wish.
+constexpr double kMaxSeconds = 1e6;
+
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
@@ -12,6 +17,49 @@ bool ParseNumber(const std::string& text, T& out) {
   return ec == std::errc() && ptr == end;
 }
 }  // namespace
+
+std::string Printable(std::string_view text) {
+  static const char* const kHex = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  auto escape = [&](unsigned char c) {
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  };
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\\') {
+      out += "\\\\";
+      ++i;
+      continue;
+    }
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // A well-formed UTF-8 sequence of a printable character (no overlong form, surrogate or C1 control).
+    size_t len = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    if (len && i + len <= text.size()) {
+      uint32_t cp = c & (len == 2 ? 0x1f : len == 3 ? 0x0f : 0x07);
+      for (size_t k = 1; k < len && len; ++k) {
+        const auto t = static_cast<unsigned char>(text[i + k]);
+        if ((t & 0xc0) != 0x80) len = 0;
+        cp = (cp << 6) | (t & 0x3f);
+      }
+      const uint32_t least = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
+      if (len && cp >= least && cp > 0x9f && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff)) {
+        out.append(text.substr(i, len));
+        i += len;
+        continue;
+      }
+    }
+    escape(c);
+    ++i;
+  }
+  return out;
+}
 
 std::string HelpText() {
   return R"(usage: zorblast-game [options]
@@ -64,6 +112,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& o, s
       o.headless = true;
     } else if (a == "--data-dir") {
       if (!value(i, a, o.dataDir)) return ParseResult::kError;
+      if (o.dataDir.empty()) return error = "--data-dir needs a folder, not an empty text", ParseResult::kUnusable;
+      std::error_code ec;
+      if (std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec))
+        return error = "--data-dir '" + o.dataDir + "' is a file, not a folder", ParseResult::kUnusable;
     } else if (a == "--seed") {
       if (!value(i, a, v)) return ParseResult::kError;
       if (!ParseNumber(v, o.seed)) return error = "--seed needs a non-negative integer, not '" + v + "'", ParseResult::kError;
@@ -79,6 +131,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& o, s
         size_t used = 0;
         const double s = std::stod(v, &used);
         if (used != v.size() || !(s >= 0)) throw std::invalid_argument(v);
+        if (!std::isfinite(s) || s > kMaxSeconds)
+          return error = "--seconds needs a finite number of seconds up to 1000000, not '" + v + "'",
+                 ParseResult::kUnusable;
         o.seconds = s;
       } catch (const std::exception&) {
         error = "--seconds needs a non-negative number, not '" + v + "'";
@@ -88,7 +143,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& o, s
       if (!value(i, a, o.server)) return ParseResult::kError;
     } else if (a == "--script") {
       if (!value(i, a, o.scriptPath)) return ParseResult::kError;
-      if (!std::filesystem::is_regular_file(o.scriptPath)) {
+      std::error_code ec;
+      if (std::filesystem::is_directory(o.scriptPath, ec))
+        return error = "--script '" + o.scriptPath + "' is a folder, not a script file", ParseResult::kUnusable;
+      if (!std::filesystem::is_regular_file(o.scriptPath, ec)) {
         error = "the script file '" + o.scriptPath + "' does not exist";
         return ParseResult::kError;
       }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -30,10 +31,17 @@ struct GameOptions {
   bool reportLatency = false;        // print the tap-to-present latency at exit
 };
 
-enum class ParseResult { kRun, kHelp, kError };
+// kError: the command line itself is malformed (unknown option, missing value, a value not of the option's
+// form), exit code 2. kUnusable: well-formed, but a value cannot be used (an empty or non-folder data
+// folder, a script that is a folder, an endless run time), exit code 1.
+enum class ParseResult { kRun, kHelp, kError, kUnusable };
 
-// Parses argv into options. On kError, error holds one line that says what is wrong.
+// Parses argv into options. On kError and kUnusable, error holds one line that says what is wrong.
 ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& options, std::string& error);
 std::string HelpText();
+
+// text made safe for one terminal line: control characters, DEL, C1 controls and bytes that are not
+// UTF-8 become \xNN (a backslash becomes \\); printable ASCII and valid UTF-8 stay as they are.
+std::string Printable(std::string_view text);
 
 }  // namespace app

@@ -63,13 +63,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   app::GameOptions options;
   std::string error;
-  switch (app::ParseOptions(args, options, error)) {
+  const app::ParseResult parsed = app::ParseOptions(args, options, error);
+  switch (parsed) {
     case app::ParseResult::kHelp:
       std::fputs(app::HelpText().c_str(), stdout);
       return 0;
     case app::ParseResult::kError:
-      std::fprintf(stderr, "zorblast-game: %s\n", error.c_str());
-      return 2;
+    case app::ParseResult::kUnusable:
+      std::fprintf(stderr, "zorblast-game: %s\n", app::Printable(error).c_str());
+      return parsed == app::ParseResult::kError ? 2 : 1;
     case app::ParseResult::kRun:
       break;
   }

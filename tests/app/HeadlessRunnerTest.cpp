@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,47 @@ TEST_F(HeadlessRunner, BadOptionsExitWithTwoAndOneLine) {
   }
 }
 
+// True when the text holds a byte that a terminal would act on (escape sequences, bell, erase).
+bool HasControlBytes(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u < 0x20 && u != '\n') || u == 0x7f;
+  });
+}
+
+TEST_F(HeadlessRunner, UnusableInputGetsOneEscapedLineAndExitCodeOne) {
+  const fs::path file = dir / "plain.txt";
+  std::ofstream(file) << "not a folder";
+  const fs::path garbage = dir / "garbage.txt";
+  std::ofstream(garbage, std::ios::binary) << "0.5 back\n1 \x1b[2J\x07\x9b\xff\x01" "boom\n";
+  const fs::path nanTime = dir / "nan.txt";
+  std::ofstream(nanTime) << "nan back\n";
+  const struct {
+    std::string args;
+    int code;
+    const char* says;
+  } cases[] = {
+      {"--data-dir ''", 1, "empty"},
+      {"--data-dir " + file.string(), 1, "is a file"},
+      {"--data-dir " + (file / "below").string(), 1, "cannot use the data folder"},
+      {"--script " + dir.string(), 1, "is a folder"},
+      {"--seconds inf", 1, "finite"},
+      {"--seconds 1e300", 1, "finite"},
+      {"--script " + nanTime.string(), 1, "script line 1"},
+      {"--script " + garbage.string(), 1, "script line 2: unknown command '\\x1b[2J\\x07\\x9b\\xff\\x01boom'"},
+      // A malformed command line stays exit code 2, escaped all the same.
+      {"\"--$(printf '\\033]0;owned\\007')\"", 2, "unknown option '--\\x1b]0;owned\\x07'"},
+      {"--seed \"$(printf '\\033[31m7')\"", 2, "\\x1b[31m7"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = RunGame(Base() + " --frames 5 " + c.args);
+    EXPECT_EQ(r.code, c.code) << c.args << ": " << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << ": " << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
+    EXPECT_FALSE(HasControlBytes(r.output)) << c.args;
+  }
+}
+
 TEST_F(HeadlessRunner, HelpListsEveryOption) {
   const RunResult r = RunGame("--help");
   ASSERT_EQ(r.code, 0);
@@ -82,7 +124,7 @@ TEST_F(HeadlessRunner, MalformedScriptNamesTheLine) {
   const fs::path script = dir / "bad.txt";
   std::ofstream(script) << "# warm-up\n0.5 tap left\n1.0 jump\n";
   const RunResult r = RunGame(Base() + " --frames 5 --script " + script.string());
-  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("line 3"), std::string::npos) << r.output;
 }
 

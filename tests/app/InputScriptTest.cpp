@@ -101,4 +101,44 @@ TEST(InputScript, AWaitHoldsTheRestUntilItsObjectIsShownAndKeepsTheirSpacing) {
   Engine::Reset();
 }
 
+TEST(InputScript, LinesThatCouldStallOrMisfireAreRejectedWithTheirNumber) {
+  const struct {
+    const char* line;
+    const char* says;
+  } cases[] = {
+      {"nan back", "not a time"},  // would never fall due and break the ordering of the sort
+      {"-nan back", "not a time"},
+      {"inf quit", "not a time"},
+      {"1e300 quit", "not a time"},
+      {"-1 back", "not a time"},
+      {"0x10 back", "not a time"},
+      {"1s back", "not a time"},
+      {"1 tap inf 10", "coordinates"},
+      {"1 tap 10 nan", "coordinates"},
+      {"1 tap 1e30 10", "coordinates"},
+      {"1 tap -5 10", "coordinates"},
+      {"1 tap 10", "coordinates"},
+      {"1 tap 10px 20", "coordinates"},
+      {"1 tap left now", "nothing after"},
+      {"1 tap 10 20 30", "nothing after"},
+      {"1 back twice", "nothing after"},
+      {"1 quit now", "nothing after"},
+      {"1 key a b", "one key name"},
+  };
+  for (const auto& c : cases) {
+    app::InputScript script;
+    std::string error;
+    EXPECT_FALSE(script.Parse("0.5 back\n# fine so far\n" + std::string(c.line) + "\n", error)) << c.line;
+    EXPECT_EQ(error.rfind("script line 3: ", 0), 0u) << c.line << ": " << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.line << ": " << error;
+  }
+  app::InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("1e1 tap 0 16384\n.5 tap 540 960.5\n2 back # a comment is not a word\n", error)) << error;
+  ASSERT_EQ(script.commands().size(), 3u);
+  EXPECT_EQ(script.commands()[0].at, 0.5);
+  EXPECT_EQ(script.commands()[2].at, 10);
+  EXPECT_EQ(script.commands()[2].y, 16384);
+}
+
 }  // namespace
