@@ -15,13 +15,17 @@ using Problems = std::vector<WavePattern::Problem>;
 std::string At(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
 
 // Checks an array level of the document; false when its entries cannot be walked.
-bool CheckArray(const json& value, const std::string& path, const char* what, Problems& out) {
+bool CheckArray(const json& value, const std::string& path, const char* what, size_t most, Problems& out) {
   if (!value.is_array()) {
     out.push_back({path, std::string("must be an array of ") + what});
     return false;
   }
   if (value.empty()) {
     out.push_back({path, std::string("has no ") + what + " (a random draw needs at least one)"});
+    return false;
+  }
+  if (value.size() > most) {
+    out.push_back({path, std::string("has more than ") + std::to_string(most) + " " + what});
     return false;
   }
   return true;
@@ -47,7 +51,8 @@ void CheckInteger(const json& subtype, const char* key, const std::string& path,
     out.push_back({at, "must be in " + std::to_string(min) + ".." + std::to_string(int64_t(maxExclusive) - 1)});
 }
 
-void CheckReal(const json& subtype, const char* key, bool required, const std::string& path, Problems& out) {
+void CheckReal(const json& subtype, const char* key, bool required, double max, const std::string& path,
+               Problems& out) {
   const std::string at = path + "/" + key;
   const auto it = subtype.find(key);
   if (it == subtype.end()) {
@@ -59,7 +64,9 @@ void CheckReal(const json& subtype, const char* key, bool required, const std::s
     return;
   }
   const double v = it->get<double>();
-  if (!std::isfinite(v) || v < 0) out.push_back({at, "must be a finite number of seconds, not negative"});
+  // Finite but huge pauses (1e300 s) would hold the emitter for good, as an infinite one would.
+  if (!std::isfinite(v) || v < 0 || v > max)
+    out.push_back({at, "must be a number of seconds from 0 to " + std::to_string(static_cast<int>(max))});
 }
 
 double RealOr(const json& subtype, const char* key, double fallback) {
@@ -71,14 +78,14 @@ double RealOr(const json& subtype, const char* key, double fallback) {
 
 std::vector<WavePattern::Problem> WavePattern::Validate(const json& pattern, int templateCount) {
   Problems out;
-  if (!CheckArray(pattern, "", "levels", out)) return out;
+  if (!CheckArray(pattern, "", "levels", MAX_LEVELS, out)) return out;
   bool anyEnemy = false;
   for (size_t lv = 0; lv < pattern.size(); ++lv) {
     const std::string lvPath = At("", lv);
-    if (!CheckArray(pattern[lv], lvPath, "types", out)) continue;
+    if (!CheckArray(pattern[lv], lvPath, "types", MAX_TYPES, out)) continue;
     for (size_t ty = 0; ty < pattern[lv].size(); ++ty) {
       const std::string tyPath = At(lvPath, ty);
-      if (!CheckArray(pattern[lv][ty], tyPath, "subtypes", out)) continue;
+      if (!CheckArray(pattern[lv][ty], tyPath, "subtypes", MAX_SUBTYPES, out)) continue;
       for (size_t st = 0; st < pattern[lv][ty].size(); ++st) {
         const std::string stPath = At(tyPath, st);
         const json& s = pattern[lv][ty][st];
@@ -86,11 +93,11 @@ std::vector<WavePattern::Problem> WavePattern::Validate(const json& pattern, int
           out.push_back({stPath, "must be an object with count, id and term"});
           continue;
         }
-        CheckInteger(s, "count", stPath, out, 0, std::numeric_limits<int>::max());
+        CheckInteger(s, "count", stPath, out, 0, MAX_COUNT + 1);
         CheckInteger(s, "id", stPath, out, 0, templateCount);
-        CheckReal(s, "term", true, stPath, out);
-        CheckReal(s, "pre_delay", false, stPath, out);
-        CheckReal(s, "post_delay", false, stPath, out);
+        CheckReal(s, "term", true, MAX_TERM, stPath, out);
+        CheckReal(s, "pre_delay", false, MAX_DELAY, stPath, out);
+        CheckReal(s, "post_delay", false, MAX_DELAY, stPath, out);
         const auto count = s.find("count");
         if (count != s.end() && count->is_number_integer() && count->get<int64_t>() > 0) anyEnemy = true;
       }

@@ -9,6 +9,11 @@
 // Integers must be JSON integers and reals JSON numbers with a fraction part (1.0, not 1): the
 // configuration server writes them that way, so a mismatch means a broken document. Unknown keys are
 // ignored, so a newer server can add fields. A document is accepted whole or not at all.
+//
+// Counts, times and sizes are bounded (the limits below, listed in assets/waveInfo.md): a pattern is
+// data from outside the binary, and a finite but absurd value (a 1e300 s pause, two billion enemies in
+// a group) would freeze a run as surely as a broken document. The packed, the stored and the served
+// pattern all pass this one validator.
 #pragma once
 #include <optional>
 #include <string>
@@ -22,6 +27,13 @@ class WavePattern {
  public:
   // Enemy templates the main scene provides (ids 0..5).
   static constexpr int KIND_COUNT = 6;
+  // Bounds of a valid pattern: enemies per group, seconds of "term" and of each pause, array sizes.
+  static constexpr int MAX_COUNT = 100;
+  static constexpr double MAX_TERM = 30;
+  static constexpr double MAX_DELAY = 60;
+  static constexpr size_t MAX_LEVELS = 100;
+  static constexpr size_t MAX_TYPES = 20;
+  static constexpr size_t MAX_SUBTYPES = 50;
 
   struct SubType {
     int count = 0;

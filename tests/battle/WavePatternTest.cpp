@@ -2,6 +2,7 @@
 // the pattern in force, an emitter that keeps walking, and the packed default pattern.
 #include "BattleFixture.h"
 
+#include "data/GameProperty.h"
 #include "platform/store/Resources.h"
 
 namespace battle_test {
@@ -114,6 +115,46 @@ TEST_F(Patterns, ARejectedPatternNeverStallsTheEmitter) {
   RunClearing(3.0);
   ASSERT_FALSE(Events("spawn").empty());
   for (const auto& spawn : Events("spawn")) EXPECT_EQ(spawn["kind"], 5);
+}
+
+TEST_F(Patterns, FiniteButAbsurdValuesAreOutOfRangeOnEveryPath) {
+  // {"count": c, "id": 0, "term": t, ...} with one field pushed out of its range.
+  const auto one = [](const std::string& fields) { return "[[[{\"id\": 0, " + fields + "}]]]"; };
+  const std::string levels101 = [] {
+    std::string text = "[";
+    for (int i = 0; i < 101; ++i) text += std::string(i ? "," : "") + R"([[{"count": 1, "id": 0, "term": 1.0}]])";
+    return text + "]";
+  }();
+  const struct {
+    std::string document;
+    const char* path;
+  } rejected[] = {
+      {one(R"("count": 1, "term": 1e300)"), "/0/0/0/term"},
+      {one(R"("count": 1, "term": 30.5)"), "/0/0/0/term"},
+      {one(R"("count": 1, "term": 1.0, "pre_delay": 1e300)"), "/0/0/0/pre_delay"},
+      {one(R"("count": 1, "term": 1.0, "post_delay": 60.25)"), "/0/0/0/post_delay"},
+      {one(R"("count": 2147483647, "term": 1.0)"), "/0/0/0/count"},
+      {one(R"("count": 101, "term": 1.0)"), "/0/0/0/count"},
+      {levels101, ""},
+  };
+  GameCenter& center = GameCenter::Instance();
+  for (const auto& c : rejected) {
+    const auto problems = WavePattern::Validate(nlohmann::json::parse(c.document));
+    ASSERT_FALSE(problems.empty()) << c.document.substr(0, 80);
+    EXPECT_EQ(problems[0].path, c.path) << c.document.substr(0, 80);
+    // Served: refused, the pattern in force stays.
+    ASSERT_TRUE(center.ApplyWavePattern(nlohmann::json::parse(kGood), nullptr));
+    EXPECT_FALSE(center.ApplyWavePattern(nlohmann::json::parse(c.document), nullptr));
+    EXPECT_EQ(center.wavePattern, nlohmann::json::parse(kGood));
+    // Stored: the profile's copy is passed over for the packed pattern.
+    GameProperty::Instance().SetWavePattern(c.document);
+    center.Initialize();
+    EXPECT_EQ(center.wavePattern, nlohmann::json::parse(*engine::Resources::LoadText("waveInfo")));
+  }
+  GameProperty::Instance().SetWavePattern("");
+  // The bounds themselves are valid.
+  EXPECT_TRUE(WavePattern::Validate(nlohmann::json::parse(
+                  one(R"("count": 100, "term": 30.0, "pre_delay": 60.0, "post_delay": 0.0)"))).empty());
 }
 
 TEST_F(Patterns, ThePackedPatternIsAValidRampOfEveryKind) {
