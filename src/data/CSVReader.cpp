@@ -64,21 +64,22 @@ std::vector<std::string> CSVReader::SplitCsvLine(std::string_view line) {
   return fields;
 }
 
+CsvGrid::CsvGrid(Lines lines) : lines_(std::move(lines)) {
+  for (const auto& fields : lines_) width_ = std::max(width_, fields.size());
+}
+
 CsvGrid CSVReader::SplitCsvGrid(std::string_view csvText) {
-  std::vector<std::vector<std::string>> lines;
+  CsvGrid::Lines lines;
   size_t start = 0;
   while (true) {
     const size_t lf = csvText.find('\n', start);
-    lines.push_back(SplitCsvLine(csvText.substr(start, lf == std::string_view::npos ? lf : lf - start)));
+    auto& fields = lines.emplace_back(SplitCsvLine(csvText.substr(start, lf == std::string_view::npos ? lf : lf - start)));
+    for (auto& field : fields) field = ReplaceQuotePairs(field);
+    fields.shrink_to_fit();
     if (lf == std::string_view::npos) break;
     start = lf + 1;
   }
-  size_t width = 0;
-  for (const auto& fields : lines) width = std::max(width, fields.size());
-  CsvGrid grid(width + 1, std::vector<CsvCell>(lines.size() + 1));
-  for (size_t y = 0; y < lines.size(); ++y)
-    for (size_t x = 0; x < lines[y].size(); ++x) grid[x][y] = ReplaceQuotePairs(lines[y][x]);
-  return grid;
+  return CsvGrid(std::move(lines));
 }
 
 }  // namespace Kelvaran

@@ -30,17 +30,16 @@ std::string_view NumberText(const std::string& cell) {
   return digits;
 }
 
-const CsvCell kAbsent;
 }  // namespace
 
-const CsvCell& CsvRecord::Cell(int column) const {
-  if (column < 0 || static_cast<size_t>(column) >= grid_->size()) return kAbsent;
-  const auto& cells = (*grid_)[static_cast<size_t>(column)];
-  return static_cast<size_t>(row_) < cells.size() ? cells[static_cast<size_t>(row_)] : kAbsent;
+CsvCell CsvRecord::Cell(int column) const {
+  if (column < 0 || row_ < 0) return std::nullopt;
+  const std::string* text = grid_->Find(static_cast<size_t>(column), static_cast<size_t>(row_));
+  return text ? CsvCell(*text) : std::nullopt;
 }
 
 int CsvRecord::Int(int column) const {
-  const CsvCell& cell = Cell(column);
+  const CsvCell cell = Cell(column);
   if (!cell) Fail(column, "no cell where an integer is needed");
   const std::string_view digits = NumberText(*cell);
   int value = 0;
@@ -52,7 +51,7 @@ int CsvRecord::Int(int column) const {
 }
 
 float CsvRecord::Float(int column) const {
-  const CsvCell& cell = Cell(column);
+  const CsvCell cell = Cell(column);
   if (!cell) Fail(column, "no cell where a number is needed");
   const std::string_view digits = NumberText(*cell);
   float value = 0;
@@ -63,7 +62,7 @@ float CsvRecord::Float(int column) const {
 }
 
 bool CsvRecord::Bool(int column) const {
-  const CsvCell& cell = Cell(column);
+  const CsvCell cell = Cell(column);
   if (!cell) Fail(column, "no cell where a boolean is needed");
   const std::string_view word = Trim(*cell);
   if (EqualsIgnoringCase(word, "true")) return true;
@@ -72,7 +71,7 @@ bool CsvRecord::Bool(int column) const {
 }
 
 std::string CsvRecord::Text(int column) const {
-  const CsvCell& cell = Cell(column);
+  const CsvCell cell = Cell(column);
   return cell ? *cell : std::string();
 }
 

@@ -14,7 +14,7 @@ class CsvRecord {
   // Grid row of this record (1 for the first record).
   int row() const { return row_; }
   // The cell; absent past the end of the line or the grid.
-  const CsvCell& Cell(int column) const;
+  CsvCell Cell(int column) const;
   // A decimal integer (optional sign, surrounding blanks allowed). Throws TableError otherwise, also
   // for an absent cell.
   int Int(int column) const;

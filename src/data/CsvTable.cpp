@@ -16,7 +16,7 @@ CsvTable::CsvTable(std::string name, std::string_view text)
 
 int CsvTable::recordCount() const {
   // The grid has L + 1 rows for L lines: the header, the records, and the absent extra row.
-  return grid_.empty() ? 0 : static_cast<int>(grid_.front().size()) - 2;
+  return grid_.empty() ? 0 : static_cast<int>(grid_.rowCount()) - 2;
 }
 
 }  // namespace Kelvaran

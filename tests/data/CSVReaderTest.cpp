@@ -2,6 +2,18 @@
 #include "data/CSVReader.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZORBLAST_ASAN 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define ZORBLAST_ASAN 1
+#endif
+#ifdef ZORBLAST_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace {
 using Kelvaran::CsvCell;
@@ -63,6 +75,37 @@ TEST(CSVReader, SplitCsvGrid) {
       {"", {{"-", "-"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(Render(CSVReader::SplitCsvGrid(c.text)), c.columns) << '[' << c.text << ']';
+}
+
+// Bytes the process holds on the heap now.
+size_t HeapInUse() {
+#ifdef ZORBLAST_ASAN
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+TEST(CSVReader, GridMemoryFollowsTheTextNotLinesTimesWidestLine) {
+  // 3000 empty lines and one line of 3000 fields: a 9 KB text. A full rectangle of cells would take
+  // 3001 x 3002 optional strings, about 360 MB.
+  constexpr size_t kLines = 3000, kWidth = 3000;
+  std::string text(kLines, '\n');
+  for (size_t i = 0; i < kWidth; ++i) text += i ? ",x" : "x";
+  const size_t before = HeapInUse();
+  const Kelvaran::CsvGrid grid = CSVReader::SplitCsvGrid(text);
+  const size_t used = HeapInUse() - before;
+  EXPECT_LT(used, size_t{4} << 20) << "bytes held by the grid of a " << text.size() << "-byte text";
+
+  // The same grid as ever: (W + 1) x (L + 1), absent past each line's end.
+  ASSERT_EQ(grid.size(), kWidth + 1);
+  ASSERT_EQ(grid.front().size(), kLines + 2);
+  EXPECT_EQ(grid[kWidth - 1][kLines], CsvCell("x"));
+  EXPECT_EQ(grid[0][0], std::nullopt);
+  EXPECT_EQ(grid[kWidth][kLines], std::nullopt);
+  EXPECT_EQ(grid[kWidth - 1][kLines + 1], std::nullopt);
+  EXPECT_EQ(grid[kWidth + 7][kLines + 9], std::nullopt);  // outside the grid reads absent too
 }
 
 }  // namespace
