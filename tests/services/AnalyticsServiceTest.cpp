@@ -1,6 +1,7 @@
 // The local analytics service: the line written per event, and the readiness answer's thread, frame and
 // value.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -72,6 +73,54 @@ TEST_F(AnalyticsServiceTest, EachEventIsOneLineWithTypedParameters) {
     EXPECT_EQ(TraceLines()[i]["name"], cases[i].name);
     EXPECT_EQ(TraceLines()[i]["params"], cases[i].params);
   }
+}
+
+TEST_F(AnalyticsServiceTest, ATornLastLineIsCutBackAndSkippedOnRead) {
+  AnalyticsService::Initialize();
+  {
+    std::ofstream(AnalyticsService::logPath()) << R"({"name":"whole"})" << '\n' << R"({"name":"torn","par)";
+  }
+  const auto read = AnalyticsService::ReadLog();
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0]["name"], "whole");
+
+  AnalyticsService::LogEvent("after_the_kill");
+  AnalyticsService::LogEvent("and_on");
+  // Events() fails the test on any line that does not parse.
+  EXPECT_EQ(EventNames(), (std::vector<std::string>{"whole", "after_the_kill", "and_on"}));
+  EXPECT_EQ(AnalyticsService::ReadLog().size(), 3u);
+}
+
+TEST_F(AnalyticsServiceTest, AFailedAppendIsReportedOnceUntilAWriteSucceeds) {
+  namespace fs = std::filesystem;
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to stand for a full disk";
+  AnalyticsService::Initialize();
+  const fs::path log = AnalyticsService::logPath();
+  const auto warnings = [](const std::function<void()>& run) {
+    ::testing::internal::CaptureStderr();
+    run();
+    const std::string text = ::testing::internal::GetCapturedStderr();
+    size_t n = 0;
+    for (size_t at = text.find("cannot append"); at != std::string::npos; at = text.find("cannot append", at + 1)) ++n;
+    return n;
+  };
+  fs::remove(log);
+  fs::create_symlink("/dev/full", log);  // every write fails with "no space left"
+  EXPECT_EQ(warnings([] {
+              for (int i = 0; i < 5; ++i) AnalyticsService::LogEvent("lost");
+            }),
+            1u);
+  fs::remove(log);
+  EXPECT_EQ(warnings([] { AnalyticsService::LogEvent("kept"); }), 0u);
+  EXPECT_EQ(EventNames(), (std::vector<std::string>{"kept"}));
+  fs::remove(log);
+  fs::create_directory(log);  // cannot even be opened
+  EXPECT_EQ(warnings([] {
+              AnalyticsService::LogEvent("lost_again");
+              AnalyticsService::LogEvent("lost_again");
+            }),
+            1u);
+  fs::remove(log);
 }
 
 TEST_F(AnalyticsServiceTest, EventsBeforeInitializeAreDroppedAndLaterOnesAppended) {

@@ -1,7 +1,14 @@
 #include "platform/services/AnalyticsService.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -20,6 +27,7 @@ namespace {
 struct State {
   bool initialized = false;
   std::optional<AnalyticsService::DependencyStatus> forced;
+  bool writeFailing = false;  // the last append failed and was reported; quiet until one succeeds
 };
 State& S() {
   static State s;
@@ -52,6 +60,41 @@ AnalyticsService::DependencyStatus CheckLogWritable(const std::string& path) {
   std::ofstream probe(path, std::ios::app);
   return probe.good() ? AnalyticsService::DependencyStatus::Available
                       : AnalyticsService::DependencyStatus::UnavailablePermission;
+}
+
+// Cuts a torn last line (an append cut short by a kill or a full disk) back to the last line break, so
+// the next event starts a line of its own instead of gluing onto the fragment.
+bool RepairTornTail(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  off_t pos = st.st_size;
+  char last = '\n';
+  if (pos == 0 || (::pread(fd, &last, 1, pos - 1) == 1 && last == '\n')) return true;
+  char buf[4096];
+  while (pos > 0) {
+    const auto n = static_cast<size_t>(std::min<off_t>(pos, sizeof buf));
+    pos -= static_cast<off_t>(n);
+    if (::pread(fd, buf, n, pos) != static_cast<ssize_t>(n)) return false;
+    for (size_t i = n; i-- > 0;)
+      if (buf[i] == '\n') return ::ftruncate(fd, pos + static_cast<off_t>(i) + 1) == 0;
+  }
+  return ::ftruncate(fd, 0) == 0;
+}
+
+// Appends text with one write where the system allows; the error text, or empty on success.
+std::string Append(const std::string& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return std::strerror(errno);
+  std::string error;
+  if (!RepairTornTail(fd)) error = std::strerror(errno);
+  for (size_t done = 0; error.empty() && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error = n < 0 ? std::strerror(errno) : "nothing was written";
+    else done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && error.empty()) error = std::strerror(errno);
+  return error;
 }
 
 nlohmann::json ToJson(const std::vector<AnalyticsService::Parameter>& parameters) {
@@ -107,11 +150,22 @@ void AnalyticsService::LogEvent(std::string_view name, const std::vector<Paramet
                                {"rt", Round(Time::realtimeSinceStartupAsDouble(), 1e4)},
                                {"wall", Round(wall, 1e3)}};
   const std::string path = logPath();
-  std::ofstream out(path, std::ios::app);
-  out << line.dump() << '\n';
-  out.flush();
-  if (!out) Debug::LogWarning("analytics: cannot append to " + path);
+  const std::string error = Append(path, line.dump() + '\n');
+  if (!error.empty() && !S().writeFailing)
+    Debug::LogWarning("analytics: cannot append to " + path + " (" + error +
+                      "); events are dropped, without another warning, until a write succeeds");
+  S().writeFailing = !error.empty();
   Trace::Event("analytics", {{"name", name}, {"params", params}});
+}
+
+std::vector<nlohmann::json> AnalyticsService::ReadLog() {
+  std::vector<nlohmann::json> events;
+  std::ifstream in(logPath());
+  for (std::string line; std::getline(in, line);) {
+    auto event = nlohmann::json::parse(line, nullptr, false);
+    if (!event.is_discarded() && event.is_object()) events.push_back(std::move(event));
+  }
+  return events;
 }
 
 std::string AnalyticsService::logPath() { return Application::persistentDataPath() + "/analytics.jsonl"; }

@@ -4,6 +4,9 @@
 //   {"name": ..., "params": [{"name": ..., "kind": "int"|"string", "value": ...}, ...],
 //    "time": <game clock s>, "rt": <real clock s>, "wall": <unix s>}
 //
+// Each line goes out in one write; a torn last line (a write cut short by a kill or a full disk) is cut
+// back before the next append, and a failed append is reported once as a warning until one succeeds.
+//
 // "wall" is the only field that differs between two runs of the same seed and input. Every logged event
 // is also written to the run's trace as "analytics" with its name and params.
 //
@@ -18,6 +21,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -61,6 +66,8 @@ class AnalyticsService {
 
   // The file events are appended to.
   static std::string logPath();
+  // The events in the log, in order; a line that does not parse (a torn line of a killed run) is skipped.
+  static std::vector<nlohmann::json> ReadLog();
   // The enumerator's name ("Available", "UnavailableOther", ...), for log lines.
   static const char* ToString(DependencyStatus status);
 
