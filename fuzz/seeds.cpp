@@ -1,0 +1,42 @@
+// Writes the binary seeds of the pack, bundle and PNG targets into the folder given, one sub-folder per
+// target, from the game's own writers (no generated binary is committed).
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "platform/media/PngWriter.h"
+#include "platform/store/PackFile.h"
+
+namespace {
+void Put(const std::filesystem::path& file, const std::string& bytes) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string Png(int width, int height, int channels) {
+  engine::RasterImage image{width, height, channels, {}};
+  for (int i = 0; i < width * height * channels; ++i) image.pixels.push_back(static_cast<uint8_t>(i * 37));
+  return engine::PngWriter::Encode(image).value();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: zorblast-fuzz-seeds FOLDER\n";
+    return 2;
+  }
+  const std::filesystem::path out = argv[1];
+  Put(out / "png" / "rgb_3x2.png", Png(3, 2, 3));
+  Put(out / "png" / "rgba_1x1.png", Png(1, 1, 4));
+  std::string error;
+  Put(out / "pack" / "two.pak",
+      engine::PackFile::Write({{"alpha", "text", "", "hello"}, {"beta", "table", "{\"x\":1}", "a,b\n1,2"}}, &error).value());
+  Put(out / "pack" / "empty.pak", engine::PackFile::Write({}, &error).value());
+  const std::string meta = R"({"width": 3, "height": 2, "pixelsPerUnit": 100, "pivot": [0.5, 0.5], "border": [0, 0, 0, 0]})";
+  Put(out / "bundle" / "small.bundle",
+      engine::PackFile::Write({{"dot", "sprite", meta, Png(3, 2, 4)}, {"note", "text", "", "text"},
+                               {"Panel - tutorial", "template", "", "{}"}},
+                              &error)
+          .value());
+  return 0;
+}
