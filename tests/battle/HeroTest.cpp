@@ -108,14 +108,37 @@ TEST_F(HeroFixture, AStrikeHitsBelowTheRangeAndStopsTimeForAnInstant) {
       EXPECT_EQ(hero_->attackCombo, 0);
       EXPECT_EQ(State(), "cha_fail_attack");
     }
-    Frames(1);  // the hit-stop waits 0.04 s of real time, not game time
+    Frames(2);  // the hit-stop waits 0.04 s of real time, not game time: frames 1 and 2 stand still
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
-    Frames(3);
+    Frames(1);  // the third frame passes 0.04 s
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
     FinishStrike();
     game_->DestroyAllEnemy();
     Frames(1);
   }
+}
+
+TEST_F(HeroFixture, ASkillFiredDuringTheHitStopKeepsTheSkillTimeScale) {
+  game_->StartGame();  // a costume never fired holds one charge
+  Enemy(0, -1.0f);
+  hero_->OnLeftAttack();
+  ASSERT_EQ(hero_->status, Hero::ATTACKING);
+  ASSERT_EQ(engine::Time::timeScale(), 0.0f);
+  game_->SetRageMode();  // the button answers while the strike is still under way
+  ASSERT_EQ(hero_->status, Hero::RAGING);
+  Frames(4);  // the hit-stop has ended
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), Hero::SKILL_TIME_SCALE);
+  GameSeconds(1.1);
+  EXPECT_EQ(hero_->status, Hero::IDLE);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), Hero::BATTLE_TIME_SCALE);
+}
+
+TEST_F(HeroFixture, UpgradesSetTheStrikeAndMissAnimationSpeeds) {
+  GameProperty::Instance().SetUpgradeAttackSpeed(3);  // affectValue 1.24
+  GameProperty::Instance().SetUpgradeDex(1);          // affectValue 1.07
+  hero_->PlayStartAnimation();
+  EXPECT_FLOAT_EQ(hero_->animator->GetFloat("attackSpeed"), 1.24f);
+  EXPECT_FLOAT_EQ(hero_->animator->GetFloat("failAttackSpeed"), 1.07f);
 }
 
 TEST_F(HeroFixture, ASwingAtAnEmptySideNeitherFlipsNorStopsTime) {
