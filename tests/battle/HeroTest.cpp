@@ -243,6 +243,51 @@ TEST_F(HeroFixture, LivesBreakHeartsAndRaiseTheShieldUntilTheLastOne) {
   EXPECT_EQ(game_->retryCount, 1);
 }
 
+TEST_F(HeroFixture, AfterAnEnemyKillsTheHeroRetryAndRestartBringBackAHeroThatFights) {
+  MakePanel();
+  struct Case {
+    const char* name;
+    void (*resume)(GameController&, InGamePanel&);
+  };
+  const Case cases[] = {
+      {"Retry", [](GameController& g, InGamePanel& p) {
+         p.retryPanel->GetComponent<RetryPanel>()->didBuyRetryTicket = true;
+         g.Retry();
+       }},
+      {"Restart", [](GameController& g, InGamePanel& p) {
+         p.retryPanel->GetComponent<RetryPanel>()->BackAction();  // declined
+         p.missionPanel->SetActive(false);
+         g.Restart();
+       }},
+  };
+  for (const Case& c : cases) {
+    game_->Restart();  // a fresh run of the three-life costume, holding its first charge
+    Frames(1);
+    hero_->SetLife(1);
+    Enemy(0, -0.9f);  // within its reach: its attack lands
+    for (int i = 0; i < 120 && hero_->status != Hero::DEAD; ++i) Frames(1);
+    ASSERT_EQ(hero_->status, Hero::DEAD) << c.name;
+    ASSERT_FALSE(panel_->rageAttackButton->interactable) << c.name;
+    GameSeconds(0.6);
+    ASSERT_TRUE(panel_->retryPanel->activeSelf()) << c.name;
+
+    c.resume(*game_, *panel_);
+    Frames(1);
+    EXPECT_EQ(Count(Tags::ENEMY), 0) << c.name << ": the killer is gone";
+    EXPECT_EQ(hero_->status, Hero::IDLE) << c.name;
+    EXPECT_EQ(hero_->Life(), 3) << c.name << ": the costume's lives again";
+    EXPECT_TRUE(panel_->rageAttackButton->interactable) << c.name << ": the held charge can be fired";
+    AIBase& next = Enemy(0, -1.0f);
+    hero_->OnLeftAttack();
+    EXPECT_TRUE(next.bDie) << c.name << ": strikes again";
+    FinishStrike();
+    hero_->OnDead("cha_deadBySoldier", true, "after " + std::string(c.name));
+    EXPECT_EQ(hero_->Life(), 2) << c.name << ": a hit costs one life";
+    EXPECT_NE(hero_->status, Hero::DEAD) << c.name;
+    hero_->OnInvincibilityAnimationEnd();
+  }
+}
+
 TEST_F(HeroFixture, ALethalHitDuringTheSkillWaitsForTheSkillToEnd) {
   game_->StartGame();
   hero_->SetLife(1);
