@@ -2,6 +2,10 @@
 // and the special skill.
 #include "BattleFixture.h"
 
+#include "battle/Background.h"
+#include "battle/CameraShake.h"
+#include <functional>
+
 #include "platform/core/Input.h"
 
 namespace battle_test {
@@ -139,6 +143,47 @@ TEST_F(HeroFixture, UpgradesSetTheStrikeAndMissAnimationSpeeds) {
   hero_->PlayStartAnimation();
   EXPECT_FLOAT_EQ(hero_->animator->GetFloat("attackSpeed"), 1.24f);
   EXPECT_FLOAT_EQ(hero_->animator->GetFloat("failAttackSpeed"), 1.07f);
+}
+
+TEST_F(HeroFixture, EachBattleShakeHasItsAmountAndDuration) {
+  engine::GameObject& backdrop = engine::Scene::Active().Create("Background");
+  CameraShake& shake = backdrop.AddComponent<CameraShake>();
+  backdrop.AddComponent<Background>().backgroundShake = &shake;
+  Frames(1);
+  const auto avatarEvent = [this](const char* name) {
+    engine::AnimationEvent event;
+    event.name = name;
+    EXPECT_TRUE(hero_->avator->GetComponent<HeroProxy>()->DispatchAnimationEvent(event)) << name;
+  };
+  struct Case {
+    const char* cause;
+    std::function<void()> fire;
+    float amount, duration;
+  };
+  const Case cases[] = {
+      {"a strike that hits",
+       [this] {
+         Enemy(0, -1.0f);
+         hero_->OnLeftAttack();
+         EXPECT_TRUE(hero_->bHunt);
+       },
+       6.5f, 0.01f},
+      {"a costume skill's hit", [this] { hero_->OnRageAttackDirectionHitPoint(GameController::LEFT); }, 5.5f, 0.1f},
+      {"the plain skill's hit", [&] { avatarEvent("OnRageAttackHitPoint"); }, 55.5f, 0.2f},
+      {"the avatar's BigShakeCamera", [&] { avatarEvent("BigShakeCamera"); }, 30.5f, 0.05f},
+  };
+  for (const Case& c : cases) {
+    // From rest, so that the request alone makes the start values.
+    shake.shakeDuration = 0;
+    Frames(1);
+    ASSERT_FALSE(shake.isRunning) << c.cause;
+    shake.shakeAmount = shake.startAmount = shake.startDuration = 0;
+    c.fire();
+    EXPECT_FLOAT_EQ(shake.startAmount, c.amount) << c.cause;
+    EXPECT_FLOAT_EQ(shake.startDuration, c.duration) << c.cause;
+    FinishStrike();
+    game_->DestroyAllEnemy();
+  }
 }
 
 TEST_F(HeroFixture, ASwingAtAnEmptySideNeitherFlipsNorStopsTime) {
