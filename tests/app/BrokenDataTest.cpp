@@ -130,6 +130,15 @@ TEST(BrokenData, HeadlessEndsWithOneLineAndExitCodeOne) {
   }
 }
 
+TEST(BrokenData, TheWindowEndsTheSameWay) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  for (const Breakage& b : Breakages()) {
+    Installation install("broken-data-window");
+    if (auto bytes = b.pak()) install.WritePak(*bytes);
+    ExpectOneLineAndExitOne(b, install.Run("window"), "window");
+  }
+}
+
 // The untouched build still starts and plays, so the cases above fail for their breakage alone.
 TEST(BrokenData, TheBuiltDataRunsCleanly) {
   Installation install("intact-data");
