@@ -139,13 +139,18 @@ TEST(BrokenData, TheWindowEndsTheSameWay) {
   }
 }
 
-// The untouched build still starts and plays, so the cases above fail for their breakage alone.
+// The untouched build starts and plays without a line of output, headless and in the window (where a
+// sprite that nothing holds would be reported), so the cases above fail for their breakage alone.
 TEST(BrokenData, TheBuiltDataRunsCleanly) {
-  Installation install("intact-data");
-  install.WritePak(testsupport::Slurp(BuiltData() / "resources.pak"));
-  const RunResult r = install.Run("headless");
-  EXPECT_EQ(r.code, 0) << r.output;
-  EXPECT_EQ(r.output, "");
+  std::vector<std::string> modes = {"headless"};
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") == 0) modes.push_back("window");
+  for (const std::string& mode : modes) {
+    Installation install("intact-data");
+    install.WritePak(testsupport::Slurp(BuiltData() / "resources.pak"));
+    const RunResult r = install.Run(mode);
+    EXPECT_EQ(r.code, 0) << mode << ":\n" << r.output;
+    EXPECT_EQ(r.output, "") << mode;
+  }
 }
 
 }  // namespace
