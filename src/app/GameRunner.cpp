@@ -8,6 +8,7 @@
 #include "app/AutoplayBot.h"
 #include "app/InputScript.h"
 #include "platform/Engine.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
@@ -17,7 +18,9 @@
 #include "platform/core/World.h"
 #include "platform/services/Application.h"
 #include "platform/services/Settings.h"
+#include "platform/store/DataError.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/store/Resources.h"
 #include "scenes/GameScenes.h"
 
 namespace app {
@@ -60,6 +63,8 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
     engine::Application::SetPersistentDataPath(o.dataDir);
   }
   engine::Settings::Load();
+  // Nothing runs without the packed resources; Resources has said on stderr what is wrong.
+  if (!engine::Resources::Available()) return 1;
   if (!o.server.empty()) engine::Settings::Override("server.baseUrl", o.server == "none" ? "" : o.server);
 
   const bool headless = std::string(backend.name()) == "headless";
@@ -90,25 +95,34 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
 
   // Scene loads are a safe moment to fold the profile's write-ahead log back.
   engine::SceneManager::AddBeforeUnloadListener([] { engine::PlayerPrefs::Save(); });
+  // A packed controller that does not parse is as fatal as a malformed table.
+  engine::AnimatorController::SetBrokenHandler([](const std::string& error) { throw engine::DataError(error); });
   scenes::RegisterGameScenes();
-  if (engine::SceneManager::IsRegistered(0)) engine::SceneManager::LoadSceneNow(0);
 
-  std::optional<AutoplayBot> bot;
-  if (o.autoplay) bot.emplace(BotSettings{o.runs, o.retryWithRubies, o.botSkill, seed});
-
+  int code = 0;
   engine::Engine::SetRenderer([&backend] { backend.Render(); });
-  while (!LimitReached(o) && !engine::Application::quitRequested()) {
-    if (!backend.PumpEvents()) break;
-    const double dt = backend.NextFrameDelta();
-    script.QueueDue(engine::Time::realtimeSinceStartupAsDouble() + dt);
-    if (bot) bot->BeforeFrame();
-    engine::Engine::Tick(dt);
+  // Tables and controllers are read at first use, deep inside a frame; a broken one ends the game here
+  // with its message rather than aborting the process.
+  try {
+    if (engine::SceneManager::IsRegistered(0)) engine::SceneManager::LoadSceneNow(0);
+    std::optional<AutoplayBot> bot;
+    if (o.autoplay) bot.emplace(BotSettings{o.runs, o.retryWithRubies, o.botSkill, seed});
+    while (!LimitReached(o) && !engine::Application::quitRequested()) {
+      if (!backend.PumpEvents()) break;
+      const double dt = backend.NextFrameDelta();
+      script.QueueDue(engine::Time::realtimeSinceStartupAsDouble() + dt);
+      if (bot) bot->BeforeFrame();
+      engine::Engine::Tick(dt);
+    }
+  } catch (const engine::DataError& e) {
+    std::fprintf(stderr, "zorblast-game: the game data is broken: %s\n", e.what());
+    code = 1;
   }
   engine::Engine::SetRenderer(nullptr);
+  engine::AnimatorController::SetBrokenHandler(nullptr);
 
   engine::Trace::Event("exit", {{"frames", engine::Time::frameCount()}});
-  int code = 0;
-  if (!o.dumpPath.empty()) {
+  if (code == 0 && !o.dumpPath.empty()) {
     std::string error;
     if (!engine::StateDump::WriteFile(o.dumpPath, &error)) {
       std::fprintf(stderr, "zorblast-game: %s\n", Printable(error).c_str());

@@ -13,6 +13,7 @@
 #include "platform/backend/sdl/ScreenCapture.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/media/Sprite.h"
+#include "platform/store/Resources.h"
 
 namespace {
 
@@ -35,9 +36,11 @@ int RunWindow(app::GameOptions options, std::chrono::steady_clock::time_point st
       std::fprintf(stderr, "zorblast-game: cannot open the window (%s)\n", error.c_str());
       return 1;
   }
-  // The renderer draws the sprites of the game's one bundle; until it is open they draw nothing.
+  // The renderer draws the sprites of the game's one bundle, and before it is open the few that the
+  // packed resources hold for the loading scene.
   backend.SetSpriteSource([](std::string_view name) {
-    return Kelvaran::AssetBundleCenter::Instance().LoadAsset<engine::Sprite>(name);
+    auto sprite = Kelvaran::AssetBundleCenter::Instance().LoadAsset<engine::Sprite>(name);
+    return sprite ? sprite : engine::Resources::LoadSprite(name);
   });
   app::InputScript::SetCaptureHandler([&backend](const std::string& path) { backend.capture().RequestPng(path); });
   engine::ShareSheet::SetHandler([](const std::string& text) {

@@ -150,7 +150,7 @@ void AIBase::OnDead() {
   if (bySkill) SpawnBombEffect();
   // An integer draw in 0..99, so a whole-number probability p drops with exactly p percent chance.
   const int r = engine::Random::Range(0, 100);
-  if (coinDropProbability > static_cast<float>(r) && game) game->DropCoin(transform().position());
+  if (coinDropProbability > static_cast<float>(r) && game) game->DropCoin(transform().position(), "drop");
 }
 
 }  // namespace Kelvaran

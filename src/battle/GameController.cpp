@@ -250,12 +250,9 @@ void GameController::DestroyArrows() {
 
 // ---- drops --------------------------------------------------------------------------------------------
 
-void GameController::PayRubies(int amount) {
-  GameProperty& profile = GameProperty::Instance();
-  profile.SetRubi(profile.GetRubi() + amount);
-}
+void GameController::PayRubies(int amount, std::string_view reason) { GameProperty::Instance().AddRubi(amount, reason); }
 
-void GameController::DropCoin(engine::Vector3 position) {
+void GameController::DropCoin(engine::Vector3 position, std::string_view reason) {
   const bool boosted = BoostActive();
   const int paid = boosted ? kBoostedDrop : 1;
   PlaySound(&AudioController::dropCoin);
@@ -264,13 +261,13 @@ void GameController::DropCoin(engine::Vector3 position) {
     // A boosted coin is drawn at double size.
     if (boosted) coin.transform().SetLocalScale(engine::Vector3(kBoostedCoinScale, kBoostedCoinScale, kBoostedCoinScale));
   }
-  PayRubies(paid);
+  PayRubies(paid, reason);
   engine::Trace::Event("drop", {{"kind", "coin"}, {"rubies", paid}});
 }
 
-void GameController::DropRubi(engine::Vector3 position) {
+void GameController::DropRubi(engine::Vector3 position, std::string_view reason) {
   const int paid = BoostActive() ? kBoostedDrop : 1;
-  PayRubies(paid);
+  PayRubies(paid, reason);
   PlaySound(&AudioController::dropRubi);
   if (rubiDropPrefebs) engine::Instantiate(*rubiDropPrefebs, position, engine::Quaternion::identity());
   engine::Trace::Event("drop", {{"kind", "ruby"}, {"rubies", paid}});

@@ -7,6 +7,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -44,8 +45,10 @@ class GameController : public engine::Component {
   void DieAllEnemy();
   void DieAllEnemyByDirection(DIRECTION direction);
   void DestroyAllEnemy();
-  void DropCoin(engine::Vector3 position);
-  void DropRubi(engine::Vector3 position);
+  // reason names the payer in the profile's ruby trace: "drop" for an enemy's, "free_drop" for the main
+  // screen's reward button.
+  void DropCoin(engine::Vector3 position, std::string_view reason);
+  void DropRubi(engine::Vector3 position, std::string_view reason);
   void PlayLetsCrush();
   void ShowLeaderboard();
   void ShowAchivement();
@@ -113,7 +116,7 @@ class GameController : public engine::Component {
   void ApplyFirstChargeRule();
   int SkillInventoryCapacity() const;
   void DestroyArrows();
-  void PayRubies(int amount);
+  void PayRubies(int amount, std::string_view reason);
   void ShowGamesServiceScreen(void (GooglePlayServiceController::*show)(), const char* notice);
   nlohmann::json DumpState() const;
 

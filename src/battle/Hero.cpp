@@ -151,7 +151,8 @@ engine::Routine Hero::_OnAttack() {
   bLeftDirection = !bLeftDirection;
   engine::Time::SetTimeScale(0);
   co_await engine::RealSeconds(HIT_STOP_SECONDS);
-  engine::Time::SetTimeScale(BATTLE_TIME_SCALE);
+  // The skill button is taken during the hit-stop; a skill started then keeps its own time scale.
+  if (status != RAGING) engine::Time::SetTimeScale(BATTLE_TIME_SCALE);
 }
 
 void Hero::PlayAttackAnimation() {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "BuildSettings.h"
 #include "data/EncryptedPlayerPrefs.h"
+#include "platform/core/Trace.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
 
@@ -45,11 +47,22 @@ int GameProperty::GetWaveVersion() { return Prefs::GetInt(WAVE_VERSION); }
 void GameProperty::SetWaveVersion(int version) { Prefs::SetInt(WAVE_VERSION, version); }
 
 int GameProperty::GetRubi() { return Prefs::GetInt(RUBI); }
-void GameProperty::SetRubi(int value) {
-  Prefs::SetInt(RUBI, value);
+void GameProperty::SetRubi(int value) { StoreRubi(GetRubi(), value, "set"); }
+void GameProperty::AddRubi(int delta, std::string_view reason) {
+  const int before = GetRubi();
+  // Summed wide so that a balance near INT_MAX plus a drop cannot wrap.
+  StoreRubi(before, static_cast<long long>(before) + delta, reason);
+}
+void GameProperty::StoreRubi(int before, long long wanted, std::string_view reason) {
+  const int balance = static_cast<int>(std::clamp<long long>(wanted, 0, std::numeric_limits<int>::max()));
+  Prefs::SetInt(RUBI, balance);
+  // Traced once committed, so a reader of the trace never sees a balance the profile does not hold.
+  if (balance != before)
+    engine::Trace::Event("rubi", {{"delta", static_cast<long long>(balance) - before},
+                                  {"balance", balance},
+                                  {"reason", std::string(reason)}});
   Call(refreshRubiText);
 }
-void GameProperty::AddRubi(int value) { SetRubi(GetRubi() + value); }
 int GameProperty::GetBestScore() { return Prefs::GetInt(BEST_SCORE); }
 void GameProperty::SetBestScore(int score) { Prefs::SetInt(BEST_SCORE, score); }
 int GameProperty::GetTotalScore() { return Prefs::GetInt(TOTAL_SCORE); }

@@ -68,10 +68,14 @@ class GameProperty : public Singleton<GameProperty> {
   int GetWaveVersion();
   void SetWaveVersion(int version);
 
+  // Every change of the balance goes through these two: the result is kept within 0..INT_MAX, and once
+  // it is stored the trace gets a "rubi" event with the change actually applied, the new balance and the
+  // payer's reason ("drop", "free_drop", "retry", ...).
   int GetRubi();
+  // An absolute balance (profile set-up); traced with the reason "set".
   void SetRubi(int value);
-  // value may be negative.
-  void AddRubi(int value);
+  // delta may be negative; a payment beyond the balance leaves 0, a gain beyond INT_MAX leaves INT_MAX.
+  void AddRubi(int delta, std::string_view reason);
   int GetBestScore();
   void SetBestScore(int score);
   int GetTotalScore();
@@ -163,6 +167,7 @@ class GameProperty : public Singleton<GameProperty> {
  private:
   friend class Singleton<GameProperty>;
   GameProperty() = default;
+  void StoreRubi(int before, long long wanted, std::string_view reason);
 };
 
 }  // namespace Kelvaran

@@ -2,14 +2,15 @@
 //   table "EnemyInfo", row 3, column 2: "abc" is not an integer
 // Rows and columns are grid positions from 0; row 0 is the header, so row n is line n + 1 of the file.
 #pragma once
-#include <stdexcept>
 #include <string>
+
+#include "platform/store/DataError.h"
 
 namespace Kelvaran {
 
-class TableError : public std::runtime_error {
+class TableError : public engine::DataError {
  public:
-  using std::runtime_error::runtime_error;
+  using engine::DataError::DataError;
 };
 
 }  // namespace Kelvaran

@@ -15,4 +15,10 @@ bool TableRegistry::Add(std::string assetName, std::function<void()> load) {
 
 const std::vector<TableRegistry::Entry>& TableRegistry::Entries() { return Mutable(); }
 
+const TableRegistry::Entry* TableRegistry::Find(std::string_view assetName) {
+  for (const Entry& e : Mutable())
+    if (e.assetName == assetName) return &e;
+  return nullptr;
+}
+
 }  // namespace Kelvaran

@@ -1,5 +1,6 @@
-// Every table parser, so that one test can load every packed table and prove that none is malformed.
-// A parser registers itself from its .cpp at static initialisation:
+// Every table parser, so that the packer can run each packed table through its parser at build time
+// (a malformed cell stops the build) and a test can do the same with the built pack. A parser registers
+// itself from its .cpp at static initialisation:
 //
 //   namespace { const bool registered = TableRegistry::Add<CostumeInfoParser>("CostumeInfo"); }
 //
@@ -8,6 +9,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Kelvaran {
@@ -26,6 +28,8 @@ class TableRegistry {
     return Add(std::move(assetName), [] { Parser::Instance(); });
   }
   static const std::vector<Entry>& Entries();
+  // The parser of that packed table; nullptr when no parser reads it.
+  static const Entry* Find(std::string_view assetName);
 
  private:
   static std::vector<Entry>& Mutable();

@@ -127,9 +127,9 @@ void MainPanel::RewardButtonAction() {
   if (!game || !hero || !hero->headPostionObject) return;
   const engine::Vector3 at = hero->headPostionObject->transform().position();
   if (r < GameCenter::Instance().rubiDropProbability)
-    game->DropRubi(at);
+    game->DropRubi(at, "free_drop");
   else
-    game->DropCoin(at);
+    game->DropCoin(at, "free_drop");
 }
 
 void MainPanel::WatchAdButtonAction() {

@@ -69,7 +69,7 @@ void RetryPanel::RetryByRubi() {
   if (didBuyRetryTicket) return;
   GameProperty& profile = GameProperty::Instance();
   if (profile.GetRubi() < requiredRubi) return;
-  profile.AddRubi(-requiredRubi);
+  profile.AddRubi(-requiredRubi, "retry");
   didBuyRetryTicket = true;
   GACenter::Instance().LogEvent(GACenter::CATEGORY::GAME, "retryByRubi");
   ShowClickToStart();

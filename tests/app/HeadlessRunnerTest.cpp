@@ -55,6 +55,15 @@ TEST_F(HeadlessRunner, RunsForTheGivenTimeAndWritesTheStateDump) {
   EXPECT_GE(events.size(), 2u);  // at least start and exit
 }
 
+// A test that forgets the cap still ends: the helper gives the run its default game time.
+TEST_F(HeadlessRunner, ARunWithoutACapStopsAtTheHelpersDefault) {
+  const fs::path dump = dir / "s.json";
+  const RunResult r = RunGame(Base() + " --dump-state " + dump.string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NEAR(nlohmann::json::parse(Slurp(dump))["engine"]["realtime"].get<double>(),
+              testsupport::kDefaultGameSeconds, 0.05);
+}
+
 TEST_F(HeadlessRunner, BadOptionsExitWithTwoAndOneLine) {
   const std::string cases[] = {
       "--no-such-option",

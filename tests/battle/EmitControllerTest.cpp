@@ -31,6 +31,20 @@ class Emitter : public BattleFixture {
   }
 };
 
+// The class's own defaults, the values in force when the configuration never arrives.
+TEST(GameCenterDefaults, AFreshInstanceHoldsTheDefaultTunables) {
+  const GameCenter fresh;
+  EXPECT_FLOAT_EQ(fresh.waveDelayWeight, 0.2f);
+  EXPECT_EQ(fresh.gameCount, 0);
+  EXPECT_EQ(fresh.totalGameCount, 0);
+  EXPECT_EQ(fresh.rubiDropProbability, 15);
+  EXPECT_FLOAT_EQ(fresh.delayChangeSubType, 0.8f);
+  EXPECT_FLOAT_EQ(fresh.delayChangeLV, 1.0f);
+  EXPECT_FLOAT_EQ(fresh.delayBomber, 0.1f);
+  EXPECT_FALSE(fresh.bShowFirstInterstitial);
+  EXPECT_FLOAT_EQ(fresh.rageScore, 0);
+}
+
 TEST_F(Emitter, TheFirstEnemyComesTwoPointFourSecondsAfterARestart) {
   const auto times = SpawnTimes(R"([[[{"count": 3, "id": 0, "term": 1.0}]]])", 2);
   ASSERT_EQ(times.size(), 2u);

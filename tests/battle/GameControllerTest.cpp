@@ -2,6 +2,8 @@
 // drops and the state dump.
 #include "BattleFixture.h"
 
+#include <limits>
+
 #include "platform/core/SceneManager.h"
 
 namespace battle_test {
@@ -225,27 +227,40 @@ TEST_F(Controller, TheSkillKillsBySideButClearsEveryArrow) {
 
 TEST_F(Controller, DropsPayOneRubyOrFiveWhileBoosted) {
   MakeBattle();
+  constexpr int kMax = std::numeric_limits<int>::max();
   struct Case {
     bool boost;
     bool coin;
     int paid;
     float scale;
+    int start;
+    int balance;
   };
-  const Case cases[] = {{false, true, 1, 1}, {true, true, 5, 2}, {false, false, 1, 1}, {true, false, 5, 1}};
+  const Case cases[] = {{false, true, 1, 1, 0, 1},           {true, true, 5, 2, 1, 6},
+                        {false, false, 1, 1, 6, 7},          {true, false, 5, 1, 7, 12},
+                        {true, true, 5, 2, kMax - 2, kMax},  // a full purse stays full, never negative
+                        {false, false, 1, 1, kMax, kMax}};
   for (const Case& c : cases) {
     GameController::outside.isBoost = [&c] { return c.boost; };
-    const int before = GameProperty::Instance().GetRubi();
+    GameProperty::Instance().SetRubi(c.start);
     TraceLines().clear();
     if (c.coin) {
-      game_->DropCoin({1, 2, 0});
+      game_->DropCoin({1, 2, 0}, "drop");
     } else {
-      game_->DropRubi({1, 2, 0});
+      game_->DropRubi({1, 2, 0}, "drop");
     }
-    EXPECT_EQ(GameProperty::Instance().GetRubi(), before + c.paid);
+    EXPECT_EQ(GameProperty::Instance().GetRubi(), c.balance) << c.start;
     const auto drops = Events("drop");
     ASSERT_EQ(drops.size(), 1u);
     EXPECT_EQ(drops[0]["kind"], c.coin ? "coin" : "ruby");
     EXPECT_EQ(drops[0]["rubies"], c.paid);
+    const auto rubies = Events("rubi");
+    ASSERT_EQ(rubies.size(), c.balance == c.start ? 0u : 1u) << c.start;
+    if (!rubies.empty()) {
+      EXPECT_EQ(rubies[0]["delta"], c.balance - c.start);
+      EXPECT_EQ(rubies[0]["balance"], c.balance);
+      EXPECT_EQ(rubies[0]["reason"], "drop");
+    }
     engine::GameObject* pickup = engine::GameObject::FindGameObjectsWithTag("Effect").back();
     EXPECT_EQ(pickup->transform().position(), engine::Vector3(1, 2, 0));
     EXPECT_FLOAT_EQ(pickup->transform().localScale().x, c.scale);

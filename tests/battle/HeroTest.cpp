@@ -2,6 +2,10 @@
 // and the special skill.
 #include "BattleFixture.h"
 
+#include "battle/Background.h"
+#include "battle/CameraShake.h"
+#include <functional>
+
 #include "platform/core/Input.h"
 
 namespace battle_test {
@@ -108,13 +112,77 @@ TEST_F(HeroFixture, AStrikeHitsBelowTheRangeAndStopsTimeForAnInstant) {
       EXPECT_EQ(hero_->attackCombo, 0);
       EXPECT_EQ(State(), "cha_fail_attack");
     }
-    Frames(1);  // the hit-stop waits 0.04 s of real time, not game time
+    Frames(2);  // the hit-stop waits 0.04 s of real time, not game time: frames 1 and 2 stand still
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
-    Frames(3);
+    Frames(1);  // the third frame passes 0.04 s
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.3f);
     FinishStrike();
     game_->DestroyAllEnemy();
     Frames(1);
+  }
+}
+
+TEST_F(HeroFixture, ASkillFiredDuringTheHitStopKeepsTheSkillTimeScale) {
+  game_->StartGame();  // a costume never fired holds one charge
+  Enemy(0, -1.0f);
+  hero_->OnLeftAttack();
+  ASSERT_EQ(hero_->status, Hero::ATTACKING);
+  ASSERT_EQ(engine::Time::timeScale(), 0.0f);
+  game_->SetRageMode();  // the button answers while the strike is still under way
+  ASSERT_EQ(hero_->status, Hero::RAGING);
+  Frames(4);  // the hit-stop has ended
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), Hero::SKILL_TIME_SCALE);
+  GameSeconds(1.1);
+  EXPECT_EQ(hero_->status, Hero::IDLE);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale(), Hero::BATTLE_TIME_SCALE);
+}
+
+TEST_F(HeroFixture, UpgradesSetTheStrikeAndMissAnimationSpeeds) {
+  GameProperty::Instance().SetUpgradeAttackSpeed(3);  // affectValue 1.24
+  GameProperty::Instance().SetUpgradeDex(1);          // affectValue 1.07
+  hero_->PlayStartAnimation();
+  EXPECT_FLOAT_EQ(hero_->animator->GetFloat("attackSpeed"), 1.24f);
+  EXPECT_FLOAT_EQ(hero_->animator->GetFloat("failAttackSpeed"), 1.07f);
+}
+
+TEST_F(HeroFixture, EachBattleShakeHasItsAmountAndDuration) {
+  engine::GameObject& backdrop = engine::Scene::Active().Create("Background");
+  CameraShake& shake = backdrop.AddComponent<CameraShake>();
+  backdrop.AddComponent<Background>().backgroundShake = &shake;
+  Frames(1);
+  const auto avatarEvent = [this](const char* name) {
+    engine::AnimationEvent event;
+    event.name = name;
+    EXPECT_TRUE(hero_->avator->GetComponent<HeroProxy>()->DispatchAnimationEvent(event)) << name;
+  };
+  struct Case {
+    const char* cause;
+    std::function<void()> fire;
+    float amount, duration;
+  };
+  const Case cases[] = {
+      {"a strike that hits",
+       [this] {
+         Enemy(0, -1.0f);
+         hero_->OnLeftAttack();
+         EXPECT_TRUE(hero_->bHunt);
+       },
+       6.5f, 0.01f},
+      {"a costume skill's hit", [this] { hero_->OnRageAttackDirectionHitPoint(GameController::LEFT); }, 5.5f, 0.1f},
+      {"the plain skill's hit", [&] { avatarEvent("OnRageAttackHitPoint"); }, 55.5f, 0.2f},
+      {"the avatar's BigShakeCamera", [&] { avatarEvent("BigShakeCamera"); }, 30.5f, 0.05f},
+  };
+  for (const Case& c : cases) {
+    // From rest, so that the request alone makes the start values.
+    shake.shakeDuration = 0;
+    Frames(1);
+    ASSERT_FALSE(shake.isRunning) << c.cause;
+    shake.shakeAmount = shake.startAmount = shake.startDuration = 0;
+    c.fire();
+    EXPECT_FLOAT_EQ(shake.startAmount, c.amount) << c.cause;
+    EXPECT_FLOAT_EQ(shake.startDuration, c.duration) << c.cause;
+    FinishStrike();
+    game_->DestroyAllEnemy();
   }
 }
 
@@ -218,6 +286,51 @@ TEST_F(HeroFixture, LivesBreakHeartsAndRaiseTheShieldUntilTheLastOne) {
   EXPECT_EQ(game_->retryCount, 0);
   GameSeconds(0.1);
   EXPECT_EQ(game_->retryCount, 1);
+}
+
+TEST_F(HeroFixture, AfterAnEnemyKillsTheHeroRetryAndRestartBringBackAHeroThatFights) {
+  MakePanel();
+  struct Case {
+    const char* name;
+    void (*resume)(GameController&, InGamePanel&);
+  };
+  const Case cases[] = {
+      {"Retry", [](GameController& g, InGamePanel& p) {
+         p.retryPanel->GetComponent<RetryPanel>()->didBuyRetryTicket = true;
+         g.Retry();
+       }},
+      {"Restart", [](GameController& g, InGamePanel& p) {
+         p.retryPanel->GetComponent<RetryPanel>()->BackAction();  // declined
+         p.missionPanel->SetActive(false);
+         g.Restart();
+       }},
+  };
+  for (const Case& c : cases) {
+    game_->Restart();  // a fresh run of the three-life costume, holding its first charge
+    Frames(1);
+    hero_->SetLife(1);
+    Enemy(0, -0.9f);  // within its reach: its attack lands
+    for (int i = 0; i < 120 && hero_->status != Hero::DEAD; ++i) Frames(1);
+    ASSERT_EQ(hero_->status, Hero::DEAD) << c.name;
+    ASSERT_FALSE(panel_->rageAttackButton->interactable) << c.name;
+    GameSeconds(0.6);
+    ASSERT_TRUE(panel_->retryPanel->activeSelf()) << c.name;
+
+    c.resume(*game_, *panel_);
+    Frames(1);
+    EXPECT_EQ(Count(Tags::ENEMY), 0) << c.name << ": the killer is gone";
+    EXPECT_EQ(hero_->status, Hero::IDLE) << c.name;
+    EXPECT_EQ(hero_->Life(), 3) << c.name << ": the costume's lives again";
+    EXPECT_TRUE(panel_->rageAttackButton->interactable) << c.name << ": the held charge can be fired";
+    AIBase& next = Enemy(0, -1.0f);
+    hero_->OnLeftAttack();
+    EXPECT_TRUE(next.bDie) << c.name << ": strikes again";
+    FinishStrike();
+    hero_->OnDead("cha_deadBySoldier", true, "after " + std::string(c.name));
+    EXPECT_EQ(hero_->Life(), 2) << c.name << ": a hit costs one life";
+    EXPECT_NE(hero_->status, Hero::DEAD) << c.name;
+    hero_->OnInvincibilityAnimationEnd();
+  }
 }
 
 TEST_F(HeroFixture, ALethalHitDuringTheSkillWaitsForTheSkillToEnd) {

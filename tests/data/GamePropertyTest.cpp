@@ -5,9 +5,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <vector>
 
 #include "ProfileFixture.h"
 #include "data/EncryptedPlayerPrefs.h"
+#include "platform/core/Trace.h"
 #include "platform/store/Resources.h"
 
 namespace {
@@ -147,8 +150,8 @@ TEST_F(GamePropertyTest, EachAccessorPairOwnsItsKey) {
 }
 
 TEST_F(GamePropertyTest, ReadModifyWriteOperations) {
-  gp.AddRubi(100);
-  gp.AddRubi(-30);
+  gp.AddRubi(100, "drop");
+  gp.AddRubi(-30, "retry");
   EXPECT_EQ(gp.GetRubi(), 70);
   gp.AddTotalScore(15);
   gp.AddTotalScore(5);
@@ -161,6 +164,65 @@ TEST_F(GamePropertyTest, ReadModifyWriteOperations) {
   EXPECT_EQ(gp.AddNumAdsMission(), 1);
   EXPECT_EQ(gp.AddNumAdsMission(), 2);
   EXPECT_EQ(gp.GetNumAdsMission(), 2);
+}
+
+// Each "rubi" trace line with the balance the profile held when it was written.
+struct RubiLine {
+  nlohmann::json line;
+  int stored;
+};
+std::vector<RubiLine>& RubiLines() {
+  static std::vector<RubiLine> lines;
+  return lines;
+}
+
+TEST_F(GamePropertyTest, RubiesStayWithinZeroAndIntMaxAndEveryChangeIsTracedOnceStored) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  const struct {
+    int start;
+    int delta;
+    const char* reason;
+    int balance;
+  } cases[] = {
+      {0, 5, "drop", 5},
+      {kMax - 2, 5, "drop", kMax},  // would wrap negative
+      {kMax - 1, 1, "free_drop", kMax},
+      {kMax, 1, "drop", kMax},  // no change, no line
+      {10, kMax, "drop", kMax},
+      {70, -50, "retry", 20},
+      {30, -50, "retry", 0},
+      {0, -1, "retry", 0},
+      {100, kMin, "retry", 0},
+  };
+  engine::Trace::SetListener([](const nlohmann::json& line) {
+    if (line.value("event", "") == "rubi") RubiLines().push_back({line, GameProperty::Instance().GetRubi()});
+  });
+  for (const auto& c : cases) {
+    gp.SetRubi(c.start);
+    RubiLines().clear();
+    gp.AddRubi(c.delta, c.reason);
+    EXPECT_EQ(gp.GetRubi(), c.balance) << c.start << " + " << c.delta;
+    if (c.balance == c.start) {
+      EXPECT_TRUE(RubiLines().empty()) << c.start << " + " << c.delta;
+      continue;
+    }
+    ASSERT_EQ(RubiLines().size(), 1u) << c.start << " + " << c.delta;
+    const auto& [line, stored] = RubiLines()[0];
+    EXPECT_EQ(line["delta"], static_cast<long long>(c.balance) - c.start) << c.start << " + " << c.delta;
+    EXPECT_EQ(line["balance"], c.balance);
+    EXPECT_EQ(line["reason"], c.reason);
+    EXPECT_EQ(stored, c.balance) << "the line follows the write";
+  }
+  // An absolute balance is traced too, and never stored below 0.
+  RubiLines().clear();
+  gp.SetRubi(-5);
+  EXPECT_EQ(gp.GetRubi(), 0);
+  gp.SetRubi(40);
+  ASSERT_EQ(RubiLines().size(), 1u);
+  EXPECT_EQ(RubiLines()[0].line["delta"], 40);
+  EXPECT_EQ(RubiLines()[0].line["reason"], "set");
+  engine::Trace::SetListener(nullptr);
 }
 
 TEST_F(GamePropertyTest, ConnectRewardIsClampedToTheCeiling) {
@@ -222,7 +284,7 @@ TEST_F(GamePropertyTest, SettersCallTheirRefreshHooksAfterTheWrite) {
     soundSeen = gp.GetSoundOn();
   };
   gp.SetRubi(10);
-  gp.AddRubi(5);
+  gp.AddRubi(5, "drop");
   gp.SetSoundOn(false);
   gp.SetMusicOn(false);
   gp.SetBestScore(3);
@@ -238,8 +300,10 @@ TEST_F(GamePropertyTest, SettersCallTheirRefreshHooksAfterTheWrite) {
 TEST_F(GamePropertyTest, FlushingSettersCheckpointAtOnce) {
   const std::string wal = folder / "profile.db-wal";
   const std::function<void()> setters[] = {[&] { gp.SetBanGPGLogin(true); }, [&] { gp.SetNumRatePopup(2); }};
+  int rubies = 0;
   for (const auto& set : setters) {
-    gp.SetRubi(1);
+    // A new value each time: rewriting the same value with the same table key changes nothing on disk.
+    gp.SetRubi(++rubies);
     ASSERT_GT(std::filesystem::file_size(wal), 0u);
     set();
     EXPECT_EQ(std::filesystem::file_size(wal), 0u);

@@ -1,5 +1,6 @@
-// Every packed text asset is its source file, and every packed table and registered parser is sound:
-// the tables end with their last record and every parser reads its table without a malformed cell.
+// Every packed text asset is its source file, every packed sprite is the bundle's picture, and every
+// packed table and registered parser is sound: the tables end with their last record and every parser
+// reads its table without a malformed cell.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +10,9 @@
 
 #include "data/CSVReader.h"
 #include "data/TableRegistry.h"
+#include "platform/media/Sprite.h"
 #include "platform/services/Application.h"
+#include "platform/store/AssetBundle.h"
 #include "platform/store/Resources.h"
 
 namespace {
@@ -59,7 +62,20 @@ TEST_F(PackedTables, PackHoldsTheSourcesAndEveryTableAndParserIsSound) {
   for (std::string_view kind : {Resources::kTable, Resources::kJson, Resources::kText})
     for (const auto& name : Resources::Names(kind)) packed[name] = {std::string(kind), Resources::LoadText(name).value()};
   EXPECT_EQ(packed, expected);
-  EXPECT_EQ(Resources::Names().size(), packed.size()) << "an asset of an unknown kind is packed";
+  // Besides the text assets only sprites, the loading scene's: the same pictures as the bundle's.
+  const auto sprites = Resources::Names(Resources::kSprite);
+  EXPECT_EQ(Resources::Names().size(), packed.size() + sprites.size()) << "an asset of an unknown kind is packed";
+  const auto bundle =
+      engine::AssetBundle::LoadFromFile(engine::Application::streamingAssetsPath() + "/newbundle");
+  ASSERT_NE(bundle, nullptr);
+  for (const auto& name : sprites) {
+    const auto mine = Resources::LoadSprite(name);
+    const auto theirs = bundle->LoadAsset<engine::Sprite>(name);
+    ASSERT_TRUE(mine && theirs) << name;
+    EXPECT_EQ(mine->png, theirs->png) << name;
+    EXPECT_EQ(mine->pixelsPerUnit, theirs->pixelsPerUnit) << name;
+    EXPECT_EQ(mine->border, theirs->border) << name;
+  }
 
   for (const auto& name : Resources::Names(Resources::kTable)) {
     const std::string text = Resources::LoadText(name).value();

@@ -19,8 +19,22 @@ struct RunResult {
   std::string output;  // stdout and stderr
 };
 
-inline RunResult RunBinary(const std::string& name, const std::string& args) {
-  const std::string cmd = std::string(ZORBLAST_BINARY_DIR) + "/bin/" + name + " " + args + " 2>&1";
+// Game time a zorblast-game run gets when its arguments set no --frames or --seconds: every game a test
+// starts ends, so one that never quits fails its test at once instead of at ctest's timeout. Far above
+// what any run of the suite needs (five autoplay runs take about 250 s of game time).
+constexpr int kDefaultGameSeconds = 1200;
+// Wall-clock guard over every program a test starts, for a frame that never returns.
+constexpr int kWallSeconds = 300;
+
+// Runs the program at path (args is a shell word list), with the caps above, and collects its exit code
+// and output.
+inline RunResult RunProgram(const std::string& path, std::string args) {
+  const bool game = std::filesystem::path(path).filename() == "zorblast-game";
+  const bool capped = args.find("--frames") != std::string::npos || args.find("--seconds") != std::string::npos ||
+                      args.find("--help") != std::string::npos;
+  if (game && !capped) args += " --seconds " + std::to_string(kDefaultGameSeconds);
+  const std::string cmd =
+      "timeout -k 5 " + std::to_string(kWallSeconds) + " '" + path + "' " + args + " 2>&1";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -29,7 +43,13 @@ inline RunResult RunBinary(const std::string& name, const std::string& args) {
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
   const int status = pclose(p);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (r.code == 124) r.output += "\n(stopped: still running after " + std::to_string(kWallSeconds) + " s)\n";
   return r;
+}
+
+// Runs a built executable of the project (build/bin/name).
+inline RunResult RunBinary(const std::string& name, const std::string& args) {
+  return RunProgram(std::string(ZORBLAST_BINARY_DIR) + "/bin/" + name, args);
 }
 
 inline std::string Slurp(const std::filesystem::path& p) {

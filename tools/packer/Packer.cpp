@@ -8,9 +8,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/TableRegistry.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/store/DataError.h"
+#include "platform/store/Resources.h"
+
 namespace packer {
 namespace {
 namespace fs = std::filesystem;
+
+// Animation controllers are packed as "<controller>.anim" (from <controller>.anim.json).
+const std::string kControllerSuffix = ".anim";
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -85,14 +93,40 @@ nlohmann::json SpriteMeta(const std::string& pngPath, const std::string& png, co
   }
   return meta;
 }
+
+// name -> its .sprite.json, for every placement among the inputs.
+std::map<std::string, std::string> Placements(const std::vector<std::string>& inputs) {
+  std::map<std::string, std::string> placements;
+  for (const auto& path : inputs) {
+    const std::string file = fs::path(path).filename().string();
+    if (EndsWith(file, ".sprite.json")) placements[file.substr(0, file.size() - 12)] = path;
+  }
+  return placements;
+}
+
+engine::PackEntry SpriteEntry(const std::string& path, std::map<std::string, std::string>& placements) {
+  engine::PackEntry e{fs::path(path).stem().string(), "sprite", "", ReadFile(path)};
+  auto placement = placements.find(e.name);
+  e.meta = SpriteMeta(path, e.data, placement == placements.end() ? nullptr : &placement->second).dump();
+  if (placement != placements.end()) placements.erase(placement);
+  return e;
+}
+
+void NoLonelyPlacement(const std::map<std::string, std::string>& placements) {
+  if (!placements.empty())
+    throw PackError(placements.begin()->second + ": no sprite \"" + placements.begin()->first + ".png\" beside it");
+}
 }  // namespace
 
 std::vector<engine::PackEntry> ResourceEntries(const std::vector<std::string>& inputs) {
+  auto placements = Placements(inputs);
   std::vector<engine::PackEntry> entries;
   NameSet names;
   for (const auto& path : inputs) {
     const fs::path p(path);
-    engine::PackEntry e{p.stem().string(), "text", "", ReadFile(path)};
+    if (EndsWith(p.filename().string(), ".sprite.json")) continue;
+    engine::PackEntry e = p.extension() == ".png" ? SpriteEntry(path, placements)
+                                                  : engine::PackEntry{p.stem().string(), "text", "", ReadFile(path)};
     names.Claim(e.name, path);
     if (p.extension() == ".csv") {
       e.kind = "table";
@@ -103,28 +137,21 @@ std::vector<engine::PackEntry> ResourceEntries(const std::vector<std::string>& i
     }
     entries.push_back(std::move(e));
   }
+  NoLonelyPlacement(placements);
   return entries;
 }
 
 std::vector<engine::PackEntry> BundleEntries(const std::vector<std::string>& inputs) {
-  std::map<std::string, std::string> placements;  // sprite name -> its .sprite.json
-  for (const auto& path : inputs) {
-    const std::string file = fs::path(path).filename().string();
-    if (EndsWith(file, ".sprite.json")) placements[file.substr(0, file.size() - 12)] = path;
-  }
+  auto placements = Placements(inputs);
   std::vector<engine::PackEntry> entries;
   NameSet names;
   for (const auto& path : inputs) {
     const fs::path p(path);
     const std::string file = p.filename().string();
     if (EndsWith(file, ".sprite.json")) continue;
-    engine::PackEntry e{p.stem().string(), "text", "", ReadFile(path)};
-    if (p.extension() == ".png") {
-      e.kind = "sprite";
-      auto placement = placements.find(e.name);
-      e.meta = SpriteMeta(path, e.data, placement == placements.end() ? nullptr : &placement->second).dump();
-      if (placement != placements.end()) placements.erase(placement);
-    } else if (EndsWith(file, ".template.json")) {
+    engine::PackEntry e = p.extension() == ".png" ? SpriteEntry(path, placements)
+                                                  : engine::PackEntry{p.stem().string(), "text", "", ReadFile(path)};
+    if (EndsWith(file, ".template.json")) {
       e.kind = "template";
       e.name = file.substr(0, file.size() - 14);
       ParseJson(path, e.data);
@@ -134,9 +161,44 @@ std::vector<engine::PackEntry> BundleEntries(const std::vector<std::string>& inp
     names.Claim(e.name, path);
     entries.push_back(std::move(e));
   }
-  if (!placements.empty())
-    throw PackError(placements.begin()->second + ": no sprite \"" + placements.begin()->first + ".png\" beside it");
+  NoLonelyPlacement(placements);
   return entries;
+}
+
+void CheckResources(const std::vector<std::string>& inputs, const std::vector<engine::PackEntry>& entries) {
+  std::map<std::string, std::string> sources;  // entry name -> input file, for the messages
+  for (const auto& path : inputs)
+    if (!EndsWith(path, ".sprite.json")) sources[fs::path(path).stem().string()] = path;
+  const auto source = [&](const std::string& name) {
+    auto it = sources.find(name);
+    return it == sources.end() ? name : it->second;
+  };
+
+  // The game's parsers read from the pack as it will be written, exactly as they read the installed one.
+  std::string error;
+  auto bytes = engine::PackFile::Write(entries, &error);
+  if (!bytes) throw PackError(error);
+  auto pack = engine::PackFile::Parse(std::move(*bytes), &error);
+  if (!pack) throw PackError(error);
+  engine::Resources::Serve(std::move(pack));
+
+  for (const auto& e : entries) {
+    if (e.kind == "table") {
+      // The text tables of the localisation service have no parser of their own.
+      const Kelvaran::TableRegistry::Entry* parser = Kelvaran::TableRegistry::Find(e.name);
+      if (!parser) continue;
+      try {
+        parser->load();
+      } catch (const engine::DataError& t) {
+        throw PackError(source(e.name) + ": " + t.what());
+      }
+    } else if (EndsWith(e.name, kControllerSuffix)) {
+      const std::string name = e.name.substr(0, e.name.size() - kControllerSuffix.size());
+      const auto parsed = engine::AnimatorController::Parse(e.data, name);
+      if (!parsed) throw PackError(source(e.name) + ": " + parsed.error);
+    }
+  }
+  engine::Resources::Serve(std::nullopt);
 }
 
 void WritePack(const std::string& output, std::vector<engine::PackEntry> entries) {

@@ -11,6 +11,9 @@
 //   name.template.json  template "name" with that JSON data
 //   anything else       text named after its file name without the extension (.json checked to parse)
 //
+// Resources take sprites as the bundle does (name.png with an optional name.sprite.json): the few the
+// loading scene draws before the bundle is open.
+//
 // Any problem (unreadable file, duplicate name, malformed JSON or PNG) throws PackError naming the file.
 #pragma once
 #include <stdexcept>
@@ -27,6 +30,9 @@ struct PackError : std::runtime_error {
 
 std::vector<engine::PackEntry> ResourceEntries(const std::vector<std::string>& inputs);
 std::vector<engine::PackEntry> BundleEntries(const std::vector<std::string>& inputs);
+// Reads resource entries as the game will: every table that a parser of the game reads through that
+// parser, and every animation controller through the engine's controller parser. Throws PackError naming the file and, for a table, the row and column.
+void CheckResources(const std::vector<std::string>& inputs, const std::vector<engine::PackEntry>& entries);
 // Writes the container atomically (temporary file, then rename), creating the folder.
 void WritePack(const std::string& output, std::vector<engine::PackEntry> entries);
 

@@ -3,6 +3,7 @@
 //   zorblast-pack resources --output <file> [<input>...]
 //   zorblast-pack bundle    --output <file> [<input>...]
 //
+// Resources are read through the game's own table and controller parsers before they are written.
 // Exits with 1 and one line naming the offending file on any bad input, so the build stops there.
 #include <cstdio>
 #include <string>
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> inputs(args.begin() + 3, args.end());
   try {
     auto entries = args[0] == "resources" ? packer::ResourceEntries(inputs) : packer::BundleEntries(inputs);
+    if (args[0] == "resources") packer::CheckResources(inputs, entries);
     packer::WritePack(args[2], std::move(entries));
   } catch (const packer::PackError& e) {
     std::fprintf(stderr, "zorblast-pack: error: %s\n", e.what());

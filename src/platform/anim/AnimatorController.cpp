@@ -221,6 +221,7 @@ namespace {
 struct Registry {
   std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers;
   AnimatorController::Loader loader;
+  AnimatorController::BrokenHandler broken;
 };
 Registry& registry() {
   static Registry r;
@@ -257,7 +258,10 @@ std::shared_ptr<const AnimatorController> AnimatorController::Find(std::string_v
   if (!text) return nullptr;
   ParseResult parsed = Parse(*text, name);
   if (!parsed) {
-    Debug::LogError(parsed.error);
+    if (r.broken)
+      r.broken(parsed.error);
+    else
+      Debug::LogError(parsed.error);
     return nullptr;
   }
   r.controllers[std::string(name)] = parsed.controller;
@@ -265,6 +269,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Find(std::string_v
 }
 
 void AnimatorController::SetLoader(Loader loader) { registry().loader = std::move(loader); }
+
+void AnimatorController::SetBrokenHandler(BrokenHandler handler) { registry().broken = std::move(handler); }
 
 void AnimatorController::ClearRegistry() { registry().controllers.clear(); }
 

@@ -71,11 +71,17 @@ class AnimatorController {
   // Process-wide cache of loaded controllers by name. Register replaces an entry of the same name.
   static void Register(std::string name, std::shared_ptr<const AnimatorController> controller);
   // A registered controller; on a miss asks the loader (if set) for the text, parses and registers it.
-  // Null when unknown or invalid (the parse error is logged).
+  // Null when unknown or invalid (the parse error goes to the broken handler, see SetBrokenHandler).
   static std::shared_ptr<const AnimatorController> Find(std::string_view name);
   // The loader hook: returns the JSON text of a controller by name, or nullopt when there is none.
   using Loader = std::function<std::optional<std::string>(std::string_view name)>;
   static void SetLoader(Loader loader);
+  // What Find does with a controller text that does not parse. Without a handler the error is logged (an
+  // error line always prints) and Find returns null; the game's runner installs one that throws
+  // DataError, since a broken packed controller is a broken installation. A handler that returns lets
+  // Find return null.
+  using BrokenHandler = std::function<void(const std::string& error)>;
+  static void SetBrokenHandler(BrokenHandler handler);
   // Empties the cache (tests).
   static void ClearRegistry();
 

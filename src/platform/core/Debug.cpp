@@ -16,9 +16,8 @@ void Debug::Log(std::string_view message) {
 void Debug::LogWarning(std::string_view message) {
   if (g_enabled) Write("warning", message);
 }
-void Debug::LogError(std::string_view message) {
-  if (g_enabled) Write("error", message);
-}
+// Errors say what is broken; the switch only quiets development chatter.
+void Debug::LogError(std::string_view message) { Write("error", message); }
 void Debug::SetLogEnabled(bool enabled) { g_enabled = enabled; }
 bool Debug::IsLogEnabled() { return g_enabled; }
 

@@ -1,5 +1,5 @@
-// Development log lines on stderr. The loading scene switches them off for players; errors that say how
-// to fix a broken data file always print.
+// Development log lines on stderr. The loading scene switches log and warning lines off for players;
+// error lines always print.
 #pragma once
 #include <string_view>
 

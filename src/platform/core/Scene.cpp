@@ -47,6 +47,12 @@ const Template* Templates::Find(std::string_view name) {
   return it == r.end() ? nullptr : it->second.get();
 }
 
+std::vector<std::string> Templates::Names() {
+  std::vector<std::string> names;
+  for (const auto& [name, t] : Registry()) names.push_back(name);  // the map keeps them sorted
+  return names;
+}
+
 BuildScope::BuildScope() { World::Get().EnterBuild(); }
 BuildScope::~BuildScope() { World::Get().LeaveBuild(); }
 

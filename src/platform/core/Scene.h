@@ -58,6 +58,8 @@ class Templates {
   // Registers (or replaces) a template; the returned pointer stays valid for the whole process.
   static const Template* Register(Template t);
   static const Template* Find(std::string_view name);
+  // Every registered name, sorted.
+  static std::vector<std::string> Names();
 };
 
 // Defers Awake/OnEnable of everything created inside it to its end, so that a builder can wire fields

@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/media/Sprite.h"
 #include "platform/store/AssetBundleCreateRequest.h"
+#include "platform/store/PackedSprite.h"
 
 namespace engine {
 namespace {
@@ -43,17 +44,6 @@ std::optional<std::string> ReadInChunks(const std::string& path, std::atomic<flo
   }
   progress.store(1.0f, std::memory_order_relaxed);
   return bytes;
-}
-
-float NumberOr(const nlohmann::json& meta, const char* key, float fallback) {
-  auto it = meta.find(key);
-  return it != meta.end() && it->is_number() ? it->get<float>() : fallback;
-}
-
-float ElementOr(const nlohmann::json& meta, const char* key, size_t i, float fallback) {
-  auto it = meta.find(key);
-  return it != meta.end() && it->is_array() && i < it->size() && (*it)[i].is_number() ? (*it)[i].get<float>()
-                                                                                      : fallback;
 }
 }  // namespace
 
@@ -103,22 +93,9 @@ std::shared_ptr<const Sprite> AssetBundle::LoadAsset<Sprite>(std::string_view na
   if (auto it = sprites_.find(std::string(name)); it != sprites_.end()) return it->second;
   auto entry = pack_.Find(name);
   if (!entry || entry->kind != kSprite) return nullptr;
-  const auto meta = nlohmann::json::parse(entry->meta, nullptr, /*allow_exceptions=*/false);
-  if (!meta.is_object()) {
-    std::fprintf(stderr, "zorblast: sprite \"%.*s\" of the asset bundle has broken metadata; rebuild the bundle\n",
-                 static_cast<int>(name.size()), name.data());
-    return nullptr;
-  }
-  auto sprite = std::make_shared<Sprite>();
-  sprite->name = std::string(name);
-  sprite->width = static_cast<int>(NumberOr(meta, "width", 0));
-  sprite->height = static_cast<int>(NumberOr(meta, "height", 0));
-  sprite->pixelsPerUnit = NumberOr(meta, "pixelsPerUnit", 100.0f);
-  sprite->pivot = {ElementOr(meta, "pivot", 0, 0.5f), ElementOr(meta, "pivot", 1, 0.5f)};
-  sprite->border = {ElementOr(meta, "border", 0, 0), ElementOr(meta, "border", 1, 0), ElementOr(meta, "border", 2, 0),
-                    ElementOr(meta, "border", 3, 0)};
-  sprite->png = std::string(entry->data);
-  sprites_.emplace(sprite->name, sprite);
+  auto sprite = PackedSprite(*entry, "the asset bundle");
+  if (!sprite) return nullptr;
+  sprites_.emplace(std::string(name), sprite);
   return sprite;
 }
 

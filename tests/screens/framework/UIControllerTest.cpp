@@ -27,7 +27,7 @@ TEST_F(ScreenController, EveryRubyChangeShowsWithThousandsSeparators) {
   EXPECT_EQ(ingameRubi.text(), Util::ToFormattedThousands(1234567));
   EXPECT_EQ(mainRubi.text(), Util::ToFormattedThousands(1234567));
   EXPECT_NE(mainRubi.text(), "1234567");
-  GameProperty::Instance().AddRubi(-1234000);
+  GameProperty::Instance().AddRubi(-1234000, "retry");
   EXPECT_EQ(mainRubi.text(), "567");
 }
 

@@ -1,0 +1,83 @@
+// The build's packer reads every table through the game's own parser and every animation controller
+// through the engine's, so a bad cell or field stops the build with a line naming the file, the table,
+// the row and the column; the sources as they stand pack cleanly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/RunBinary.h"
+
+namespace {
+namespace fs = std::filesystem;
+using testsupport::Slurp;
+using testsupport::TempDir;
+
+fs::path Assets() { return fs::path(ZORBLAST_TEST_FIXTURES) / ".." / "assets"; }
+
+// Line n (from 0) of text with its field f (from 0) replaced by value.
+std::string WithCell(std::string text, int line, int field, const std::string& value) {
+  size_t at = 0;
+  for (int i = 0; i < line; ++i) at = text.find('\n', at) + 1;
+  for (int i = 0; i < field; ++i) at = text.find(',', at) + 1;
+  const size_t end = text.find_first_of(",\r\n", at);
+  return text.replace(at, (end == std::string::npos ? text.size() : end) - at, value);
+}
+
+testsupport::RunResult Pack(const fs::path& out, const std::vector<fs::path>& inputs) {
+  std::string args = "resources --output '" + out.string() + "'";
+  for (const auto& in : inputs) args += " '" + in.string() + "'";
+  return testsupport::RunBinary("zorblast-pack", args);
+}
+
+TEST(PackerValidation, EveryTableAndControllerOfTheSourcesPacks) {
+  TempDir dir("packer-sources");
+  std::vector<fs::path> inputs;
+  for (const char* folder : {"tables", "anim"})
+    for (const auto& e : fs::directory_iterator(Assets() / folder)) inputs.push_back(e.path());
+  const auto r = Pack(dir.path() / "resources.pak", inputs);
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(r.output, "");
+}
+
+TEST(PackerValidation, ABadCellOrFieldStopsThePackNamingFileRowAndColumn) {
+  TempDir dir("packer-bad");
+  const struct {
+    const char* file;  // under assets/
+    int line, field;
+    const char* value;
+    std::string says;
+  } cases[] = {
+      {"tables/EnemyInfo.csv", 2, 0, "two", "table \"EnemyInfo\", row 2, column 0: \"two\" is not an integer"},
+      {"tables/CostumeInfo.csv", 3, 9, "maybe", "table \"CostumeInfo\", row 3, column 9: \"maybe\" is not a boolean"},
+      {"tables/CostumeInfo.csv", 2, 1, "10000", "table \"CostumeInfo\", row 2, column 1: id 10000 is already used"},
+      {"tables/upgradeInfo.csv", 1, 6, "fast", "table \"upgradeInfo\", row 1, column 6: \"fast\" is not a decimal"},
+  };
+  for (const auto& c : cases) {
+    const fs::path source = Assets() / c.file;
+    const fs::path bad = dir.path() / source.filename();
+    std::ofstream(bad, std::ios::binary) << WithCell(Slurp(source), c.line, c.field, c.value);
+    const fs::path out = dir.path() / "resources.pak";
+    const auto r = Pack(out, {bad, Assets() / "waveInfo.json"});
+    EXPECT_EQ(r.code, 1) << c.says << "\n" << r.output;
+    EXPECT_NE(r.output.find(bad.string() + ": " + c.says), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(out)) << c.says;
+  }
+
+  // A controller with a field of the wrong type.
+  const fs::path anim = dir.path() / "hero_avatar.anim.json";
+  std::string text = Slurp(Assets() / "anim" / "hero_avatar.anim.json");
+  const size_t length = text.find("\"length\"");
+  ASSERT_NE(length, std::string::npos);
+  text.replace(text.find(':', length) + 1, 0, " \"long\", \"was\":");
+  std::ofstream(anim, std::ios::binary) << text;
+  const auto r = Pack(dir.path() / "resources.pak", {anim});
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find(anim.string() + ": animation controller 'hero_avatar', state "), std::string::npos)
+      << r.output;
+  EXPECT_FALSE(fs::exists(dir.path() / "resources.pak"));
+}
+
+}  // namespace
