@@ -92,6 +92,9 @@ std::string HelpText() {
                        print the time from start to the first presented frame, then quit
   --report-latency     print the time from a tap's event to the present of its frame at exit
   --help               show this text
+
+exit codes: 0 the game ended normally; 1 something given cannot be used (a script line, a data
+folder, a run time, broken game data); 2 the command line is malformed, or there is no display
 )";
 }
 
