@@ -3,6 +3,10 @@
 // signed entry must verify, and the ruby balance must be exactly what the "rubi" lines traced before
 // the kill add up to: nothing paid is lost, nothing is counted twice.
 //
+// A "rubi" line is written once the profile has committed the change, so a kill that lands between the
+// commit and the line leaves the profile one change ahead of the trace. That one change in flight is
+// allowed (it is kept, not lost) when its amount is one the game pays; anything else fails.
+//
 // ZORBLAST_KILLS sets the number of kills (20 by default; `./zorblast fuzz kill` runs 200 or more).
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -16,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,7 +125,8 @@ TEST(KillRestart, EveryKillLeavesAProfileThatOpensVerifiesAndHoldsExactlyTheTrac
   const int kills = Kills();
   std::mt19937 random(20261224);
   long long balance = kGiven;
-  int killedMidRun = 0, rubyLines = 0;
+  int killedMidRun = 0, rubyLines = 0, inFlight = 0;
+  std::set<long long> deltas;  // amounts the game has been seen to pay
   for (int k = 0; k < kills; ++k) {
     SCOPED_TRACE("kill " + std::to_string(k + 1));
     const fs::path trace = dir.path() / ("trace-" + std::to_string(k) + ".jsonl");
@@ -139,6 +145,7 @@ TEST(KillRestart, EveryKillLeavesAProfileThatOpensVerifiesAndHoldsExactlyTheTrac
       ++rubyLines;
       ASSERT_EQ(e["balance"].get<long long>(), balance + e["delta"].get<long long>()) << e.dump();
       balance = e["balance"];
+      deltas.insert(e["delta"].get<long long>());
     }
 
     // The next launch's view of the folder.
@@ -162,14 +169,22 @@ TEST(KillRestart, EveryKillLeavesAProfileThatOpensVerifiesAndHoldsExactlyTheTrac
       }
     }
     EXPECT_NE(engine::PlayerPrefs::path(), ":memory:");
-    ASSERT_EQ(GameProperty::Instance().GetRubi(), balance) << "after " << rubyLines << " traced changes";
+    const long long stored = GameProperty::Instance().GetRubi();
+    if (stored != balance) {
+      ASSERT_TRUE(deltas.count(stored - balance))
+          << "the profile holds " << stored << ", the trace adds up to " << balance << " after " << rubyLines
+          << " changes: more than the one change in flight at the kill";
+      ++inFlight;
+      balance = stored;
+    }
     engine::PlayerPrefs::Close();
   }
   // The kills are meant to land while the game runs, not after it ended by itself.
   EXPECT_EQ(killedMidRun, kills);
   EXPECT_GT(rubyLines, 0) << "no ruby ever changed: the kills tested nothing";
-  std::printf("kill-restart: %d kills, %d while running, %d ruby changes traced, final balance %lld\n", kills,
-              killedMidRun, rubyLines, balance);
+  std::printf("kill-restart: %d kills, %d while running, %d ruby changes traced, %d committed but not yet traced "
+              "at the kill, final balance %lld\n",
+              kills, killedMidRun, rubyLines, inFlight, balance);
 }
 
 }  // namespace
