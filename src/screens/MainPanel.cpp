@@ -34,7 +34,7 @@ void MainPanel::Awake() { RuntimeGameobject::Instance().mainPanel = this; }
 void MainPanel::Start() {
   Call(outside.requestStartInterstitial);
   ToggleGPGButtons(GooglePlayServiceController::Instance().IsAuthenticate());
-  if (rankText) rankText->SetText(Util::LocalizedText("rank") + " ---");
+  if (rankText) rankText->SetText(RankLabel(0));
   ShowScores();
   if (rankImage) rankImage->gameObject().SetActive(false);
   SetShown(tooltipRankButton, true);
@@ -93,10 +93,16 @@ std::string MainPanel::RankChangeMarker(int previousRank, int rank) {
   return "";
 }
 
+std::string MainPanel::RankLabel(int rank) {
+  std::string word = Util::LocalizedText("rank");
+  while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) word.pop_back();
+  return word + " " + (rank > 0 ? std::to_string(rank) : std::string("---"));
+}
+
 void MainPanel::SetRank(int rank) {
   SetShown(rankActivityIndicatorView, false);
   GameProperty& profile = GameProperty::Instance();
-  std::string text = Util::LocalizedText("rank") + (rank > 0 ? std::to_string(rank) : std::string(" ---"));
+  std::string text = RankLabel(rank);
   text += RankChangeMarker(profile.GetRanking(), rank);
   if (rankText) rankText->SetText(text);
   profile.SetRanking(rank);
