@@ -44,6 +44,8 @@ class InGamePanel : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> skillInventories;
   std::string skillActiveSprite, skillInactiveSprite;
   engine::Ref<engine::GameObject> topPanel;
+  // The battle controls: the skill button, the rage gauge and the charge slots (hidden during game over).
+  engine::Ref<engine::GameObject> bottomPanel;
   engine::Ref<GameController> gameController;
 
  protected:
