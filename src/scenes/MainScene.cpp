@@ -256,7 +256,8 @@ void BuildScreens(Scene& scene, Battle& battle) {
     panel.skillInventories.push_back(&slot);
   }
 
-  // The start banner: shown by the run's start, it hides itself when its animation ends.
+  // The start banner: shown by a restart or a second chance, which hide the score. As it fades its
+  // ActivateEmitController event shows the score again (the emitter is already on); at its end it hides.
   GameObject& letsCrush = UiRect(ingame, "letsCrush", {0.5f, 0.5f}, {0, 200}, {900, 300});
   GameObject& banner = UiStretch(letsCrush, "banner");
   UiImage(banner, "banner_start").raycastTarget = false;
