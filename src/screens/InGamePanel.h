@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "screens/ScreenPanel.h"
 
 namespace engine {
 class Animator;
@@ -22,7 +22,7 @@ class GameController;
 class GameoverPanel;
 class PausePanel;
 
-class InGamePanel : public engine::Component {
+class InGamePanel : public ScreenPanel {
  public:
   void SetScoreText(int socre);
   void SetRageAttackProgress(float progress);

@@ -41,6 +41,7 @@ void MainPanel::Start() {
 }
 
 void MainPanel::OnEnable() {
+  ScreenPanel::OnEnable();
   Call(outside.showBanner);
   // Plain on opening; the controller's refresh after a ruby change groups the digits.
   if (rubiText) rubiText->SetText(std::to_string(GameProperty::Instance().GetRubi()));

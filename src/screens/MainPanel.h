@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "screens/ScreenPanel.h"
 
 namespace engine::ui {
 class Image;
@@ -14,7 +14,7 @@ class Text;
 
 namespace Kelvaran {
 
-class MainPanel : public engine::Component {
+class MainPanel : public ScreenPanel {
  public:
   // Green (signed-in) or gray leaderboard and achievement buttons.
   void ToggleGPGButtons(bool bLogin);
