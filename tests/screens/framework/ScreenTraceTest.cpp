@@ -34,9 +34,8 @@ TEST_F(ScreenTrace, EveryKindOfPanelTracesItsShowAndHide) {
   engine::GameObject& setting = Participant("SettingPanel");
   engine::GameObject& home = ui->mainPanel->gameObject();
   engine::GameObject& run = ingame->gameObject();
-  // The alert is made at its first use, shown and at once hidden.
-  AlertViewController::Instance().Show("", nullptr);
-  AlertViewController::Instance().alertView->Hide();
+  // Asking whether the alert shows makes it, hidden and untraced.
+  EXPECT_FALSE(AlertViewController::Instance().IsActive());
   Frames(1);
   Road();
 
