@@ -111,16 +111,17 @@ TEST_F(PlayerPrefsTest, WritesSurviveAKilledProcessAndBatchesAreAllOrNothing) {
   EXPECT_FALSE(PlayerPrefs::HasKey("half_check"));
 }
 
-TEST_F(PlayerPrefsTest, SaveFoldsTheWalIntoTheDatabaseFile) {
+TEST_F(PlayerPrefsTest, WaitingSaveFoldsTheWalIntoTheDatabaseFile) {
   {
     PlayerPrefs::Batch outer;
     PlayerPrefs::SetInt("a", 1);
     PlayerPrefs::Batch inner;
     PlayerPrefs::SetInt("b", 2);
   }
-  ASSERT_GT(fs::file_size(profile() + "-wal"), 0u);
-  PlayerPrefs::Save();
-  EXPECT_EQ(fs::file_size(profile() + "-wal"), 0u);
+  ASSERT_GT(fs::file_size(profile() + "-wal"), 4096u);
+  PlayerPrefs::Save(PlayerPrefs::SaveMode::kWait);
+  // Truncated, then restarted by the worker's one-page write (its header and one frame).
+  EXPECT_LE(fs::file_size(profile() + "-wal"), 32u + 24u + 4096u);
 
   // The database file alone, without its WAL, holds the data now.
   const std::string copy = folder / "copy.db";
