@@ -49,7 +49,10 @@ void GameProperty::SetRubi(int value) {
   Prefs::SetInt(RUBI, value);
   Call(refreshRubiText);
 }
-void GameProperty::AddRubi(int value) { SetRubi(GetRubi() + value); }
+void GameProperty::AddRubi(int value) {
+  Prefs::UpdateInt(RUBI, 0, [value](int rubi) { return rubi + value; });
+  Call(refreshRubiText);
+}
 int GameProperty::GetBestScore() { return Prefs::GetInt(BEST_SCORE); }
 void GameProperty::SetBestScore(int score) { Prefs::SetInt(BEST_SCORE, score); }
 int GameProperty::GetTotalScore() { return Prefs::GetInt(TOTAL_SCORE); }
@@ -142,12 +145,12 @@ void GameProperty::AddSessionCount() { Prefs::SetInt(SESSION_COUNT, GetSessionCo
 bool GameProperty::GetBanGPGLogin() { return Prefs::GetBool(BAN_GPG_LOGIN, false); }
 void GameProperty::SetBanGPGLogin(bool banned) {
   Prefs::SetBool(BAN_GPG_LOGIN, banned);
-  engine::PlayerPrefs::Save();
+  engine::PlayerPrefs::Save(engine::PlayerPrefs::SaveMode::kWait);
 }
 int GameProperty::GetNumRatePopup() { return Prefs::GetInt(NUM_RATE_POPUP); }
 void GameProperty::SetNumRatePopup(int count) {
   Prefs::SetInt(NUM_RATE_POPUP, count);
-  engine::PlayerPrefs::Save();
+  engine::PlayerPrefs::Save(engine::PlayerPrefs::SaveMode::kWait);
 }
 
 std::string GameProperty::GetJsonGameConfig() { return Prefs::GetString(JSON_GAME_CONFIG); }
