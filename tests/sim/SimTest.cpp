@@ -138,7 +138,7 @@ TEST(SimDeterminism, TheReportIsByteForByteTheSameWhateverTheJobCount) {
       const std::string text = testsupport::Slurp(dir / f);
       ASSERT_FALSE(text.empty()) << f;
       if (jobs == 1) first[f] = text;
-      else EXPECT_EQ(text, first[f]) << f << " differs with " << jobs << " workers";
+      else EXPECT_TRUE(text == first[f]) << f << " differs with " << jobs << " workers";
     }
   }
   // Different seeds must be able to tell runs apart, or the check above proves nothing.
