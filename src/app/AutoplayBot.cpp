@@ -14,6 +14,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/MainThreadDispatcher.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/services/Application.h"
@@ -22,11 +23,6 @@
 namespace app {
 namespace {
 using Kelvaran::RuntimeGameobject;
-
-bool Shown(const char* objectName) {
-  const engine::GameObject* o = engine::GameObject::Find(objectName);
-  return o && o->activeInHierarchy();
-}
 
 // How long a person looks at a screen before pressing on.
 constexpr double kScreenPause = 0.8;
@@ -48,8 +44,19 @@ bool AutoplayBot::CanAffordRetry() const {
   return retry && Kelvaran::GameProperty::Instance().GetRubi() >= retry->requiredRubi;
 }
 
+bool AutoplayBot::Shown(const char* objectName) const {
+  engine::Ref<engine::GameObject>& known = screenObjects_[objectName];
+  engine::GameObject* o = known.get();
+  if (!o || o->name() != objectName) {
+    o = engine::GameObject::Find(objectName);
+    known = engine::Ref<engine::GameObject>(o);
+  }
+  return o && o->activeInHierarchy();
+}
+
 AutoplayBot::Screen AutoplayBot::CurrentScreen() const {
-  if (Shown("TapToStartButton")) return Screen::Loading;
+  // The tap to start belongs to the loading scene (scene 0) alone.
+  if (engine::SceneManager::GetActiveScene().buildIndex() == 0 && Shown("TapToStartButton")) return Screen::Loading;
   if (Shown("Panel - tutorial")) return Screen::Tutorial;
   if (Shown("GameoverPanel")) return Screen::GameOver;
   if (Shown("MissionPanel")) return Screen::Missions;

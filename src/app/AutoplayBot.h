@@ -2,8 +2,12 @@
 // gives (taps on a screen half, buttons), with a reaction delay and mistakes set by its skill.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace app {
 
@@ -25,6 +29,7 @@ class AutoplayBot {
  private:
   enum class Screen { None, Loading, Home, Tutorial, Battle, Retry, ClickToStart, Missions, GameOver };
   Screen CurrentScreen() const;
+  bool Shown(const char* objectName) const;
   bool CanAffordRetry() const;
   void PlayBattle(double now);
   void Press(const std::string& button);
@@ -33,6 +38,8 @@ class AutoplayBot {
   bool Chance(double p);
 
   BotSettings settings_;
+  // Screen objects by name: a name search walks the whole scene, and these objects live long.
+  mutable std::map<std::string, engine::Ref<engine::GameObject>, std::less<>> screenObjects_;
   std::mt19937_64 rng_;
   Screen screen_ = Screen::None;
   double screenSince_ = 0;  // real time the current screen appeared

@@ -1,12 +1,19 @@
 #include "app/GameRunner.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
 #include "app/AutoplayBot.h"
 #include "app/InputScript.h"
+#include "data/Util.h"
 #include "platform/Engine.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/MainThreadDispatcher.h"
@@ -22,6 +29,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
 #include "scenes/GameScenes.h"
+#include "screens/AlertViewController.h"
 
 namespace app {
 namespace {
@@ -49,7 +57,32 @@ bool LimitReached(const GameOptions& o) {
   }
   return false;
 }
+
+// The profile store's faults are the player's business: progress that is not being saved.
+void ShowProfileProblem(engine::PlayerPrefs::Problem problem) {
+  const char* key = problem == engine::PlayerPrefs::Problem::kCannotSave ? "ui_profile_cannot_save" : "ui_profile_read_only";
+  Kelvaran::AlertViewController::Instance().Show(Kelvaran::Util::LocalizedText(key), nullptr);
+}
 }  // namespace
+
+bool LockDataFolder(const GameOptions& o) {
+  const std::string folder = o.dataDir.empty() ? engine::Application::persistentDataPath() : o.dataDir;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string file = folder + "/game.lock";
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    if (error != EWOULDBLOCK) return true;  // a file system without locks: nothing to guard with
+    ::close(fd);
+    std::fprintf(stderr, "zorblast-game: the game is already running on the data folder %s\n", folder.c_str());
+    return false;
+  }
+  // The descriptor stays open: the lock lasts as long as the process.
+  return true;
+}
 
 int RunGame(const GameOptions& o, engine::Backend& backend) {
   if (!o.dataDir.empty()) {
@@ -93,10 +126,11 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
   engine::StateDump::Register("engine", EngineState);
   engine::Trace::Event("start", {{"seed", seed}, {"backend", backend.name()}});
 
-  // Scene loads are a safe moment to fold the profile's write-ahead log back.
+  // Scene loads are a safe moment to fold the profile's write-ahead log back; the worker does it.
   engine::SceneManager::AddBeforeUnloadListener([] { engine::PlayerPrefs::Save(); });
   // A packed controller that does not parse is as fatal as a malformed table.
   engine::AnimatorController::SetBrokenHandler([](const std::string& error) { throw engine::DataError(error); });
+  engine::PlayerPrefs::SetProblemHandler(ShowProfileProblem);
   scenes::RegisterGameScenes();
 
   int code = 0;
@@ -132,6 +166,7 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
   // Tear the scenes down while every service is still there, so OnDestroy handlers run normally.
   engine::Engine::Reset();
   engine::PlayerPrefs::Close();
+  engine::PlayerPrefs::SetProblemHandler(nullptr);
   engine::Trace::Close();
   return code;
 }

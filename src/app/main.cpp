@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     case app::ParseResult::kRun:
       break;
   }
+  if (!app::LockDataFolder(options)) return 1;
   if (!options.headless) return RunWindow(options, startedAt);
   engine::HeadlessBackend backend;
   return app::RunGame(options, backend);

@@ -171,9 +171,9 @@ void GameController::Retry() {
     emitController->emitDelay = RESTART_EMIT_DELAY;
     if (hero) hero->bLeftDirection = emitController->bLeft;
   }
-  // Closing the offer after a purchase does not end the run.
+  // The run goes on: the offer closes as taken, never as declined.
   if (panel && panel->retryPanel)
-    if (RetryPanel* retry = panel->retryPanel->GetComponent<RetryPanel>()) retry->BackAction();
+    if (RetryPanel* retry = panel->retryPanel->GetComponent<RetryPanel>()) retry->CloseForRetry();
   if (hero) hero->PlayStartAnimation();
   if (panel) panel->RefreshSkillInventory();
 }

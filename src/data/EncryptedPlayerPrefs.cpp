@@ -63,6 +63,14 @@ int EncryptedPlayerPrefs::GetInt(std::string_view key, int defaultValue) {
   return CheckEncryption(key, kIntType, std::to_string(value)) ? value : defaultValue;
 }
 
+int EncryptedPlayerPrefs::UpdateInt(std::string_view key, int defaultValue, const std::function<int(int)>& change) {
+  return engine::PlayerPrefs::UpdateInt(key, 0, [&](int raw) {
+    const int next = change(CheckEncryption(key, kIntType, std::to_string(raw)) ? raw : defaultValue);
+    SaveEncryption(key, kIntType, std::to_string(next));
+    return next;
+  });
+}
+
 bool EncryptedPlayerPrefs::GetBool(std::string_view key, bool defaultValue) {
   return GetInt(key, defaultValue ? 1 : 0) != 0;
 }

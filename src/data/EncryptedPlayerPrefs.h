@@ -12,6 +12,7 @@
 // privateKey and the key table are build settings (cmake/Settings.cmake): changing either turns every
 // existing profile into defaults. Main thread only.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ class EncryptedPlayerPrefs {
   // Read through GetInt with the default as 1 or 0; any non-zero result is true.
   static bool GetBool(std::string_view key, bool defaultValue);
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+
+  // Atomic read-modify-write: writes change(GetInt(key, defaultValue)) with its check entries and
+  // returns it, all in one transaction of the preference store (PlayerPrefs::UpdateInt).
+  static int UpdateInt(std::string_view key, int defaultValue, const std::function<int(int)>& change);
 
  private:
   static std::string Md5(std::string_view strToEncrypt);

@@ -47,15 +47,20 @@ int GameProperty::GetWaveVersion() { return Prefs::GetInt(WAVE_VERSION); }
 void GameProperty::SetWaveVersion(int version) { Prefs::SetInt(WAVE_VERSION, version); }
 
 int GameProperty::GetRubi() { return Prefs::GetInt(RUBI); }
-void GameProperty::SetRubi(int value) { StoreRubi(GetRubi(), value, "set"); }
-void GameProperty::AddRubi(int delta, std::string_view reason) {
-  const int before = GetRubi();
-  // Summed wide so that a balance near INT_MAX plus a drop cannot wrap.
-  StoreRubi(before, static_cast<long long>(before) + delta, reason);
+void GameProperty::SetRubi(int value) {
+  ChangeRubi([value](long long) { return static_cast<long long>(value); }, "set");
 }
-void GameProperty::StoreRubi(int before, long long wanted, std::string_view reason) {
-  const int balance = static_cast<int>(std::clamp<long long>(wanted, 0, std::numeric_limits<int>::max()));
-  Prefs::SetInt(RUBI, balance);
+void GameProperty::AddRubi(int delta, std::string_view reason) {
+  // Summed wide so that a balance near INT_MAX plus a drop cannot wrap.
+  ChangeRubi([delta](long long before) { return before + delta; }, reason);
+}
+void GameProperty::ChangeRubi(const std::function<long long(long long)>& change, std::string_view reason) {
+  int before = 0;
+  // One read-modify-write transaction, so another writer of the file cannot slip in between.
+  const int balance = Prefs::UpdateInt(RUBI, 0, [&](int stored) {
+    before = stored;
+    return static_cast<int>(std::clamp<long long>(change(stored), 0, std::numeric_limits<int>::max()));
+  });
   // Traced once committed, so a reader of the trace never sees a balance the profile does not hold.
   if (balance != before)
     engine::Trace::Event("rubi", {{"delta", static_cast<long long>(balance) - before},
@@ -155,12 +160,12 @@ void GameProperty::AddSessionCount() { Prefs::SetInt(SESSION_COUNT, GetSessionCo
 bool GameProperty::GetBanGPGLogin() { return Prefs::GetBool(BAN_GPG_LOGIN, false); }
 void GameProperty::SetBanGPGLogin(bool banned) {
   Prefs::SetBool(BAN_GPG_LOGIN, banned);
-  engine::PlayerPrefs::Save();
+  engine::PlayerPrefs::Save(engine::PlayerPrefs::SaveMode::kWait);
 }
 int GameProperty::GetNumRatePopup() { return Prefs::GetInt(NUM_RATE_POPUP); }
 void GameProperty::SetNumRatePopup(int count) {
   Prefs::SetInt(NUM_RATE_POPUP, count);
-  engine::PlayerPrefs::Save();
+  engine::PlayerPrefs::Save(engine::PlayerPrefs::SaveMode::kWait);
 }
 
 std::string GameProperty::GetJsonGameConfig() { return Prefs::GetString(JSON_GAME_CONFIG); }

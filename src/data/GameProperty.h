@@ -167,7 +167,7 @@ class GameProperty : public Singleton<GameProperty> {
  private:
   friend class Singleton<GameProperty>;
   GameProperty() = default;
-  void StoreRubi(int before, long long wanted, std::string_view reason);
+  void ChangeRubi(const std::function<long long(long long)>& change, std::string_view reason);
 };
 
 }  // namespace Kelvaran

@@ -14,16 +14,43 @@
 // first touched Instance(); later calls return that instance without initialising it again.
 //
 // Main thread only: there is no locking.
+//
+// A tool that plays many runs in one process (the balance simulator) needs each run to start as a fresh
+// process would: SingletonRegistry::DestroyAll() deletes every instance, newest first, and the next
+// Instance() builds a new one.
 #pragma once
+#include <vector>
 
 namespace Kelvaran {
+
+class SingletonRegistry {
+ public:
+  // Deletes every live instance, newest first. Nothing may hold a pointer to one across this call.
+  static void DestroyAll() {
+    auto& all = Destroyers();
+    while (!all.empty()) {
+      void (*destroy)() = all.back();
+      all.pop_back();
+      destroy();
+    }
+  }
+
+ private:
+  template <class T>
+  friend class Singleton;
+  static std::vector<void (*)()>& Destroyers() {
+    static std::vector<void (*)()> d;
+    return d;
+  }
+};
 
 template <class T>
 class Singleton {
  public:
   static T& Instance() {
     if (!instance_) {
-      instance_ = new T();  // never deleted: singletons live as long as the process
+      instance_ = new T();  // deleted only by SingletonRegistry::DestroyAll
+      SingletonRegistry::Destroyers().push_back(&Destroy);
       instance_->Initialize();
     }
     return *instance_;
@@ -40,6 +67,10 @@ class Singleton {
   virtual ~Singleton() = default;
 
  private:
+  static void Destroy() {
+    delete instance_;
+    instance_ = nullptr;
+  }
   static inline T* instance_ = nullptr;
 };
 

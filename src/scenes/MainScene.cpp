@@ -225,7 +225,10 @@ void BuildScreens(Scene& scene, Battle& battle) {
   panel.rubiText = &UiText(rubiObj, "0", 64);
   ui.rubiTexts.push_back(panel.rubiText);
 
-  GameObject& gauge = UiRect(ingame, "rageGauge", {0.5f, 0}, {0, 390}, {700, 48});
+  // The battle controls, one group so the game over can take them away together.
+  GameObject& bottom = UiStretch(ingame, "bottomPanel");
+  panel.bottomPanel = &bottom;
+  GameObject& gauge = UiRect(bottom, "rageGauge", {0.5f, 0}, {0, 390}, {700, 48});
   UiImage(gauge, "ui_gauge_back", Color{0, 0, 0, 0.5f}).raycastTarget = false;
   auto& fill = UiImage(UiStretch(gauge, "fill"), "ui_gauge_fill", Color::FromHex("ff5a36"));
   fill.type = ui::Image::Type::Filled;
@@ -234,7 +237,7 @@ void BuildScreens(Scene& scene, Battle& battle) {
   fill.SetFillAmount(0);
   panel.rageAttackProgressImage = &fill;
 
-  auto& skill = UiButton(ingame, "SkillButton", "", {0.5f, 0}, {0, 20}, {260, 260}, [battle] {
+  auto& skill = UiButton(bottom, "SkillButton", "", {0.5f, 0}, {0, 20}, {260, 260}, [battle] {
     if (battle.game) battle.game->SetRageMode();
   });
   GameObject& skillObj = skill.gameObject();
@@ -248,12 +251,13 @@ void BuildScreens(Scene& scene, Battle& battle) {
   panel.skillActiveSprite = "ui_slot_on";
   panel.skillInactiveSprite = "ui_slot_off";
   for (int i = 0; i < 3; ++i) {
-    GameObject& slot = UiRect(ingame, "slot_" + std::to_string(i), {0.5f, 0}, {-90.0f + 90.0f * i, 300}, {70, 70});
+    GameObject& slot = UiRect(bottom, "slot_" + std::to_string(i), {0.5f, 0}, {-90.0f + 90.0f * i, 300}, {70, 70});
     UiImage(slot, "ui_slot_off").raycastTarget = false;
     panel.skillInventories.push_back(&slot);
   }
 
-  // The start banner: shown by the run's start, it hides itself when its animation ends.
+  // The start banner: shown by a restart or a second chance, which hide the score. As it fades its
+  // ActivateEmitController event shows the score again (the emitter is already on); at its end it hides.
   GameObject& letsCrush = UiRect(ingame, "letsCrush", {0.5f, 0.5f}, {0, 200}, {900, 300});
   GameObject& banner = UiStretch(letsCrush, "banner");
   UiImage(banner, "banner_start").raycastTarget = false;

@@ -1,11 +1,11 @@
 // The busy indicator over the screens. After more than 3 s of real time it shows its exit button, also
 // while the game is paused, so the player can always leave a wait that takes too long.
 #pragma once
-#include "platform/core/Component.h"
+#include "screens/ScreenPanel.h"
 
 namespace Kelvaran {
 
-class ActivityIndicatorView : public engine::Component {
+class ActivityIndicatorView : public ScreenPanel {
  public:
   static constexpr float EXIT_BUTTON_TIME = 3.0f;
 

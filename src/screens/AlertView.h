@@ -3,7 +3,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/core/Component.h"
+#include "screens/ScreenPanel.h"
 #include "platform/core/Scene.h"
 
 namespace engine::ui {
@@ -12,7 +12,7 @@ class Text;
 
 namespace Kelvaran {
 
-class AlertView : public engine::Component {
+class AlertView : public ScreenPanel {
  public:
   static constexpr const char* TEMPLATE_NAME = "AlertView";
 

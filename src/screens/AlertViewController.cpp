@@ -17,10 +17,15 @@ AlertView& AlertViewController::View() {
   if (AlertView* view = alertView.get()) return *view;
   const engine::Template* t = engine::Templates::Find(AlertView::TEMPLATE_NAME);
   if (!t) t = AlertView::RegisterTemplate();
-  engine::GameObject& obj = engine::Instantiate(*t);
-  engine::DontDestroyOnLoad(obj);
-  obj.SetActive(false);
-  AlertView* view = obj.GetComponentInChildren<AlertView>(true);
+  engine::GameObject* made = nullptr;
+  {
+    // Hidden before its components wake: making the alert is not showing it.
+    engine::BuildScope scope;
+    made = &engine::Instantiate(*t);
+    made->SetActive(false);
+  }
+  engine::DontDestroyOnLoad(*made);
+  AlertView* view = made->GetComponentInChildren<AlertView>(true);
   alertView = view;
   return *view;
 }

@@ -1,14 +1,12 @@
 // The base of every closable panel: it is on the back-key stack while enabled, and the back key hides
 // it. A derived panel with its own OnEnable or OnDisable calls these first.
-//
-// Trace event "screen" {name, shown} whenever such a panel is shown or hidden.
 #pragma once
-#include "platform/core/Component.h"
 #include "screens/BackButtonInterface.h"
+#include "screens/ScreenPanel.h"
 
 namespace Kelvaran {
 
-class BackButtonSupport : public engine::Component, public BackButtonInterface {
+class BackButtonSupport : public ScreenPanel, public BackButtonInterface {
  public:
   // Hides this panel's scene object, which takes it off the stack.
   void BackAction() override;

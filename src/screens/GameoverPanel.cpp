@@ -30,22 +30,24 @@ void GameoverPanel::SetBlur(bool enabled) {
   if (game && game->mainCamera) game->mainCamera->SetBlur(enabled);
 }
 
-void GameoverPanel::ShowRunTexts(bool shown) {
+void GameoverPanel::ShowRunHud(bool shown) {
   InGamePanel* panel = Ingame();
   if (!panel) return;
   if (panel->scoreText) panel->scoreText->gameObject().SetActive(shown);
   if (panel->topPanel) panel->topPanel->SetActive(shown);
+  // Drawn under the game over, the skill button would pass for a live control.
+  if (panel->bottomPanel) panel->bottomPanel->SetActive(shown);
 }
 
 void GameoverPanel::OnEnable() {
   BackButtonSupport::OnEnable();
-  ShowRunTexts(false);
+  ShowRunHud(false);
   SetBlur(true);
 }
 
 void GameoverPanel::OnDisable() {
   BackButtonSupport::OnDisable();
-  ShowRunTexts(true);
+  ShowRunHud(true);
   if (newReword) newReword->SetActive(false);
   SetBlur(false);
 }

@@ -48,7 +48,8 @@ class GameoverPanel : public BackButtonSupport {
   void Update() override;
 
  private:
-  void ShowRunTexts(bool shown);
+  // The run's score text, top bar and battle controls, which a live run shows and the game over covers.
+  void ShowRunHud(bool shown);
   void SetBlur(bool enabled);
   int score_ = 0;
 };

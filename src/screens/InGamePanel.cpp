@@ -47,6 +47,7 @@ int InGamePanel::ChargeCount() const {
 }
 
 void InGamePanel::OnEnable() {
+  ScreenPanel::OnEnable();
   const CostumeInfo* costume = Costume();
   if (costume && costume->bSpecial) {
     for (auto* image : {&normalSkillButtonSprite, &normalSkillButtonSprite2, &normalSkillButtonSprite3})
@@ -65,7 +66,10 @@ void InGamePanel::OnEnable() {
   engine::Time::SetTimeScale(Hero::BATTLE_TIME_SCALE);
 }
 
-void InGamePanel::OnDisable() { engine::Time::SetTimeScale(1.0f); }
+void InGamePanel::OnDisable() {
+  ScreenPanel::OnDisable();
+  engine::Time::SetTimeScale(1.0f);
+}
 
 void InGamePanel::SetScoreText(int socre) {
   if (scoreText) scoreText->SetText(std::to_string(socre));

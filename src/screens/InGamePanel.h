@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "screens/ScreenPanel.h"
 
 namespace engine {
 class Animator;
@@ -22,7 +22,7 @@ class GameController;
 class GameoverPanel;
 class PausePanel;
 
-class InGamePanel : public engine::Component {
+class InGamePanel : public ScreenPanel {
  public:
   void SetScoreText(int socre);
   void SetRageAttackProgress(float progress);
@@ -44,6 +44,8 @@ class InGamePanel : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> skillInventories;
   std::string skillActiveSprite, skillInactiveSprite;
   engine::Ref<engine::GameObject> topPanel;
+  // The battle controls: the skill button, the rage gauge and the charge slots (hidden during game over).
+  engine::Ref<engine::GameObject> bottomPanel;
   engine::Ref<GameController> gameController;
 
  protected:

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "platform/core/Component.h"
+#include "screens/ScreenPanel.h"
 
 namespace engine::ui {
 class Text;
@@ -10,7 +10,7 @@ class Text;
 
 namespace Kelvaran {
 
-class InformPanel : public engine::Component {
+class InformPanel : public ScreenPanel {
  public:
   void Show(const std::string& text, float theTime);
 

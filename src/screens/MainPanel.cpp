@@ -34,13 +34,14 @@ void MainPanel::Awake() { RuntimeGameobject::Instance().mainPanel = this; }
 void MainPanel::Start() {
   Call(outside.requestStartInterstitial);
   ToggleGPGButtons(GooglePlayServiceController::Instance().IsAuthenticate());
-  if (rankText) rankText->SetText(Util::LocalizedText("rank") + " ---");
+  if (rankText) rankText->SetText(RankLabel(0));
   ShowScores();
   if (rankImage) rankImage->gameObject().SetActive(false);
   SetShown(tooltipRankButton, true);
 }
 
 void MainPanel::OnEnable() {
+  ScreenPanel::OnEnable();
   Call(outside.showBanner);
   // Plain on opening; the controller's refresh after a ruby change groups the digits.
   if (rubiText) rubiText->SetText(std::to_string(GameProperty::Instance().GetRubi()));
@@ -93,10 +94,16 @@ std::string MainPanel::RankChangeMarker(int previousRank, int rank) {
   return "";
 }
 
+std::string MainPanel::RankLabel(int rank) {
+  std::string word = Util::LocalizedText("rank");
+  while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) word.pop_back();
+  return word + " " + (rank > 0 ? std::to_string(rank) : std::string("---"));
+}
+
 void MainPanel::SetRank(int rank) {
   SetShown(rankActivityIndicatorView, false);
   GameProperty& profile = GameProperty::Instance();
-  std::string text = Util::LocalizedText("rank") + (rank > 0 ? std::to_string(rank) : std::string(" ---"));
+  std::string text = RankLabel(rank);
   text += RankChangeMarker(profile.GetRanking(), rank);
   if (rankText) rankText->SetText(text);
   profile.SetRanking(rank);

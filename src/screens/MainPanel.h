@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "screens/ScreenPanel.h"
 
 namespace engine::ui {
 class Image;
@@ -14,7 +14,7 @@ class Text;
 
 namespace Kelvaran {
 
-class MainPanel : public engine::Component {
+class MainPanel : public ScreenPanel {
  public:
   // Green (signed-in) or gray leaderboard and achievement buttons.
   void ToggleGPGButtons(bool bLogin);
@@ -32,6 +32,9 @@ class MainPanel : public engine::Component {
   // The change marker appended to the rank text: the rank number went down (the player climbed) in
   // red with an up arrow, up in aqua with a down arrow; empty without a previous rank or a change.
   static std::string RankChangeMarker(int previousRank, int rank);
+  // The localised word and the rank, or "---" while none is known, one space apart whatever spacing
+  // the table's word carries: "Rank 7", "Rank ---".
+  static std::string RankLabel(int rank);
 
   engine::Ref<engine::GameObject> grayRankButton, grayAchivementButton;
   engine::Ref<engine::GameObject> greenRankButton, greenAchivementButton;

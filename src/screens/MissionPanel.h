@@ -1,10 +1,10 @@
 // The end-of-run mission screen. Until the missions are built it only leads on to the game-over panel.
 #pragma once
-#include "platform/core/Component.h"
+#include "screens/ScreenPanel.h"
 
 namespace Kelvaran {
 
-class MissionPanel : public engine::Component {
+class MissionPanel : public ScreenPanel {
  public:
   // Hides this screen and shows the game-over panel.
   void NextButtonAction();

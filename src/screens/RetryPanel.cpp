@@ -91,14 +91,18 @@ void RetryPanel::ShowClickToStart() {
 }
 
 void RetryPanel::BackAction() {
+  // Paid: the offer stays on the stack under the prompt, so the back key lands here; it must not close.
+  if (didBuyRetryTicket) return;
   gameObject().SetActive(false);
-  if (!didBuyRetryTicket) {
-    GameController* game = Game();
-    InGamePanel* panel = game ? game->IngamePanel() : RuntimeGameobject::Instance().ingamePanel.get();
-    if (panel && panel->missionPanel) panel->missionPanel->SetActive(true);
-    GameProperty::Instance().AddGamePlayCount();
-    ApplyReviewRule(game ? game->Score() : 0);
-  }
+  GameController* game = Game();
+  InGamePanel* panel = game ? game->IngamePanel() : RuntimeGameobject::Instance().ingamePanel.get();
+  if (panel && panel->missionPanel) panel->missionPanel->SetActive(true);
+  GameProperty::Instance().AddGamePlayCount();
+  ApplyReviewRule(game ? game->Score() : 0);
+}
+
+void RetryPanel::CloseForRetry() {
+  gameObject().SetActive(false);
   didBuyRetryTicket = false;
 }
 

@@ -19,8 +19,11 @@ class RetryPanel : public BackButtonSupport {
  public:
   void RetryByRubi();
   void RetryByAd();
-  // Closes the offer; unless the retry was bought, the run ends (mission panel, play counted, review rule).
+  // Declines the offer: the run ends (mission panel, play counted, review rule). Once the retry is paid
+  // it does nothing: the click-to-start prompt is then the only way on, and nothing paid is thrown away.
   void BackAction() override;
+  // Closes the offer as taken, when the run resumes after a paid retry.
+  void CloseForRetry();
 
   // The review prompt after a declined offer, for the finished run's score.
   static void ApplyReviewRule(int score);

@@ -1,9 +1,22 @@
 #include "screens/TutorialPanel.h"
 
+#include "battle/Hero.h"
+#include "battle/RuntimeGameobject.h"
 #include "data/GameProperty.h"
 #include "platform/core/Time.h"
+#include "screens/InGamePanel.h"
+#include "screens/UIController.h"
 
 namespace Kelvaran {
+namespace {
+// A run is on screen while the in-game panel shows.
+bool InRun() {
+  auto& registry = RuntimeGameobject::Instance();
+  const UIController* ui = registry.uiController.get();
+  const InGamePanel* ingame = ui && ui->ingamePanel ? ui->ingamePanel.get() : registry.ingamePanel.get();
+  return ingame && ingame->gameObject().activeInHierarchy();
+}
+}  // namespace
 
 void TutorialPanel::OnEnable() {
   BackButtonSupport::OnEnable();
@@ -12,8 +25,8 @@ void TutorialPanel::OnEnable() {
 
 void TutorialPanel::OnDisable() {
   BackButtonSupport::OnDisable();
-  // Not the battle's 1.3: the run goes on at 1 until the in-game panel or the pause panel sets it.
-  if (!isPendingDestroy()) engine::Time::SetTimeScale(1.0f);
+  // The run it froze goes on at the battle's pace; elsewhere time runs normally.
+  if (!isPendingDestroy()) engine::Time::SetTimeScale(InRun() ? Hero::BATTLE_TIME_SCALE : 1.0f);
 }
 
 void TutorialPanel::BackAction() {

@@ -3,12 +3,15 @@
 #include "data/EncryptedPlayerPrefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <functional>
 #include <set>
 
 #include "ProfileFixture.h"
+#include "data/GameProperty.h"
 #include "platform/core/Random.h"
 
 namespace {
@@ -106,6 +109,42 @@ TEST_F(EncryptedPlayerPrefsTest, MissingPositionMeansPositionZero) {
   ASSERT_EQ(PlayerPrefs::GetInt("k_used_key", -1), 0);
   PlayerPrefs::DeleteKey("k_used_key");
   EXPECT_EQ(EncryptedPlayerPrefs::GetInt("k", 7), 5);
+}
+
+// Rubies earned by two processes on one profile at once: each addition reads, checks and writes the
+// value and its check entries in one transaction, so none is lost and the result still checks.
+TEST_F(EncryptedPlayerPrefsTest, RubiesAddedFromTwoProcessesAreAllKept) {
+  Kelvaran::GameProperty& profile = Kelvaran::GameProperty::Instance();
+  profile.SetRubi(1000);
+  const std::string file = PlayerPrefs::path();
+  PlayerPrefs::Close();
+  constexpr int kEach = 200;
+  std::vector<pid_t> children;
+  for (const int step : {3, -1}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PlayerPrefs::Open(file);
+      for (int i = 0; i < kEach; ++i) profile.AddRubi(step, "drop");
+      PlayerPrefs::Close();
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(EncryptedPlayerPrefs::GetInt("rubi", -1), 1000 + kEach * 3 - kEach);
+}
+
+TEST_F(EncryptedPlayerPrefsTest, UpdateIntStartsFromTheDefaultWhenTheCheckFails) {
+  EncryptedPlayerPrefs::SetInt("k", 50);
+  EXPECT_EQ(EncryptedPlayerPrefs::UpdateInt("k", 7, [](int v) { return v + 1; }), 51);
+  PlayerPrefs::SetInt("k", 90);  // edited by hand, check entries left as they were
+  EXPECT_EQ(EncryptedPlayerPrefs::UpdateInt("k", 7, [](int v) { return v + 1; }), 8);
+  EXPECT_EQ(EncryptedPlayerPrefs::GetInt("k", -1), 8);
 }
 
 }  // namespace

@@ -297,16 +297,23 @@ TEST_F(GamePropertyTest, SettersCallTheirRefreshHooksAfterTheWrite) {
   gp.SetRubi(1);  // without hooks installed nothing is called
 }
 
-TEST_F(GamePropertyTest, FlushingSettersCheckpointAtOnce) {
-  const std::string wal = folder / "profile.db-wal";
-  const std::function<void()> setters[] = {[&] { gp.SetBanGPGLogin(true); }, [&] { gp.SetNumRatePopup(2); }};
-  int rubies = 0;
-  for (const auto& set : setters) {
-    // A new value each time: rewriting the same value with the same table key changes nothing on disk.
-    gp.SetRubi(++rubies);
-    ASSERT_GT(std::filesystem::file_size(wal), 0u);
-    set();
-    EXPECT_EQ(std::filesystem::file_size(wal), 0u);
+TEST_F(GamePropertyTest, FlushingSettersReachTheDatabaseFileAtOnce) {
+  const std::string db = folder / "profile.db";
+  const std::string copy = folder / "copy.db";
+  const struct {
+    std::function<void()> set;
+    std::function<bool()> stored;
+  } cases[] = {{[&] { gp.SetBanGPGLogin(true); }, [&] { return gp.GetBanGPGLogin(); }},
+               {[&] { gp.SetNumRatePopup(2); }, [&] { return gp.GetNumRatePopup() == 2; }}};
+  for (const auto& c : cases) {
+    engine::PlayerPrefs::Open(db);
+    gp.SetRubi(1);
+    c.set();
+    // The database file alone, without its WAL, holds the value when the setter returns.
+    std::filesystem::copy_file(db, copy, std::filesystem::copy_options::overwrite_existing);
+    engine::PlayerPrefs::Open(copy);
+    EXPECT_TRUE(c.stored());
+    EXPECT_EQ(gp.GetRubi(), 1);
   }
 }
 

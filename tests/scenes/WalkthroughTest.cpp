@@ -37,13 +37,16 @@ TEST(Walkthrough, AFirstSessionPassesEveryScreenAndEndsInKorean) {
     if (ev == "language") language.push_back(e["code"]);
   }
   EXPECT_EQ(presses, 16);
-  EXPECT_EQ(waits, 8) << "every wait was met";
+  EXPECT_EQ(waits, 9) << "every wait was met";
   const std::vector<std::string> expected = {
-      "+Panel - tutorial", "-Panel - tutorial", "+PausePanel", "-PausePanel", "+RetryPanel", "-RetryPanel",
-      "game_over",         "+GameoverPanel",    "-GameoverPanel", "restart", "+PausePanel", "-PausePanel",
-      // The language switch reloads the scene, which takes both panels down, and the new home screen's
-      // settings open in Korean.
-      "+SettingPanel",     "+SelectLanguagePanel", "-SettingPanel", "-SelectLanguagePanel", "+SettingPanel"};
+      "+MainPanel", "-MainPanel", "+InGamePanel", "+Panel - tutorial", "-Panel - tutorial", "+PausePanel",
+      "-PausePanel", "+RetryPanel", "-RetryPanel", "+MissionPanel", "game_over", "-MissionPanel", "+GameoverPanel",
+      "-GameoverPanel", "restart", "+PausePanel",
+      // Home from the pause reloads the scene, which takes the run's screens down.
+      "-InGamePanel", "-PausePanel", "+MainPanel",
+      // So does the language switch; the new home screen's settings open in Korean.
+      "+SettingPanel", "+SelectLanguagePanel", "-MainPanel", "-SettingPanel", "-SelectLanguagePanel", "+MainPanel",
+      "+SettingPanel"};
   // The exit tears down whatever is still open.
   while (!road.empty() && road.back() != "+SettingPanel") road.pop_back();
   EXPECT_EQ(road, expected);

@@ -2,21 +2,30 @@
 //
 // Backed by SQLite, file "profile.db" in Application::persistentDataPath(), opened on first use. Every
 // set is its own committed transaction in WAL mode (synchronous=NORMAL), so a crash of the process loses
-// nothing once the call returns; Save() checkpoints the WAL into the database file, which is what makes
-// the data survive a power loss too. SQLite's automatic checkpoints are off because one costs a frame or
-// more; call Save() at safe moments (scene loads, pauses, exit). Close() checkpoints as well. A session
-// that never saves has its WAL folded back by a checkpoint on a background thread once it grows large.
+// nothing once the call returns. Folding the WAL back into the database file (a checkpoint, with its
+// fsync) is what makes the data survive a power loss too; it never runs on the calling thread: a worker
+// thread with its own connection does it when Save() asks and whenever the WAL grows large, and it also
+// writes first after each checkpoint, so the WAL header's fsync of a restarted log is its cost too.
+// SQLite's automatic checkpoints are off. Save(SaveMode::kWait) and Close() are the barriers that block.
 //
 // A key holds either an integer or a text; the last write decides which. Reading the other kind answers
 // the default, as reading an absent key does.
 //
-// A file that is not a readable SQLite database is moved aside to "profile.db.corrupt-<UTC timestamp>"
-// (with its -wal and -shm files), never deleted, and the store starts empty; this is said once on stderr.
-// If no file can be used at all (unwritable folder, locked by another process), the store runs in memory
-// for this session and says so once.
+// Faults, each said once on stderr:
+// - A write that fails (a full disk, an I/O error) keeps its value in memory, where reads see it; the
+//   worker truncates the WAL and retries at once, then every few seconds and at every Save(), and
+//   raises Problem::kCannotSave when the retry fails. Close() makes a last attempt.
+// - A file that is not a readable SQLite database is moved aside to "profile.db.corrupt-<UTC timestamp>"
+//   and a SQLite database of some other program (tables that are not ours) to
+//   "profile.db.foreign-<UTC timestamp>", both with their -wal and -shm files, never altered or deleted;
+//   the store starts empty.
+// - A profile that can be read but not written (an unwritable folder) is loaded into memory: the
+//   session plays with its values, changes are not saved, and Problem::kReadOnly is raised.
+// - If no file can be used at all, the store runs in memory for this session.
 //
 // Main thread only.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,18 +42,43 @@ class PlayerPrefs {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
-  // Flush: checkpoints the WAL into the database file and truncates the WAL. No-op while closed.
-  static void Save();
+
+  // Atomic read-modify-write of one integer: reads key (defaultValue when absent or a text), writes
+  // change(value) and returns it, inside one transaction that holds the file's write lock from the read
+  // on, so no other connection can write in between. Writes made inside change join that transaction.
+  static int UpdateInt(std::string_view key, int defaultValue, const std::function<int(int)>& change);
+
+  enum class SaveMode {
+    kBackground,  // asks the worker to checkpoint and returns at once
+    kWait,        // returns once everything written so far is in the database file and synced
+  };
+  // Flush to storage. No-op while closed or inside a batch.
+  static void Save(SaveMode mode = SaveMode::kBackground);
 
   // Opens the store at path (closing the current one); the next use opens the default file otherwise.
   static void Open(const std::string& path);
-  // Checkpoints and closes. The next use opens the default file again.
+  // Saves what is still kept in memory if it can, checkpoints, waits for the worker and closes. The next
+  // use opens the default file again.
   static void Close();
-  // The file in use; "" while closed, ":memory:" when no file could be used.
+  // The file in use; "" while closed, ":memory:" when no file could be used or the file is read-only.
   static const std::string& path();
 
+  enum class Health {
+    kOk,
+    kCannotSave,  // recent changes are kept in memory only, retried
+    kReadOnly,    // the profile was loaded from a file that cannot be written
+    kMemoryOnly,  // no file could be used
+  };
+  static Health health();
+
+  // What the player has to be told on screen. The handler runs on the main thread, during the dispatch
+  // step of a frame (MainThreadDispatcher), once per episode of the fault.
+  enum class Problem { kCannotSave, kReadOnly };
+  static void SetProblemHandler(std::function<void(Problem)> handler);
+
   // Groups the writes made while it lives into one transaction, so they reach the file together or not
-  // at all (a value and its check entries, for instance). Nests; the outermost one commits.
+  // at all (a value and its check entries, for instance). Holds the write lock from its start. Nests;
+  // the outermost one commits.
   class Batch {
    public:
     Batch();

@@ -4,19 +4,26 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <thread>
 
+#include "platform/core/MainThreadDispatcher.h"
 #include "platform/services/Application.h"
+#include "platform/store/FaultyDisk.h"
 #include "platform/store/ScratchFolder.h"
 
 namespace {
 using engine::PlayerPrefs;
+using testing_support::FaultyDisk;
 using testing_support::ReadAll;
 using testing_support::ScratchFolder;
 namespace fs = std::filesystem;
@@ -26,11 +33,46 @@ class PlayerPrefsTest : public ::testing::Test {
   void SetUp() override {
     PlayerPrefs::Close();
     engine::Application::SetPersistentDataPath(folder.path());
+    engine::MainThreadDispatcher::Clear();
+    PlayerPrefs::SetProblemHandler([this](PlayerPrefs::Problem p) { problems.push_back(p); });
   }
-  void TearDown() override { PlayerPrefs::Close(); }
+  void TearDown() override {
+    PlayerPrefs::Close();
+    PlayerPrefs::SetProblemHandler(nullptr);
+    engine::MainThreadDispatcher::Clear();
+  }
   std::string profile() const { return folder / "profile.db"; }
+  // Runs frames' dispatch steps until the store has told the player something, or for a few seconds.
+  void PumpUntilAProblem() {
+    for (int i = 0; i < 1000 && problems.empty(); ++i) {
+      engine::MainThreadDispatcher::RunPending();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  // Files of folder whose names contain part.
+  std::vector<std::string> FilesNamed(const std::string& part) const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder.path()))
+      if (e.path().filename().string().find(part) != std::string::npos) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   ScratchFolder folder;
+  std::vector<PlayerPrefs::Problem> problems;
 };
+
+void MakeDatabase(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+size_t Mentions(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 TEST_F(PlayerPrefsTest, KeyHoldsTheKindOfItsLastWrite) {
   EXPECT_FALSE(PlayerPrefs::HasKey("k"));
@@ -111,16 +153,17 @@ TEST_F(PlayerPrefsTest, WritesSurviveAKilledProcessAndBatchesAreAllOrNothing) {
   EXPECT_FALSE(PlayerPrefs::HasKey("half_check"));
 }
 
-TEST_F(PlayerPrefsTest, SaveFoldsTheWalIntoTheDatabaseFile) {
+TEST_F(PlayerPrefsTest, WaitingSaveFoldsTheWalIntoTheDatabaseFile) {
   {
     PlayerPrefs::Batch outer;
     PlayerPrefs::SetInt("a", 1);
     PlayerPrefs::Batch inner;
     PlayerPrefs::SetInt("b", 2);
   }
-  ASSERT_GT(fs::file_size(profile() + "-wal"), 0u);
-  PlayerPrefs::Save();
-  EXPECT_EQ(fs::file_size(profile() + "-wal"), 0u);
+  ASSERT_GT(fs::file_size(profile() + "-wal"), 4096u);
+  PlayerPrefs::Save(PlayerPrefs::SaveMode::kWait);
+  // Truncated, then restarted by the worker's one-page write (its header and one frame).
+  EXPECT_LE(fs::file_size(profile() + "-wal"), 32u + 24u + 4096u);
 
   // The database file alone, without its WAL, holds the data now.
   const std::string copy = folder / "copy.db";
@@ -182,6 +225,196 @@ TEST_F(PlayerPrefsTest, UnusableFolderFallsBackToMemory) {
   EXPECT_EQ(PlayerPrefs::path(), ":memory:");
   EXPECT_NE(err.find("in memory only"), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(folder / "missing-folder"));
+}
+
+// Writes, saves at scene changes and a WAL that outgrows the worker's limit: every checkpoint, and every
+// fsync of the WAL's restarts, happens on the worker, none on the thread that writes.
+TEST_F(PlayerPrefsTest, TheWritingThreadNeverSyncs) {
+  FaultyDisk disk;
+  PlayerPrefs::Open(profile());
+  PlayerPrefs::SetInt("opened", 1);
+  disk.ForgetSyncs();
+  const std::string filler(3000, 'x');
+  for (int i = 0; i < 5000; ++i) {
+    PlayerPrefs::SetString("k" + std::to_string(i % 40), filler + std::to_string(i));
+    if (i % 700 == 0) PlayerPrefs::Save();
+  }
+  PlayerPrefs::Save(PlayerPrefs::SaveMode::kWait);
+  EXPECT_EQ(disk.SyncsBy(std::this_thread::get_id()), 0);
+  EXPECT_GT(disk.syncs(), 0) << "the worker should have checkpointed";
+  // The database file alone holds the data once the waiting save returned.
+  const std::string copy = folder / "copy.db";
+  fs::copy_file(profile(), copy);
+  PlayerPrefs::Open(copy);
+  EXPECT_EQ(PlayerPrefs::GetString("k39"), filler + "4999");
+  PlayerPrefs::Close();  // before the disk goes
+}
+
+// A disk with no room left: the changes stay readable in memory, the worker's retry fails, the player
+// is told once, and when there is room again everything kept reaches the file.
+TEST_F(PlayerPrefsTest, FullDiskKeepsChangesInMemoryAndTellsThePlayerOnce) {
+  FaultyDisk disk;
+  PlayerPrefs::Open(profile());
+  PlayerPrefs::SetInt("rubi", 10);
+  PlayerPrefs::SetInt("gone", 1);
+  disk.SetCapacity(0);
+  testing::internal::CaptureStderr();
+  PlayerPrefs::SetInt("rubi", 25);
+  {
+    PlayerPrefs::Batch batch;
+    PlayerPrefs::SetString("rubi_check", "c25");
+    PlayerPrefs::DeleteKey("gone");
+  }
+  EXPECT_EQ(PlayerPrefs::GetInt("rubi"), 25);
+  EXPECT_EQ(PlayerPrefs::GetString("rubi_check"), "c25");
+  EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+  EXPECT_EQ(PlayerPrefs::health(), PlayerPrefs::Health::kCannotSave);
+  PumpUntilAProblem();
+  EXPECT_EQ(PlayerPrefs::UpdateInt("rubi", 0, [](int r) { return r + 5; }), 30);
+  PlayerPrefs::Save();
+  engine::MainThreadDispatcher::RunPending();
+  EXPECT_EQ(problems, std::vector<PlayerPrefs::Problem>{PlayerPrefs::Problem::kCannotSave});
+
+  disk.SetCapacity(1LL << 40);
+  PlayerPrefs::Save(PlayerPrefs::SaveMode::kWait);
+  EXPECT_EQ(PlayerPrefs::health(), PlayerPrefs::Health::kOk);
+  PlayerPrefs::Close();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Mentions(err, "writing the profile"), 1u) << err;
+  EXPECT_EQ(Mentions(err, "still cannot be written"), 1u) << err;
+  EXPECT_EQ(PlayerPrefs::GetInt("rubi"), 30);
+  EXPECT_EQ(PlayerPrefs::GetString("rubi_check"), "c25");
+  EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+  PlayerPrefs::Close();
+}
+
+// The usual full disk is full of the store's own WAL (automatic checkpoints are off), written by the
+// same keys over and over: folding it back makes room, so the retry succeeds and nothing is lost or shown.
+TEST_F(PlayerPrefsTest, DiskFilledByTheWalIsRecoveredByTruncatingIt) {
+  FaultyDisk disk;
+  PlayerPrefs::Open(profile());
+  for (int i = 0; i < 200; ++i) PlayerPrefs::SetInt("key" + std::to_string(i), -2);
+  PlayerPrefs::Save(PlayerPrefs::SaveMode::kWait);
+  disk.SetCapacity(disk.used() + 48 * 1024);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 200; ++i) PlayerPrefs::SetInt("key" + std::to_string(i), i);
+  PlayerPrefs::Close();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_GE(Mentions(err, "writing the profile"), 1u) << "the disk should have filled: " << err;
+  EXPECT_EQ(Mentions(err, "still cannot be written"), 0u) << err;
+  engine::MainThreadDispatcher::RunPending();
+  EXPECT_TRUE(problems.empty());
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(PlayerPrefs::GetInt("key" + std::to_string(i), -1), i) << i;
+  PlayerPrefs::Close();
+}
+
+// Two copies starting at once: while one holds the new file's lock to set it up, the other waits for it
+// instead of failing half way (and playing on a profile in memory).
+TEST_F(PlayerPrefsTest, OpeningWaitsForAnotherConnectionHoldingTheFile) {
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(profile().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  PlayerPrefs::SetInt("rubi", 5);
+  release.join();
+  sqlite3_close(other);
+  EXPECT_EQ(PlayerPrefs::path(), profile());
+  PlayerPrefs::Close();
+  EXPECT_EQ(PlayerPrefs::GetInt("rubi"), 5);
+}
+
+// Two processes adding to one key: a read-modify-write in one transaction loses no update.
+TEST_F(PlayerPrefsTest, UpdateIntLosesNoUpdateBetweenProcesses) {
+  PlayerPrefs::SetInt("rubi", 0);
+  PlayerPrefs::Close();
+  constexpr int kEach = 300;
+  std::vector<pid_t> children;
+  for (int c = 0; c < 2; ++c) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PlayerPrefs::Open(profile());
+      for (int i = 0; i < kEach; ++i) PlayerPrefs::UpdateInt("rubi", 0, [](int r) { return r + 1; });
+      PlayerPrefs::Close();
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(PlayerPrefs::GetInt("rubi"), 2 * kEach);
+}
+
+// A profile that can be read in a folder that cannot be written: the session plays with its values,
+// saves nothing and says so. A child process without the rights of root, which ignores file modes.
+TEST_F(PlayerPrefsTest, ReadableProfileInAnUnwritableFolderIsPlayedReadOnly) {
+  PlayerPrefs::SetInt("rubi", 120);
+  PlayerPrefs::SetString("name", "kept");
+  PlayerPrefs::Close();
+  const std::string before = ReadAll(profile());
+  ASSERT_EQ(chmod(profile().c_str(), 0444), 0);
+  ASSERT_EQ(chmod(folder.path().c_str(), 0555), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    testing::internal::CaptureStderr();
+    PlayerPrefs::Open(profile());
+    int failed = 0;
+    failed |= (PlayerPrefs::GetInt("rubi") != 120) << 0;
+    failed |= (PlayerPrefs::GetString("name") != "kept") << 1;
+    failed |= (PlayerPrefs::health() != PlayerPrefs::Health::kReadOnly) << 2;
+    PlayerPrefs::SetInt("rubi", 130);
+    failed |= (PlayerPrefs::GetInt("rubi") != 130) << 3;
+    engine::MainThreadDispatcher::RunPending();
+    failed |= (problems != std::vector<PlayerPrefs::Problem>{PlayerPrefs::Problem::kReadOnly}) << 4;
+    PlayerPrefs::Close();
+    const std::string err = testing::internal::GetCapturedStderr();
+    failed |= (Mentions(err, "can be read but not written") != 1) << 5;
+    _exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(folder.path().c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks, bit by bit: " << WEXITSTATUS(status);
+  EXPECT_EQ(ReadAll(profile()), before);
+}
+
+// Databases of other programs, one with tables of its own and one with a "prefs" of another shape:
+// moved aside byte for byte, and a fresh profile in their place.
+TEST_F(PlayerPrefsTest, ForeignDatabaseIsMovedAsideUnchanged) {
+  for (const char* schema : {"CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('ann', 3);",
+                             "CREATE TABLE prefs(id INTEGER PRIMARY KEY, data BLOB); INSERT INTO prefs VALUES(1, x'00');"}) {
+    ScratchFolder scratch;
+    engine::Application::SetPersistentDataPath(scratch.path());
+    const std::string file = scratch / "profile.db";
+    MakeDatabase(file, schema);
+    const std::string bytes = ReadAll(file);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PlayerPrefs::GetInt("rubi", 7), 7);
+    PlayerPrefs::SetInt("rubi", 3);
+    PlayerPrefs::Close();
+    EXPECT_EQ(PlayerPrefs::GetInt("rubi"), 3);
+    PlayerPrefs::Close();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    std::vector<std::string> moved;
+    for (const auto& e : fs::directory_iterator(scratch.path()))
+      if (e.path().filename().string().find(".foreign-") != std::string::npos) moved.push_back(e.path().filename());
+    ASSERT_EQ(moved.size(), 1u) << schema << "\n" << err;
+    EXPECT_TRUE(std::regex_match(moved[0], std::regex(R"(profile\.db\.foreign-\d{8}T\d{6}Z)"))) << moved[0];
+    EXPECT_EQ(ReadAll(scratch / moved[0]), bytes) << "the foreign file must be kept byte for byte";
+    EXPECT_EQ(Mentions(err, moved[0]), 1u) << err;
+    EXPECT_NE(err.find("some other program"), std::string::npos) << err;
+  }
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ TEST_F(BackKey, WithNothingOpenTheScreensDecide) {
 TEST_F(BackKey, ShowingAndHidingParticipantsIsTracedAndDumped) {
   BuildScreens();
   Frames(60);  // the start cover has faded away
+  zorblast_test::TraceLines().clear();  // the start-up's own screens
   engine::GameObject& setting = Participant("SettingPanel");
   setting.SetActive(true);
   PressBack();  // closes the setting panel

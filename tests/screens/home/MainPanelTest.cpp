@@ -8,6 +8,7 @@
 #include "data/GameProperty.h"
 #include "data/Util.h"
 #include "platform/core/Random.h"
+#include "platform/services/Localization.h"
 #include "platform/services/Settings.h"
 #include "platform/services/ShareSheet.h"
 #include "screens/InformPanel.h"
@@ -48,12 +49,15 @@ class MainPanelTest : public ScreensFixture {
     Frames(1);
     return *panel;
   }
-  static std::string Rank() { return Kelvaran::Util::LocalizedText("rank"); }
+  void TearDown() override {
+    engine::Localization::Reset();
+    ScreensFixture::TearDown();
+  }
 };
 
 TEST_F(MainPanelTest, FirstLaunchShowsNoRankAndTheHint) {
   MainPanel& home = Home();
-  EXPECT_EQ(home.rankText->text(), Rank() + " ---");
+  EXPECT_EQ(home.rankText->text(), "Rank ---");
   EXPECT_FALSE(home.rankImage->gameObject().activeSelf());
   EXPECT_TRUE(home.tooltipRankButton->activeSelf());
 }
@@ -62,26 +66,47 @@ TEST_F(MainPanelTest, RankTextMarksTheChangeSinceTheLastRankShown) {
   MainPanel& home = Home();
   struct Case {
     int stored, rank;
-    std::string suffix;
+    std::string text;
     const char* badge;
   };
   const Case cases[] = {
-      {0, 7, "7", "badge1"},  // no earlier rank: no marker
-      {12, 7, "7(<color=red>▲5</color>)", "badge1"},
-      {7, 12, "12(<color=aqua>▼5</color>)", "badge2"},
-      {12, 12, "12", "badge2"},
-      {3, 0, " ---(<color=red>▲3</color>)", "badge1"},
+      {0, 7, "Rank 7", "badge1"},  // no earlier rank: no marker
+      {12, 7, "Rank 7(<color=red>▲5</color>)", "badge1"},
+      {7, 12, "Rank 12(<color=aqua>▼5</color>)", "badge2"},
+      {12, 12, "Rank 12", "badge2"},
+      {3, 0, "Rank ---(<color=red>▲3</color>)", "badge1"},
   };
   for (const Case& c : cases) {
     GameProperty::Instance().SetRanking(c.stored);
     home.SetRank(c.rank);
-    EXPECT_EQ(home.rankText->text(), Rank() + c.suffix) << c.stored << " -> " << c.rank;
+    EXPECT_EQ(home.rankText->text(), c.text) << c.stored << " -> " << c.rank;
     EXPECT_EQ(home.rankImage->sprite(), c.badge) << c.rank;
     EXPECT_EQ(GameProperty::Instance().GetRanking(), c.rank);
   }
   EXPECT_TRUE(home.rankImage->gameObject().activeSelf());
   EXPECT_FALSE(home.tooltipRankButton->activeSelf());
   EXPECT_FALSE(home.rankActivityIndicatorView->activeSelf());
+}
+
+TEST_F(MainPanelTest, TheRankWordAndTheRankAreOneSpaceApartInEveryLanguage) {
+  struct Case {
+    const char* language;
+    const char* unknown;
+    const char* ranked;
+  };
+  const Case cases[] = {{"en", "Rank ---", "Rank 7"}, {"ko", "순위 ---", "순위 7"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    engine::Localization::SetCurrentLanguage(c.language);
+    ASSERT_EQ(engine::Localization::currentLanguage(), c.language);
+    MainPanel& home = Home();
+    EXPECT_EQ(home.rankText->text(), c.unknown);
+    home.SetRank(7);
+    EXPECT_EQ(home.rankText->text(), c.ranked);
+    home.SetRank(0);
+    EXPECT_EQ(home.rankText->text(), std::string(c.unknown) + "(<color=red>▲7</color>)");
+    GameProperty::Instance().SetRanking(0);
+  }
 }
 
 TEST(RankTier, FollowsTheTierTable) {

@@ -1,5 +1,5 @@
 // The first run's tutorial: made by the in-game panel from the packed bundle's template, it freezes the
-// run, pages through with its button and, closed either way, is recorded and leaves time scale 1.
+// run, pages through with its button and, closed either way, is recorded and hands the run back its pace.
 #include <gtest/gtest.h>
 
 #include "../framework/ScreensFixture.h"
@@ -59,7 +59,7 @@ TEST_F(TutorialTest, FirstRunPagesThroughAndRecordsIt) {
   }
   EXPECT_FALSE(tutorial->gameObject().activeSelf());
   EXPECT_TRUE(GameProperty::Instance().GetDidShowTutorial());
-  EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "the run goes on at 1, not the battle's 1.3";
+  EXPECT_EQ(engine::Time::timeScale(), 1.3f) << "the run goes on at the battle's pace";
   EXPECT_TRUE(Stack().empty());
 }
 
@@ -69,7 +69,7 @@ TEST_F(TutorialTest, BackKeyClosesAndRecordsItAndItDoesNotComeBack) {
   PressBack();
   EXPECT_FALSE(tutorial->gameObject().activeSelf());
   EXPECT_TRUE(GameProperty::Instance().GetDidShowTutorial());
-  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+  EXPECT_EQ(engine::Time::timeScale(), 1.3f);
 
   // The next scene's in-game panel (a run after the reload) makes none.
   engine::Destroy(&tutorial->gameObject());
@@ -78,6 +78,32 @@ TEST_F(TutorialTest, BackKeyClosesAndRecordsItAndItDoesNotComeBack) {
   Frames(1);
   EXPECT_EQ(engine::GameObject::Find(TutorialPanel::TEMPLATE_NAME), nullptr);
   EXPECT_EQ(engine::Time::timeScale(), 1.3f);
+}
+
+TEST_F(TutorialTest, ClosingItRestoresThePaceOfWhatIsOnScreen) {
+  struct Case {
+    const char* name;
+    bool inRun;
+    float scale;
+  };
+  GameProperty::Instance().SetDidShowTutorial(true);  // only the copies made here
+  for (const Case& c : {Case{"during a run", true, 1.3f}, Case{"without a run", false, 1.0f}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(engine::GameObject::Find(TutorialPanel::TEMPLATE_NAME), nullptr);
+    ui->mainPanel->gameObject().SetActive(!c.inRun);
+    ingame->gameObject().SetActive(c.inRun);
+    const engine::Template* made =
+        Kelvaran::AssetBundleCenter::Instance().LoadAsset<engine::Template>(TutorialPanel::TEMPLATE_NAME);
+    ASSERT_NE(made, nullptr);
+    engine::GameObject& panel = engine::Instantiate(*made, ingame->gameObject().transform().parent());
+    panel.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    panel.GetComponent<TutorialPanel>()->CloseTutorial();
+    EXPECT_EQ(engine::Time::timeScale(), c.scale);
+    engine::Destroy(&panel);
+    Frames(1);
+  }
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ TEST_F(Gameover, RecordsTheRunAndCountsItsScoreUp) {
     EXPECT_EQ(Stack().back(), "GameoverPanel");
     EXPECT_FALSE(ingame->topPanel->activeSelf());
     EXPECT_FALSE(ingame->scoreText->gameObject().activeSelf());
+    EXPECT_FALSE(ingame->bottomPanel->activeSelf()) << "no live skill button under the game over";
     EXPECT_EQ(profile.GetBestScore(), std::max(c.best, c.score));
     EXPECT_EQ(profile.GetTotalScore(), total + c.score);
     EXPECT_EQ(GameCenter::Instance().gameCount, games + 1);
@@ -65,6 +66,7 @@ TEST_F(Gameover, RecordsTheRunAndCountsItsScoreUp) {
     gameover->Hide();
     EXPECT_TRUE(ingame->topPanel->activeSelf());
     EXPECT_TRUE(ingame->scoreText->gameObject().activeSelf());
+    EXPECT_TRUE(ingame->bottomPanel->activeSelf());
     EXPECT_FALSE(gameover->newReword->activeSelf());
     EXPECT_TRUE(Stack().empty());
   }
@@ -95,6 +97,7 @@ TEST_F(Gameover, CostumeButtonLeavesTheRunForTheShop) {
   EXPECT_FALSE(ingame->gameObject().activeSelf());
   EXPECT_FALSE(gameover->gameObject().activeInHierarchy());
   EXPECT_TRUE(shop.activeSelf());
+  EXPECT_TRUE(ingame->bottomPanel->activeSelf()) << "the next run has its controls";
 }
 
 // Values at the given game times of a count; the sound plays while it counts a positive end.

@@ -1,6 +1,6 @@
 // The framework's small main scene with the screens of a run added: the pause panel, the retry offer
-// with its gauge and the click-to-start prompt, the game-over panel's texts and counter, the top bar and
-// a counting sound. Analytics events are collected as trace lines.
+// with its gauge and the click-to-start prompt, the game-over panel's texts and counter, the top bar,
+// the battle controls and a counting sound. Analytics events are collected as trace lines.
 #pragma once
 #include "../framework/ScreensFixture.h"
 #include "platform/core/Time.h"
@@ -32,6 +32,7 @@ class InGameFixture : public ScreensFixture {
 
     ingame->topPanel = &Object("topPanel", true, &ingameObject);
     ingame->scoreText = &Object("scoreText", true, ingame->topPanel.get()).AddComponent<engine::ui::Text>();
+    ingame->bottomPanel = &Object("bottomPanel", true, &ingameObject);
 
     engine::GameObject& pauseObject = Object("PausePanel", false, &ingameObject);
     pause = &pauseObject.AddComponent<PausePanel>();

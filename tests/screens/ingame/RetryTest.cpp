@@ -73,6 +73,52 @@ TEST_F(Retry, APaidRetryWaitsForTheTapOnThePrompt) {
   EXPECT_EQ(GameProperty::Instance().GetGamePlayCount(), 0);
 }
 
+TEST_F(Retry, TheBackKeyOnThePromptKeepsAPaidRetry) {
+  struct Case {
+    const char* name;
+    bool byAd;  // the advertisement's reward marks the ticket and shows the prompt
+  };
+  for (const Case& c : {Case{"rubies", false}, Case{"advertisement", true}}) {
+    SCOPED_TRACE(c.name);
+    GameProperty& profile = GameProperty::Instance();
+    profile.SetRubi(70);
+    profile.SetGamePlayCount(0);
+    Offer();
+    if (c.byAd) {
+      retry->RetryByAd();
+      retry->didBuyRetryTicket = true;
+      ui->clickToStartPanel->SetActive(true);
+    } else {
+      retry->RetryByRubi();
+    }
+    const int rubies = profile.GetRubi();
+    PressBack();
+    PressBack();
+    EXPECT_TRUE(Shown()) << "the paid offer waits under the prompt";
+    EXPECT_TRUE(clickToStart->gameObject().activeSelf());
+    EXPECT_TRUE(retry->didBuyRetryTicket);
+    EXPECT_FALSE(MissionShown());
+
+    clickToStart->OnClick();
+    EXPECT_EQ(game->status, GameController::RETRY);
+    EXPECT_FALSE(Shown());
+    EXPECT_FALSE(MissionShown()) << "the run goes on";
+    EXPECT_EQ(profile.GetGamePlayCount(), 0);
+    EXPECT_EQ(profile.GetRubi(), rubies);
+    EXPECT_FALSE(retry->didBuyRetryTicket);
+    EXPECT_TRUE(Stack().empty());
+    game->status = GameController::INGAME;
+  }
+}
+
+TEST_F(Retry, ResumingTheRunClosesTheOfferAsTaken) {
+  Offer();
+  game->Retry();
+  EXPECT_FALSE(Shown());
+  EXPECT_FALSE(MissionShown());
+  EXPECT_EQ(GameProperty::Instance().GetGamePlayCount(), 0);
+}
+
 TEST_F(Retry, ADeclinedOfferMayAskForAReview) {
   struct Case {
     int prompts, total, score;

@@ -1,0 +1,293 @@
+#include "app/sim/SimReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "app/sim/Plot.h"
+
+namespace sim {
+namespace {
+using json = nlohmann::json;
+
+double R3(double v) { return std::round(v * 1000.0) / 1000.0; }
+
+// Enemy kinds by emitter id, as the main scene's templates hold them.
+const char* KindName(int id) {
+  static const char* names[] = {"soldier", "archer", "bomber", "mole", "eagle", "miner"};
+  return id >= 0 && id < 6 ? names[id] : "unknown";
+}
+
+int KindOf(const std::string& trace) {
+  const size_t at = trace.find("type=");
+  return at == std::string::npos ? -1 : std::atoi(trace.c_str() + at + 5);
+}
+
+json Spread(std::vector<double> v) {
+  return {{"median", R3(Percentile(v, 0.5))}, {"p10", R3(Percentile(v, 0.1))}, {"p90", R3(Percentile(v, 0.9))}};
+}
+
+// Counts sorted by count (descending), then name, so ties never depend on the order of the runs.
+std::vector<std::pair<std::string, int>> Ranked(const std::map<std::string, int>& counts) {
+  std::vector<std::pair<std::string, int>> v(counts.begin(), counts.end());
+  std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  return v;
+}
+
+json SummariseSkill(const SkillRuns& s, int levels, double cap) {
+  std::vector<double> survival, score;
+  std::map<std::string, int> killers, killerKinds, hitKinds;
+  std::vector<int> reached(static_cast<size_t>(std::max(levels, 0)), 0);
+  int capped = 0, deaths = 0, hits = 0;
+  double longest = 0;
+  for (const RunOutcome& r : s.runs) {
+    survival.push_back(r.survival);
+    score.push_back(r.score);
+    longest = std::max(longest, r.survival);
+    if (r.capped) ++capped;
+    for (int l = 0; l <= r.topLevel && l < levels; ++l) reached[static_cast<size_t>(l)] += 1;
+    if (!r.capped && !r.killer.empty()) {
+      ++deaths;
+      killers[r.killer] += 1;
+      killerKinds[KindName(KindOf(r.killer))] += 1;
+    }
+    for (const std::string& h : r.hits) {
+      ++hits;
+      hitKinds[KindName(KindOf(h))] += 1;
+    }
+  }
+  const double n = static_cast<double>(std::max<size_t>(s.runs.size(), 1));
+  json out = {{"skill", s.skill},
+              {"runs", s.runs.size() + s.failures.size()},
+              {"finished", s.runs.size()},
+              {"failed", s.failures.size()},
+              {"failures", s.failures},
+              {"capped", capped},
+              {"survival", Spread(survival)},
+              {"score", Spread(score)}};
+  json levelShares = json::array();
+  for (int c : reached) levelShares.push_back(R3(c / n));
+  out["levels"] = levelShares;
+  out["lastLevel"] = levels > 0 ? R3(reached.back() / n) : 0.0;
+
+  const double d = std::max(deaths, 1);
+  json top = json::array();
+  const auto rankedKillers = Ranked(killers);
+  for (size_t i = 0; i < rankedKillers.size() && i < 10; ++i)
+    top.push_back({{"trace", rankedKillers[i].first},
+                   {"deaths", rankedKillers[i].second},
+                   {"share", R3(rankedKillers[i].second / d)}});
+  out["deaths"] = deaths;
+  out["killers"] = top;
+  out["topKillerShare"] = rankedKillers.empty() ? 0.0 : R3(rankedKillers.front().second / d);
+  json kinds = json::array();
+  for (const auto& [kind, count] : Ranked(killerKinds))
+    kinds.push_back({{"kind", kind}, {"deaths", count}, {"share", R3(count / d)}});
+  out["killerKinds"] = kinds;
+  json hitList = json::array();
+  for (const auto& [kind, count] : Ranked(hitKinds))
+    hitList.push_back({{"kind", kind}, {"hits", count}, {"share", R3(count / static_cast<double>(std::max(hits, 1)))}});
+  out["hitKinds"] = hitList;
+
+  // Share of runs still alive after t seconds (a run stopped at the cap counts as alive).
+  json curve = json::array();
+  const int end = static_cast<int>(std::ceil(std::min(std::max(longest, 1.0), cap)));
+  for (int t = 0; t <= end; ++t) {
+    int alive = 0;
+    for (const RunOutcome& r : s.runs)
+      if (r.survival > t || r.capped) ++alive;
+    curve.push_back({t, R3(alive / n)});
+  }
+  out["survivalCurve"] = curve;
+  // Enemies spawned per second, averaged over the runs alive in that second; the thin tail (fewer
+  // than a twentieth of the runs, at least 3) is left out.
+  json rate = json::array();
+  const size_t minAlive = std::max<size_t>(3, s.runs.size() / 20);
+  for (int t = 0; t < end; ++t) {
+    size_t alive = 0;
+    int spawned = 0;
+    for (const RunOutcome& r : s.runs) {
+      if (r.survival <= t) continue;
+      ++alive;
+      if (static_cast<size_t>(t) < r.spawnsPerSecond.size()) spawned += r.spawnsPerSecond[static_cast<size_t>(t)];
+    }
+    if (alive < minAlive) break;
+    rate.push_back({t, R3(spawned / static_cast<double>(alive))});
+  }
+  out["spawnRate"] = rate;
+  return out;
+}
+
+std::string F(double v, int decimals = 1) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.*f", decimals, v);
+  return b;
+}
+std::string Pct(double share) { return F(share * 100.0, 0) + " %"; }
+
+const char* kColors[] = {"#d1495b", "#edae49", "#00798c", "#30638e", "#6a4c93", "#2a9d8f"};
+
+// Smooths a per-second rate over a 5 s window so the plot shows the ramp, not the spawn ticks.
+std::vector<std::pair<double, double>> Smoothed(const json& rate) {
+  std::vector<std::pair<double, double>> pts;
+  for (size_t i = 0; i < rate.size(); ++i) {
+    double sum = 0;
+    int n = 0;
+    for (size_t j = i >= 2 ? i - 2 : 0; j <= i + 2 && j < rate.size(); ++j, ++n) sum += rate[j][1].get<double>();
+    pts.push_back({rate[i][0].get<double>(), sum / n});
+  }
+  return pts;
+}
+
+void Markdown(std::string& md, const std::vector<const Study*>& studies, const std::vector<json>& sums) {
+  const bool two = studies.size() > 1;
+  const std::string pcol = two ? "| pattern " : "";
+  const std::string psep = two ? "|---" : "";
+  auto pname = [&](size_t i) { return two ? "| " + studies[i]->name + " " : std::string(); };
+
+  md += "## Survival and score\n\n";
+  md += pcol + "| skill | runs | failed | at the cap | survival median | p10 | p90 | score median | p10 | p90 | last level reached |\n";
+  md += psep + "|---|---|---|---|---|---|---|---|---|---|---|\n";
+  for (size_t k = 0; k < sums[0]["skills"].size(); ++k)
+    for (size_t i = 0; i < sums.size(); ++i) {
+      const json& s = sums[i]["skills"][k];
+      md += pname(i) + "| " + F(s["skill"].get<double>(), 2) + " | " + std::to_string(s["runs"].get<int>()) + " | " +
+            std::to_string(s["failed"].get<int>()) + " | " + std::to_string(s["capped"].get<int>()) + " | " +
+            F(s["survival"]["median"]) + " s | " + F(s["survival"]["p10"]) + " s | " + F(s["survival"]["p90"]) +
+            " s | " + F(s["score"]["median"], 0) + " | " + F(s["score"]["p10"], 0) + " | " + F(s["score"]["p90"], 0) +
+            " | " + Pct(s["lastLevel"]) + " |\n";
+    }
+
+  md += "\n## Levels reached\n\nShare of runs in which an enemy of the level appeared.\n\n";
+  for (size_t i = 0; i < sums.size(); ++i) {
+    const int levels = studies[i]->levels;
+    if (two) md += "**" + studies[i]->name + "**\n\n";
+    md += "| skill |";
+    std::string sep = "|---|";
+    for (int l = 0; l < levels; ++l) {
+      md += " " + std::to_string(l) + " |";
+      sep += "---|";
+    }
+    md += "\n" + sep + "\n";
+    for (const json& s : sums[i]["skills"]) {
+      md += "| " + F(s["skill"].get<double>(), 2) + " |";
+      for (const json& share : s["levels"]) md += " " + Pct(share) + " |";
+      md += "\n";
+    }
+    md += "\n";
+  }
+
+  md += "## What ends runs\n\nThe spawn trace (level,type,subtype,index,type=id) of the enemy whose hit ended the run, "
+        "from the game-over detail; shares of the runs that ended in a death.\n\n";
+  for (size_t k = 0; k < sums[0]["skills"].size(); ++k)
+    for (size_t i = 0; i < sums.size(); ++i) {
+      const json& s = sums[i]["skills"][k];
+      md += "**skill " + F(s["skill"].get<double>(), 2) + (two ? ", " + studies[i]->name : std::string()) + "** (" +
+            std::to_string(s["deaths"].get<int>()) + " deaths): ";
+      std::string kinds;
+      for (const json& kd : s["killerKinds"])
+        kinds += (kinds.empty() ? "" : ", ") + kd["kind"].get<std::string>() + " " + Pct(kd["share"]);
+      md += "by kind " + (kinds.empty() ? std::string("none") : kinds) + "; hits taken by kind ";
+      std::string hk;
+      for (const json& h : s["hitKinds"])
+        hk += (hk.empty() ? "" : ", ") + h["kind"].get<std::string>() + " " + Pct(h["share"]);
+      md += (hk.empty() ? std::string("none") : hk) + ".\n\n";
+      md += "| spawn trace | deaths | share |\n|---|---|---|\n";
+      int shown = 0;
+      for (const json& kl : s["killers"]) {
+        if (shown++ == 5) break;
+        md += "| `" + kl["trace"].get<std::string>() + "` | " + std::to_string(kl["deaths"].get<int>()) + " | " +
+              Pct(kl["share"]) + " |\n";
+      }
+      md += "\n";
+    }
+  bool anyFailure = false;
+  for (size_t i = 0; i < sums.size(); ++i)
+    for (const json& s : sums[i]["skills"])
+      for (const json& f : s["failures"]) {
+        if (!anyFailure) md += "## Failed runs\n\n";
+        anyFailure = true;
+        md += "- " + (two ? studies[i]->name + ", " : std::string()) + "skill " + F(s["skill"].get<double>(), 2) +
+              ": " + f.get<std::string>() + "\n";
+      }
+  if (anyFailure) md += "\n";
+  md += "## Plots\n\n![Survival](survival.png)\n\n![Spawn rate](spawn_rate.png)\n";
+}
+
+bool WriteText(const std::filesystem::path& p, const std::string& text, std::string* error) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out && error) *error = "cannot write " + p.string();
+  return static_cast<bool>(out);
+}
+}  // namespace
+
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const double rank = std::ceil(q * static_cast<double>(v.size()));
+  const size_t i = static_cast<size_t>(std::clamp(rank, 1.0, static_cast<double>(v.size()))) - 1;
+  return v[i];
+}
+
+json Summarise(const Study& study) {
+  json skills = json::array();
+  for (const SkillRuns& s : study.skills) skills.push_back(SummariseSkill(s, study.levels, study.capSeconds));
+  return {{"pattern", study.name},  {"levels", study.levels},        {"seed", study.seed},
+          {"runsPerSkill", study.runsPerSkill}, {"capSeconds", study.capSeconds}, {"skills", skills}};
+}
+
+bool WriteReport(const std::string& dirText, const Study& study, const Study* other, std::string* error) {
+  namespace fs = std::filesystem;
+  const fs::path dir(dirText);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  std::vector<const Study*> studies{&study};
+  if (other) studies.push_back(other);
+  std::vector<json> sums;
+  for (const Study* s : studies) sums.push_back(Summarise(*s));
+
+  json report = {{"tool", "zorblast-sim"},
+                 {"time", "real seconds of battle, tutorial excluded, second chance declined"},
+                 {"patterns", sums}};
+  if (!WriteText(dir / "report.json", report.dump(2) + "\n", error)) return false;
+
+  std::string md = "# Balance simulation: " + study.name + (other ? " against " + other->name : std::string()) + "\n\n";
+  md += "Seed " + std::to_string(study.seed) + ", " + std::to_string(study.runsPerSkill) +
+        " autoplay runs per bot skill, each from a fresh profile and stopped at " + F(study.capSeconds, 0) +
+        " s. Times are real seconds of battle (the tutorial excluded) up to the hit that ends the run; the second "
+        "chance is declined.\n\n";
+  Markdown(md, studies, sums);
+  if (!WriteText(dir / "report.md", md, error)) return false;
+
+  Chart survival{"Survival", "seconds of battle", "share of runs alive", {}, 1.0};
+  Chart rate{"Spawn rate", "seconds of battle", "enemies per second", {}, 0};
+  size_t colour = 0;
+  for (size_t k = 0; k < sums[0]["skills"].size(); ++k, ++colour)
+    for (size_t i = 0; i < sums.size(); ++i) {
+      const json& s = sums[i]["skills"][k];
+      const std::string label =
+          "skill " + F(s["skill"].get<double>(), 2) + (other ? (i == 0 ? " A" : " B") : std::string());
+      const std::string c = kColors[colour % 6];
+      Series sv{label, c, i == 1, {}};
+      for (const json& p : s["survivalCurve"]) sv.points.push_back({p[0].get<double>(), p[1].get<double>()});
+      survival.series.push_back(sv);
+      rate.series.push_back({label, c, i == 1, Smoothed(s["spawnRate"])});
+    }
+  if (other) {
+    survival.title += " (A: " + study.name + ", B dashed: " + other->name + ")";
+    rate.title += " (A: " + study.name + ", B dashed: " + other->name + ")";
+  }
+  for (const auto& [name, chart] : {std::pair<std::string, const Chart*>{"survival", &survival}, {"spawn_rate", &rate}}) {
+    const std::string svg = ChartSvg(*chart);
+    if (!WriteText(dir / (name + ".svg"), svg, error)) return false;
+    if (!WritePng(svg, (dir / (name + ".png")).string(), error)) return false;
+  }
+  return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,214 @@
+#include "app/sim/Simulator.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/sim/WorkerPool.h"
+#include "battle/WavePattern.h"
+#include "platform/services/Application.h"
+#include "platform/store/Resources.h"
+
+namespace sim {
+namespace {
+namespace fs = std::filesystem;
+
+bool ParseInt(const std::string& s, long long min, long long& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(s.c_str(), &end, 10);
+  if (s.empty() || *end || errno || v < min) return false;
+  out = v;
+  return true;
+}
+
+bool ParseSkills(const std::string& text, std::vector<double>& out) {
+  out.clear();
+  std::stringstream ss(text);
+  std::string part;
+  while (std::getline(ss, part, ',')) {
+    char* end = nullptr;
+    const double v = std::strtod(part.c_str(), &end);
+    if (part.empty() || *end || !(v >= 0 && v <= 1)) return false;
+    out.push_back(v);
+  }
+  return !out.empty();
+}
+
+bool Validated(const nlohmann::json& pattern, const std::string& what, std::string* error) {
+  const auto problems = Kelvaran::WavePattern::Validate(pattern);
+  if (problems.empty()) return true;
+  if (error) *error = what + " is not a valid wave pattern: " + Kelvaran::WavePattern::Describe(problems);
+  return false;
+}
+}  // namespace
+
+std::string SimHelpText() {
+  return "Usage: zorblast-sim PATTERN.json|--packed|--server URL [options]\n"
+         "\n"
+         "Plays autoplay runs of the real game headless with the wave pattern and writes a balance report.\n"
+         "\n"
+         "  PATTERN.json          a wave pattern file\n"
+         "  --packed              the packed default pattern (assets/waveInfo.json as built)\n"
+         "  --server URL          the pattern a configuration server delivers\n"
+         "  --runs N              runs per bot skill (default 200)\n"
+         "  --skill A,B,...       bot skill levels, 0 (weak) to 1 (strong) (default 0.3,0.6,0.9)\n"
+         "  --jobs J              worker processes (default: one per core)\n"
+         "  --seed S              seed of the study; each run's seed comes from it (default 1)\n"
+         "  --out DIR             report folder (default sim-out)\n"
+         "  --compare OTHER.json  a second pattern, reported side by side\n"
+         "  --cap SECONDS         battle seconds after which a surviving run stops (default 600)\n"
+         "  --help                this text\n"
+         "\n"
+         "Writes DIR/report.md, report.json, survival.svg/png and spawn_rate.svg/png. Exit status: 0 done, 1 a\n"
+         "pattern was refused or the report could not be written, 2 bad options.\n";
+}
+
+SimParse ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    long long n = 0;
+    if (a == "--help" || a == "-h") return SimParse::kHelp;
+    if (a == "--packed") {
+      o.packed = true;
+    } else if (a == "--server") {
+      if (!value(o.server)) return SimParse::kError;
+    } else if (a == "--runs" || a == "--jobs" || a == "--seed") {
+      if (!value(v)) return SimParse::kError;
+      if (!ParseInt(v, a == "--seed" ? 0 : 1, n)) {
+        error = a + " takes a whole number" + (a == "--seed" ? "" : " of at least 1") + ", not '" + v + "'";
+        return SimParse::kError;
+      }
+      if (a == "--runs") o.runs = static_cast<int>(n);
+      if (a == "--jobs") o.jobs = static_cast<int>(n);
+      if (a == "--seed") o.seed = static_cast<uint64_t>(n);
+    } else if (a == "--skill") {
+      if (!value(v)) return SimParse::kError;
+      if (!ParseSkills(v, o.skills)) {
+        error = "--skill takes numbers from 0 to 1 separated by commas, not '" + v + "'";
+        return SimParse::kError;
+      }
+    } else if (a == "--out") {
+      if (!value(o.outDir)) return SimParse::kError;
+    } else if (a == "--compare") {
+      if (!value(o.comparePath)) return SimParse::kError;
+    } else if (a == "--cap") {
+      if (!value(v)) return SimParse::kError;
+      char* end = nullptr;
+      o.capSeconds = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end || !(o.capSeconds > 0)) {
+        error = "--cap takes a number of seconds above 0, not '" + v + "'";
+        return SimParse::kError;
+      }
+    } else if (!a.empty() && a[0] == '-') {
+      error = "unknown option " + a + " (--help lists them)";
+      return SimParse::kError;
+    } else if (o.patternPath.empty()) {
+      o.patternPath = a;
+    } else {
+      error = "one pattern at a time (got " + o.patternPath + " and " + a + "); use --compare for a second";
+      return SimParse::kError;
+    }
+  }
+  const int sources = !o.patternPath.empty() + o.packed + !o.server.empty();
+  if (sources != 1) {
+    error = sources == 0 ? "name a pattern: PATTERN.json, --packed or --server URL"
+                         : "name one pattern source: PATTERN.json, --packed or --server URL";
+    return SimParse::kError;
+  }
+  return SimParse::kRun;
+}
+
+bool LoadPatternFile(const std::string& path, nlohmann::json& pattern, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot read " + path;
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  pattern = nlohmann::json::parse(ss.str(), nullptr, false);
+  if (pattern.is_discarded()) {
+    if (error) *error = path + " is not JSON";
+    return false;
+  }
+  return Validated(pattern, path, error);
+}
+
+bool LoadPackedPattern(nlohmann::json& pattern, std::string* error) {
+  const auto text = engine::Resources::LoadText("waveInfo");
+  if (!text) {
+    if (error) *error = "the packed resources have no waveInfo (" + engine::Application::dataPath() + ")";
+    return false;
+  }
+  pattern = nlohmann::json::parse(*text, nullptr, false);
+  if (pattern.is_discarded()) {
+    if (error) *error = "the packed waveInfo is not JSON";
+    return false;
+  }
+  return Validated(pattern, "the packed waveInfo", error);
+}
+
+Study RunStudy(const std::string& name, const nlohmann::json& pattern, const SimOptions& o,
+               const std::function<void(int, int)>& progress) {
+  Study study;
+  study.name = name;
+  study.levels = pattern.is_array() ? static_cast<int>(pattern.size()) : 0;
+  study.seed = o.seed;
+  study.runsPerSkill = o.runs;
+  study.capSeconds = o.capSeconds;
+  const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const fs::path scratch = fs::temp_directory_path() / ("zorblast-sim-" + std::to_string(::getpid()));
+  const int total = o.runs * static_cast<int>(o.skills.size());
+
+  RunSetup setup;
+  setup.pattern = pattern;
+  setup.capSeconds = o.capSeconds;
+  const auto work = [&](int job) {
+    RunSetup mine = setup;
+    mine.dataDir = (scratch / ("w" + std::to_string(::getpid()))).string();
+    const double skill = o.skills[static_cast<size_t>(job / o.runs)];
+    const RunOutcome r = PlayRun(mine, skill, RunSeed(o.seed, skill, job % o.runs));
+    return r.ToJson().dump();
+  };
+  const auto results = WorkerPool::Run(total, jobs, work, progress);
+  std::error_code ec;
+  fs::remove_all(scratch, ec);
+
+  for (size_t s = 0; s < o.skills.size(); ++s) {
+    SkillRuns sr;
+    sr.skill = o.skills[s];
+    for (int i = 0; i < o.runs; ++i) {
+      const auto& res = results[s * static_cast<size_t>(o.runs) + static_cast<size_t>(i)];
+      const std::string which = "run " + std::to_string(i);
+      if (!res.ok) {
+        sr.failures.push_back(which + ": " + res.failure);
+        continue;
+      }
+      const auto j = nlohmann::json::parse(res.text, nullptr, false);
+      RunOutcome r = j.is_discarded() ? RunOutcome{} : RunOutcome::FromJson(j);
+      if (!r.ok) {
+        sr.failures.push_back(which + ": " + (r.error.empty() ? "unreadable result" : r.error));
+        continue;
+      }
+      sr.runs.push_back(std::move(r));
+    }
+    study.skills.push_back(std::move(sr));
+  }
+  return study;
+}
+
+}  // namespace sim

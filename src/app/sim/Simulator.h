@@ -1,0 +1,43 @@
+// zorblast-sim's command line and the study it runs: N autoplay runs per bot skill of one pattern (and
+// optionally a second one to compare), spread over worker processes.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/sim/SimReport.h"
+
+namespace sim {
+
+struct SimOptions {
+  std::string patternPath;  // a pattern file; empty with packed or server
+  bool packed = false;      // the packed default pattern "waveInfo"
+  std::string server;       // fetch the pattern from a configuration server
+  int runs = 200;           // per skill
+  std::vector<double> skills{0.3, 0.6, 0.9};
+  int jobs = 0;             // worker processes; 0: one per core
+  uint64_t seed = 1;
+  std::string outDir = "sim-out";
+  std::string comparePath;  // a second pattern file for the side-by-side report
+  double capSeconds = 600;
+};
+
+enum class SimParse { kRun, kHelp, kError };
+SimParse ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error);
+std::string SimHelpText();
+
+// A pattern as the game takes it: read, parsed as JSON and checked with WavePattern's rules. On failure
+// *error names the file and the fault.
+bool LoadPatternFile(const std::string& path, nlohmann::json& pattern, std::string* error);
+// The packed default pattern of the build's resources.
+bool LoadPackedPattern(nlohmann::json& pattern, std::string* error);
+
+// Plays the study: runs × skills on `jobs` workers. Run i of skill s always gets RunSeed(seed, s, i)
+// and a fresh process state, so the result does not depend on jobs.
+Study RunStudy(const std::string& name, const nlohmann::json& pattern, const SimOptions& options,
+               const std::function<void(int done, int total)>& progress = nullptr);
+
+}  // namespace sim
