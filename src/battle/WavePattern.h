@@ -28,7 +28,7 @@ class WavePattern {
   // Enemy templates the main scene provides (ids 0..5).
   static constexpr int KIND_COUNT = 6;
   // Bounds of a valid pattern: enemies per group, seconds of "term" and of each pause, array sizes.
-  static constexpr int MAX_COUNT = 100;
+  static constexpr int MAX_COUNT = 1000;
   static constexpr double MAX_TERM = 30;
   static constexpr double MAX_DELAY = 60;
   static constexpr size_t MAX_LEVELS = 100;

@@ -134,7 +134,7 @@ TEST_F(Patterns, FiniteButAbsurdValuesAreOutOfRangeOnEveryPath) {
       {one(R"("count": 1, "term": 1.0, "pre_delay": 1e300)"), "/0/0/0/pre_delay"},
       {one(R"("count": 1, "term": 1.0, "post_delay": 60.25)"), "/0/0/0/post_delay"},
       {one(R"("count": 2147483647, "term": 1.0)"), "/0/0/0/count"},
-      {one(R"("count": 101, "term": 1.0)"), "/0/0/0/count"},
+      {one(R"("count": 1001, "term": 1.0)"), "/0/0/0/count"},
       {levels101, ""},
   };
   GameCenter& center = GameCenter::Instance();
@@ -154,7 +154,7 @@ TEST_F(Patterns, FiniteButAbsurdValuesAreOutOfRangeOnEveryPath) {
   GameProperty::Instance().SetWavePattern("");
   // The bounds themselves are valid.
   EXPECT_TRUE(WavePattern::Validate(nlohmann::json::parse(
-                  one(R"("count": 100, "term": 30.0, "pre_delay": 60.0, "post_delay": 0.0)"))).empty());
+                  one(R"("count": 1000, "term": 30.0, "pre_delay": 60.0, "post_delay": 0.0)"))).empty());
 }
 
 TEST_F(Patterns, ThePackedPatternIsAValidRampOfEveryKind) {

@@ -19,9 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// Nothing but a first group of none, then a pause of hours: no enemy ever comes.
+// Nothing but a first group of none, then a pause longer than the runs: no enemy ever comes.
 const char* kEmptyArena = R"([[[{"count": 0, "id": 0, "term": 1.0},
-                                {"count": 1, "id": 0, "term": 1.0, "pre_delay": 100000.0}]]])";
+                                {"count": 1, "id": 0, "term": 1.0, "pre_delay": 60.0}]]])";
 // Two hundred miners in as many frames: no strike rate keeps up.
 const char* kStampede = R"([[[{"count": 200, "id": 5, "term": 0.0}]]])";
 // A few soldiers, then a long pause: short runs that still differ from seed to seed.
