@@ -153,7 +153,7 @@ TEST(SimPool, ACrashingWorkerFailsOnlyItsRunAndIsReplaced) {
   const auto results = sim::WorkerPool::Run(12, 3, [](int job) {
     if (job == 4) std::abort();
     if (job == 7) ::_exit(3);
-    if (job == 9) ::raise(SIGSEGV);
+    if (job == 9) ::raise(SIGKILL);  // as the system kills a worker that ran out of memory
     return "job " + std::to_string(job) + " in " + std::to_string(::getpid());
   });
   ASSERT_EQ(results.size(), 12u);

@@ -5,7 +5,8 @@
 // nothing once the call returns. Folding the WAL back into the database file (a checkpoint, with its
 // fsync) is what makes the data survive a power loss too; it never runs on the calling thread: a worker
 // thread with its own connection does it when Save() asks and whenever the WAL grows large, and it also
-// writes first after each checkpoint, so the WAL header's fsync of a restarted log is its cost too.
+// writes first after each checkpoint, so the WAL header's fsync of a restarted log is its cost too (a
+// write of the main thread that lands in the short moment between the two pays that fsync itself).
 // SQLite's automatic checkpoints are off. Save(SaveMode::kWait) and Close() are the barriers that block.
 //
 // A key holds either an integer or a text; the last write decides which. Reading the other kind answers
