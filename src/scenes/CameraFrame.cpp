@@ -5,18 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/store/DataError.h"
+#include "scenes/DataJson.h"
 #include "platform/store/Resources.h"
 
 namespace scenes {
 
 CameraFrame CameraFrame::Parse(std::string_view text) {
   const std::string where = std::string("camera file '") + kFile + "'";
-  nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw engine::DataError(where + ": not valid JSON: " + e.what());
-  }
+  const nlohmann::json json = ParseDataJson(where, text);
   if (!json.is_object()) throw engine::DataError(where + ": expected {\"centerY\": y, \"halfHeight\": h}");
   for (const auto& [key, value] : json.items())
     if (key != "centerY" && key != "halfHeight") throw engine::DataError(where + ", field '" + key + "': unknown field");

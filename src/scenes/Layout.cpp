@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/store/DataError.h"
+#include "scenes/DataJson.h"
 #include "platform/store/Resources.h"
 #include "scenes/Palette.h"
 
@@ -208,12 +209,7 @@ LayoutObject ReadObject(const json& v, const std::string& file, size_t index, co
 
 Layout Layout::Parse(const std::string& file, std::string_view text, const Palette& palette) {
   const std::string where = "layout file '" + file + "'";
-  json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw engine::DataError(where + ": not valid JSON: " + e.what());
-  }
+  const nlohmann::json root = ParseDataJson(where, text);
   if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array())
     throw engine::DataError(where + ", field 'objects': expected {\"objects\": [ ... ]}");
   for (const auto& [key, value] : root.items())

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/store/DataError.h"
+#include "scenes/DataJson.h"
 #include "platform/store/Resources.h"
 
 namespace scenes {
@@ -38,12 +39,7 @@ engine::Color Colour(const std::string& name, const nlohmann::json& v) {
 
 Palette Palette::Parse(std::string_view text) {
   const std::string where = std::string("palette file '") + kFile + "'";
-  nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw engine::DataError(where + ": not valid JSON: " + e.what());
-  }
+  const nlohmann::json json = ParseDataJson(where, text);
   if (!json.is_object() || json.size() != 1 || !json.contains("colors") || !json["colors"].is_object())
     throw engine::DataError(where + ", field 'colors': expected {\"colors\": {\"<name>\": <colour>, ...}} and nothing else");
   Palette p;

@@ -38,6 +38,16 @@ void RegisterLanguageCell() {
     view.Finish();
   }));
 }
+// A side panel whose buttons each call one operation of the panel; slot records the panel's object.
+template <class Panel>
+void BuildLinks(GameObject& canvas, const char* layout, const char* name, Ref<GameObject>& slot,
+                std::initializer_list<std::pair<const char*, void (Panel::*)()>> buttons) {
+  LayoutBinder view(layout, canvas);
+  auto& panel = view.Object(name).AddComponent<Panel>();
+  for (const auto& [button, action] : buttons) view.OnClick(button, [&panel, action] { (panel.*action)(); });
+  slot = &panel.gameObject();
+  view.Finish();
+}
 }  // namespace
 
 UpcomingPanel& BuildUpcoming(GameObject& canvas, const std::string& layout, const std::string& name,
@@ -80,45 +90,30 @@ void BuildLanguagePanel(GameObject& canvas, const std::shared_ptr<HomeScreens>& 
 }
 
 void BuildRecommendedApps(GameObject& canvas, const std::shared_ptr<HomeScreens>& home) {
-  LayoutBinder view("recommended_apps", canvas);
-  auto& apps = view.Object("RecommandAppsPanel").AddComponent<RecommandAppsPanel>();
-  view.OnClick("AppsOrvendelButton", [&apps] { apps.LinkOrvendel(); });
-  view.OnClick("AppsQuabbitButton", [&apps] { apps.LinkDrellwick(); });
-  view.OnClick("AppsDeveloperButton", [&apps] { apps.LinkKelvaran(); });
-  view.OnClick("AppsCloseButton", [&apps] { apps.BackAction(); });
-  home->recommandAppsPanel = &apps.gameObject();
-  view.Finish();
+  using P = RecommandAppsPanel;
+  BuildLinks<P>(canvas, "recommended_apps", "RecommandAppsPanel", home->recommandAppsPanel,
+                {{"AppsOrvendelButton", &P::LinkOrvendel}, {"AppsQuabbitButton", &P::LinkDrellwick},
+                 {"AppsDeveloperButton", &P::LinkKelvaran}, {"AppsCloseButton", &P::BackAction}});
 }
 
 void BuildSocialShare(GameObject& canvas, const std::shared_ptr<HomeScreens>& home) {
-  LayoutBinder view("social_share", canvas);
-  auto& share = view.Object("SocialSharePanel").AddComponent<SocialSharePanel>();
-  view.OnClick("ShareOrvendelButton", [&share] { share.LinkOrvendel(); });
-  view.OnClick("ShareQuabbitButton", [&share] { share.LinkDrellwick(); });
-  view.OnClick("ShareMoreGameButton", [&share] { share.MoreGameAction(); });
-  view.OnClick("ShareCloseButton", [&share] { share.BackAction(); });
-  home->socialSharePanel = &share.gameObject();
-  view.Finish();
+  using P = SocialSharePanel;
+  BuildLinks<P>(canvas, "social_share", "SocialSharePanel", home->socialSharePanel,
+                {{"ShareOrvendelButton", &P::LinkOrvendel}, {"ShareQuabbitButton", &P::LinkDrellwick},
+                 {"ShareMoreGameButton", &P::MoreGameAction}, {"ShareCloseButton", &P::BackAction}});
 }
 
 void BuildRate(GameObject& canvas, const std::shared_ptr<HomeScreens>& home) {
-  LayoutBinder view("rate", canvas);
-  auto& rate = view.Object("RatePanel").AddComponent<RatePanel>();
-  view.OnClick("RateOkButton", [&rate] { rate.RateAction(); });
-  view.OnClick("RateLaterButton", [&rate] { rate.LaterAction(); });
-  home->ratePanel = &rate.gameObject();
-  view.Finish();
+  using P = RatePanel;
+  BuildLinks<P>(canvas, "rate", "RatePanel", home->ratePanel,
+                {{"RateOkButton", &P::RateAction}, {"RateLaterButton", &P::LaterAction}});
 }
 
 void BuildQuit(GameObject& canvas, const std::shared_ptr<HomeScreens>& home) {
-  LayoutBinder view("quit", canvas);
-  auto& quit = view.Object("QuitPanel").AddComponent<QuitPanel>();
-  view.OnClick("QuitOrvendelButton", [&quit] { quit.LinkOrvendel(); });
-  view.OnClick("QuitQuabbitButton", [&quit] { quit.LinkDrellwick(); });
-  view.OnClick("QuitButton", [&quit] { quit.QuitGame(); });
-  view.OnClick("QuitCancelButton", [&quit] { quit.BackAction(); });
-  home->quitPanel = &quit.gameObject();
-  view.Finish();
+  using P = QuitPanel;
+  BuildLinks<P>(canvas, "quit", "QuitPanel", home->quitPanel,
+                {{"QuitOrvendelButton", &P::LinkOrvendel}, {"QuitQuabbitButton", &P::LinkDrellwick},
+                 {"QuitButton", &P::QuitGame}, {"QuitCancelButton", &P::BackAction}});
 }
 
 }  // namespace scenes
