@@ -2,32 +2,40 @@
 
 #include "battle/CustomCamera.h"
 #include "platform/media/Camera.h"
+#include "platform/media/SpriteRenderer.h"
+#include "platform/store/DataError.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
+#include "scenes/CameraFrame.h"
+#include "scenes/LayoutBinder.h"
+#include "scenes/Palette.h"
 #include "scenes/SceneKit.h"
 #include "screens/KelvaranCanvasAspectRatio.h"
 #include "startup/IntroScene.h"
 
 namespace scenes {
 
-using engine::Color;
 using engine::GameObject;
 namespace ui = engine::ui;
 
 void BuildLoadingScene(engine::Scene& scene) {
   // The same 9:16 picture with black bands as the main scene.
+  const CameraFrame frame = CameraFrame::Load();
   GameObject& cameraObj = scene.Create("Main Camera");
   cameraObj.SetTag("MainCamera");
-  cameraObj.transform().SetPosition({0, 5.5f, -10});
-  cameraObj.AddComponent<engine::Camera>().orthographicSize = 10.67f;
+  cameraObj.transform().SetPosition({0, frame.centerY, -10});
+  cameraObj.AddComponent<engine::Camera>().orthographicSize = frame.halfHeight;
   cameraObj.AddComponent<Kelvaran::CustomCamera>();
   // A world sprite, so the bands stay black; darkened under the text.
   GameObject& backdrop = scene.Create("Backdrop");
-  backdrop.transform().SetPosition({0, 5.5f, 0});
-  Sprite(backdrop, "backdrop_2", kLayerBackground).SetColor(Color{0.35f, 0.35f, 0.4f, 1.0f});
+  backdrop.transform().SetPosition({0, frame.centerY, 0});
+  const Palette palette = Palette::Load();
+  const engine::Color* shade = palette.Find("backdrop_shade");
+  if (!shade)
+    throw engine::DataError(std::string("palette file '") + Palette::kFile +
+                            "', colour 'backdrop_shade': missing, and the loading scene needs it");
+  Sprite(backdrop, "backdrop_2", kLayerBackground).SetColor(*shade);
 
   GameObject& canvasObj = scene.Create("Canvas");
   auto& canvas = canvasObj.AddComponent<ui::Canvas>();
@@ -36,35 +44,19 @@ void BuildLoadingScene(engine::Scene& scene) {
   canvasObj.AddComponent<Kelvaran::KelvaranCanvasAspectRatio>();
   canvasObj.AddComponent<ui::RectTransform>().StretchToParent();
 
-  GameObject& root = UiStretch(canvasObj, "LoadingPanel");
-
-  auto& title = UiText(UiRect(root, "Title", {0.5f, 0.5f}, {0, 420}, {1000, 260}), "", 150);
-
-  GameObject& gauge = UiRect(root, "LoadingGauge", {0.5f, 0.5f}, {0, -300}, {800, 60});
-  UiImage(gauge, "ui_gauge_back");
-  auto& fill = UiImage(UiStretch(gauge, "Fill"), "ui_gauge_fill", Color::FromHex("ffd23f"));  // the fill art is made to be tinted
-  fill.type = ui::Image::Type::Filled;
-  fill.fillMethod = ui::Image::FillMethod::Horizontal;
-  fill.fillOrigin = ui::Image::Left;
-  fill.SetFillAmount(0);
-  auto& percent = UiText(UiRect(root, "LoadingText", {0.5f, 0.5f}, {0, -400}, {600, 100}), "0%", 64);
-
-  // Full screen so a tap anywhere starts; hidden until everything is loaded.
-  GameObject& tap = UiStretch(root, "TapToStartButton");
-  UiImage(tap, "ui_dim", Color{0, 0, 0, 0});
-  auto& button = tap.AddComponent<ui::Button>();
-  auto& tapText = UiText(UiRect(tap, "TapToStartText", {0.5f, 0.5f}, {0, -620}, {1000, 120}), "", 72);
-
+  // The text tables are read by the intro itself: it writes the keyed texts once they are.
+  LayoutBinder view("loading", canvasObj, {.resolveTexts = false});
   auto& intro = scene.Create("IntroScene").AddComponent<Kelvaran::IntroScene>();
-  intro.loadingText = &percent;
-  intro.loadingGauge = &fill;
-  intro.tapToStartObject = &tap;
-  intro.localizedTexts = {{&title, "ui_title"}, {&tapText, "ui_tap_to_start"}};
+  intro.loadingText = &view.Text("LoadingText");
+  intro.loadingGauge = &view.Image("Fill");
+  intro.tapToStartObject = &view.Object("TapToStartButton");
+  intro.localizedTexts = {{&view.Text("Title"), view.TextKey("Title")},
+                          {&view.Text("TapToStartText"), view.TextKey("TapToStartText")}};
   engine::Ref<Kelvaran::IntroScene> introRef(&intro);
-  button.onClick.AddListener([introRef] {
+  view.OnClick("TapToStartButton", [introRef] {
     if (introRef) introRef->LoadMainScene();
   });
-  tap.SetActive(false);
+  view.Finish();
 }
 
 }  // namespace scenes

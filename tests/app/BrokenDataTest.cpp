@@ -1,5 +1,5 @@
 // The real game installed beside a broken data folder: a missing or broken resources.pak, a missing or
-// malformed table and a controller that does not parse each end the game with one line on stderr and
+// malformed table, a controller that does not parse and a broken screen layout each end the game with one line on stderr and
 // exit code 1, never an abort.
 #include <gtest/gtest.h>
 
@@ -110,6 +110,17 @@ const std::vector<Breakage>& Breakages() {
          });
        },
        "animation controller 'hero_avatar', state 'cha_stand00', field 'length'"},
+      {"broken layout",
+       [] {
+         return Rewritten([](auto& entries) {
+           std::string& text = Find(entries, "retry.layout")->data;
+           auto json = nlohmann::ordered_json::parse(text);
+           for (auto& object : json["objects"])
+             if (object["name"] == "RetryAdButton") object["size"] = "wide";
+           text = json.dump();
+         });
+       },
+       "layout file 'retry.layout.json', object 'RetryAdButton', field 'size'"},
   };
   return cases;
 }

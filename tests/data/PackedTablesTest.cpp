@@ -49,6 +49,9 @@ TEST_F(PackedTables, PackHoldsTheSourcesAndEveryTableAndParserIsSound) {
   if (fs::exists(assets() / "audio"))
     for (const auto& e : fs::directory_iterator(assets() / "audio"))
       if (e.path().string().ends_with(".sound.json")) add(e.path());
+  if (fs::exists(assets() / "layouts"))
+    for (const auto& e : fs::directory_iterator(assets() / "layouts"))
+      if (e.path().extension() == ".json") add(e.path());
   for (const char* folder : {"tables", "text"}) {
     if (!fs::exists(assets() / folder)) continue;
     for (const auto& e : fs::recursive_directory_iterator(assets() / folder)) {

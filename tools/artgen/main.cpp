@@ -21,11 +21,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -302,6 +305,123 @@ int Sheet(const std::vector<std::string>& args) {
   return 0;
 }
 
+// A canvas image on the 1080 x 1920 reference canvas: its rect from (left, bottom), canvas units,
+// stretched in nine patches, tinted by #rrggbbaa, the fraction share of its width drawn from the left.
+void DrawUi(cairo_t* cr, int width, const std::string& png, double left, double bottom, double w, double h,
+            const std::string& tint, double share) {
+  cairo_surface_t* img = LoadPng(png);
+  const Placement p = ReadPlacement(png);
+  const double k = width / 1080.0;  // the canvas matches the reference at 9:16
+  const double top = 1920 - bottom - h;
+  const double iw = cairo_image_surface_get_width(img), ih = cairo_image_surface_get_height(img);
+  // Nine patches: a border of b pixels is b canvas units wide (100 pixels per unit, as the canvas).
+  const double bl = p.border[0], bb = p.border[1], br = p.border[2], bt = p.border[3];
+  const double sx[4] = {0, bl, iw - br, iw}, sy[4] = {0, bt, ih - bb, ih};
+  const double dx[4] = {0, bl, w - br, w}, dy[4] = {0, bt, h - bb, h};
+  cairo_save(cr);
+  cairo_translate(cr, left * k, top * k);
+  cairo_scale(cr, k, k);
+  cairo_rectangle(cr, 0, 0, w * share, h);
+  cairo_clip(cr);
+  if (tint.size() == 9 && tint[0] == '#') {
+    const unsigned long c = std::stoul(tint.substr(1), nullptr, 16);
+    cairo_push_group(cr);
+    Patches(cr, img, sx, sy, dx, dy);
+    cairo_pattern_t* mask = cairo_pop_group(cr);
+    // Multiply tint of a white piece: its shape in the tint colour, its greys darkening it.
+    cairo_push_group(cr);
+    cairo_set_source(cr, mask);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+    cairo_set_source_rgb(cr, ((c >> 24) & 255) / 255.0, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+    cairo_set_source(cr, mask);
+    cairo_paint(cr);
+    cairo_pattern_t* tinted = cairo_pop_group(cr);
+    cairo_set_source(cr, tinted);
+    cairo_paint_with_alpha(cr, (c & 255) / 255.0);
+    cairo_pattern_destroy(tinted);
+    cairo_pattern_destroy(mask);
+  } else {
+    Patches(cr, img, sx, sy, dx, dy);
+  }
+  cairo_restore(cr);
+  cairo_surface_destroy(img);
+}
+
+// A palette colour ("#rrggbb", "#rrggbbaa" or [r, g, b(, a)]) as #rrggbbaa.
+std::string TintOf(const nlohmann::json& v, const std::string& where) {
+  if (v.is_string()) {
+    std::string s = v.get<std::string>();
+    return s.size() == 7 ? s + "ff" : s;
+  }
+  if (!v.is_array() || v.size() < 3) throw Failure(where + ": not a colour");
+  char hex[10];
+  const auto byte = [&](size_t i) { return static_cast<int>(std::lround((i < v.size() ? v[i].get<double>() : 1.0) * 255)); };
+  std::snprintf(hex, sizeof hex, "#%02x%02x%02x%02x", byte(0), byte(1), byte(2), byte(3));
+  return hex;
+}
+
+nlohmann::json ReadJson(const std::string& path) {
+  try {
+    return nlohmann::json::parse(ReadFile(path));
+  } catch (const nlohmann::json::parse_error& e) {
+    throw Failure(path + ": not valid JSON: " + e.what());
+  }
+}
+
+// Draws the image of one object of a screen layout (assets/layouts, see src/scenes/Layout.h) where the
+// game puts it: its rect follows the parents' anchors, pivots, positions and sizes down from the canvas.
+void DrawLayoutObject(cairo_t* cr, int width, const std::string& file, const std::string& palettePath,
+                      const std::string& sprites, const std::string& wanted, const std::string& spriteOverride,
+                      double fill) {
+  const nlohmann::json layout = ReadJson(file);
+  const nlohmann::json palette = ReadJson(palettePath).at("colors");
+  struct Box {
+    double x, y, w, h;
+  };
+  std::map<std::string, Box> boxes;  // path -> rect, canvas units from the bottom-left corner
+  std::map<std::string, std::string> paths;  // name -> path (the last of that name)
+  for (const auto& o : layout.at("objects")) {
+    const std::string name = o.at("name");
+    std::string parent = o.value("parent", std::string());
+    if (!parent.empty() && !boxes.count(parent)) {
+      if (!paths.count(parent)) throw Failure(file + ": object " + name + ": parent " + parent + " not found");
+      parent = paths[parent];
+    }
+    const Box p = parent.empty() ? Box{0, 0, 1080, 1920} : boxes[parent];
+    Box b = p;
+    if (!o.value("stretch", false)) {
+      const auto anchor = o.at("anchor"), size = o.at("size");
+      const auto pivot = o.value("pivot", anchor);
+      const auto pos = o.value("position", nlohmann::json::array({0, 0}));
+      const double px = p.x + anchor[0].get<double>() * p.w + pos[0].get<double>();
+      const double py = p.y + anchor[1].get<double>() * p.h + pos[1].get<double>();
+      b = {px - pivot[0].get<double>() * size[0].get<double>(), py - pivot[1].get<double>() * size[1].get<double>(),
+           size[0].get<double>(), size[1].get<double>()};
+    }
+    const std::string path = parent.empty() ? name : parent + "/" + name;
+    boxes[path] = b;
+    paths[name] = path;
+    const bool match = path == wanted || (path.size() > wanted.size() &&
+                                          path.compare(path.size() - wanted.size() - 1, std::string::npos, "/" + wanted) == 0);
+    if (!match) continue;
+    const nlohmann::json image = o.value("image", nlohmann::json::object());
+    const std::string sprite = spriteOverride.empty() ? image.value("sprite", std::string()) : spriteOverride;
+    if (sprite.empty()) throw Failure(file + ": object " + wanted + " has no sprite to draw");
+    std::string tint;
+    if (image.contains("color")) {
+      const std::string colour = image["color"];
+      if (!palette.contains(colour)) throw Failure(palettePath + ": no colour " + colour);
+      tint = TintOf(palette[colour], palettePath);
+    }
+    DrawUi(cr, width, sprites + "/" + sprite + ".png", b.x, b.y, b.w, b.h, tint, fill < 0 ? 1 : fill);
+    return;
+  }
+  throw Failure(file + ": no object " + wanted);
+}
+
 // Layout lines (a line starting with # is a comment):
 //   window <width> <height>                  the frame, in pixels (9:16 at 540 x 960)
 //   camera <centreY> <halfHeight>            orthographic camera over world x = 0
@@ -312,6 +432,10 @@ int Sheet(const std::vector<std::string>& args) {
 //   ui <png> <anchorX> <anchorY> <offsetX> <offsetY> <width> <height> [#rrggbbaa]
 //                                            a canvas image on the 1080 x 1920 reference canvas, its
 //                                            pivot at its anchor, stretched to the rect, tinted
+//   layout <file> <palette> <sprites> <object> [sprite=<name>] [fill=<x>]
+//                                            the image of an object of a screen layout where the game
+//                                            puts it (its sprite from <sprites>/<name>.png, its tint from
+//                                            the palette), optionally another sprite or a partial fill
 int Scene(const std::string& out, const std::string& layoutPath, bool gray) {
   std::istringstream lines(ReadFile(layoutPath));
   std::string line;
@@ -384,43 +508,20 @@ int Scene(const std::string& out, const std::string& layoutPath, bool gray) {
       double ax, ay, ox, oy, w, h;
       if (!(in >> png >> ax >> ay >> ox >> oy >> w >> h)) throw Failure(where + ": ui <png> ax ay ox oy w h [#tint]");
       in >> tint;
-      cairo_surface_t* img = LoadPng(png);
-      const Placement p = ReadPlacement(png);
-      const double k = width / 1080.0;  // the canvas matches the reference at 9:16
-      const double left = (ax * 1080 + ox - ax * w) * k, top = (1920 - (ay * 1920 + oy) - (1 - ay) * h) * k;
-      const double iw = cairo_image_surface_get_width(img), ih = cairo_image_surface_get_height(img);
-      // Nine patches: a border of b pixels is b canvas units wide (100 pixels per unit, as the canvas).
-      const double bl = p.border[0], bb = p.border[1], br = p.border[2], bt = p.border[3];
-      const double sx[4] = {0, bl, iw - br, iw}, sy[4] = {0, bt, ih - bb, ih};
-      const double dx[4] = {0, bl, w - br, w}, dy[4] = {0, bt, h - bb, h};
-      cairo_save(cr);
-      cairo_translate(cr, left, top);
-      cairo_scale(cr, k, k);
-      if (tint.size() == 9 && tint[0] == '#') {
-        const unsigned long c = std::stoul(tint.substr(1), nullptr, 16);
-        cairo_push_group(cr);
-        Patches(cr, img, sx, sy, dx, dy);
-        cairo_pattern_t* mask = cairo_pop_group(cr);
-        // Multiply tint of a white piece: its shape in the tint colour, its greys darkening it.
-        cairo_push_group(cr);
-        cairo_set_source(cr, mask);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
-        cairo_set_source_rgb(cr, ((c >> 24) & 255) / 255.0, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0);
-        cairo_paint(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
-        cairo_set_source(cr, mask);
-        cairo_paint(cr);
-        cairo_pattern_t* tinted = cairo_pop_group(cr);
-        cairo_set_source(cr, tinted);
-        cairo_paint_with_alpha(cr, (c & 255) / 255.0);
-        cairo_pattern_destroy(tinted);
-        cairo_pattern_destroy(mask);
-      } else {
-        Patches(cr, img, sx, sy, dx, dy);
+      DrawUi(cr, width, png, ax * 1080 + ox - ax * w, ay * 1920 + oy - ay * h, w, h, tint.size() == 9 ? tint : "", 1);
+    } else if (kind == "layout") {
+      ensure();
+      std::string file, palette, sprites, object, option;
+      if (!(in >> file >> palette >> sprites >> object))
+        throw Failure(where + ": layout <file.layout.json> <palette.json> <sprite folder> <object> [sprite=<name>] [fill=<x>]");
+      std::string sprite;
+      double fill = -1;
+      while (in >> option) {
+        if (option.rfind("sprite=", 0) == 0) sprite = option.substr(7);
+        else if (option.rfind("fill=", 0) == 0) fill = std::stod(option.substr(5));
+        else throw Failure(where + ": unknown option \"" + option + "\"");
       }
-      cairo_restore(cr);
-      cairo_surface_destroy(img);
+      DrawLayoutObject(cr, width, file, palette, sprites, object, sprite, fill);
     } else {
       throw Failure(where + ": unknown line kind \"" + kind + "\"");
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -12,13 +13,18 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/store/DataError.h"
 #include "platform/store/Resources.h"
+#include "scenes/CameraFrame.h"
+#include "scenes/Layout.h"
+#include "scenes/Palette.h"
 
 namespace packer {
 namespace {
 namespace fs = std::filesystem;
 
-// Animation controllers are packed as "<controller>.anim" (from <controller>.anim.json).
+// Animation controllers are packed as "<controller>.anim" (from <controller>.anim.json), screen layouts
+// as "<screen>.layout" (from <screen>.layout.json).
 const std::string kControllerSuffix = ".anim";
+const std::string kLayoutSuffix = ".layout";
 
 bool EndsWith(const std::string& s, const std::string& suffix) {
   return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -182,8 +188,24 @@ void CheckResources(const std::vector<std::string>& inputs, const std::vector<en
   if (!pack) throw PackError(error);
   engine::Resources::Serve(std::move(pack));
 
+  // Layouts name the palette's colours; a pack with layouts needs the palette.
+  std::optional<scenes::Palette> palette;
+  const auto checked = [&](const std::string& name, const auto& read) {
+    try {
+      read();
+    } catch (const engine::DataError& t) {
+      throw PackError(source(name) + ": " + t.what());
+    }
+  };
   for (const auto& e : entries) {
-    if (e.kind == "table") {
+    if (e.name == "palette") checked(e.name, [&] { palette = scenes::Palette::Parse(e.data); });
+    if (e.name == "camera") checked(e.name, [&] { scenes::CameraFrame::Parse(e.data); });
+  }
+  for (const auto& e : entries) {
+    if (EndsWith(e.name, kLayoutSuffix)) {
+      if (!palette) throw PackError(source(e.name) + ": a layout needs palette.json among the inputs");
+      checked(e.name, [&] { scenes::Layout::Parse(e.name + ".json", e.data, *palette); });
+    } else if (e.kind == "table") {
       // The text tables of the localisation service have no parser of their own.
       const Kelvaran::TableRegistry::Entry* parser = Kelvaran::TableRegistry::Find(e.name);
       if (!parser) continue;

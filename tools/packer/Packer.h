@@ -31,7 +31,9 @@ struct PackError : std::runtime_error {
 std::vector<engine::PackEntry> ResourceEntries(const std::vector<std::string>& inputs);
 std::vector<engine::PackEntry> BundleEntries(const std::vector<std::string>& inputs);
 // Reads resource entries as the game will: every table that a parser of the game reads through that
-// parser, and every animation controller through the engine's controller parser. Throws PackError naming the file and, for a table, the row and column.
+// parser, every animation controller through the engine's controller parser, and the screens' layouts,
+// palette and camera frame through the scenes' readers. Throws PackError naming the file and, for a
+// table, the row and column; for a layout, the object and the field.
 void CheckResources(const std::vector<std::string>& inputs, const std::vector<engine::PackEntry>& entries);
 // Writes the container atomically (temporary file, then rename), creating the folder.
 void WritePack(const std::string& output, std::vector<engine::PackEntry> entries);
