@@ -2,7 +2,7 @@
 
 #include "battle/EmitController.h"
 #include "battle/GameController.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Scene.h"
 #include "screens/InGamePanel.h"
 

@@ -1,7 +1,7 @@
 #include "battle/Background.h"
 
 #include "battle/GameController.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
 #include "screens/InGamePanel.h"

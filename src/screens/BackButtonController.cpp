@@ -1,6 +1,6 @@
 #include "screens/BackButtonController.h"
 
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Input.h"
 #include "screens/ActivityIndicatorController.h"
 #include "screens/AlertViewController.h"

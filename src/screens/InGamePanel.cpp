@@ -2,10 +2,10 @@
 
 #include "battle/GameController.h"
 #include "battle/Hero.h"
-#include "battle/RuntimeGameobject.h"
 #include "costumes/CostumeInfo.h"
 #include "data/AssetBundleCenter.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Scene.h"
 #include "platform/anim/Animator.h"

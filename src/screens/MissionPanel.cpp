@@ -1,7 +1,7 @@
 #include "screens/MissionPanel.h"
 
 #include "battle/GameController.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "screens/GameoverPanel.h"
 #include "screens/InGamePanel.h"
 

@@ -4,8 +4,8 @@
 
 #include "battle/GameController.h"
 #include "battle/MainCamera.h"
-#include "battle/RuntimeGameobject.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"

@@ -1,8 +1,8 @@
 #include "screens/TutorialPanel.h"
 
 #include "battle/Hero.h"
-#include "battle/RuntimeGameobject.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Time.h"
 #include "screens/InGamePanel.h"
 #include "screens/UIController.h"

@@ -6,10 +6,10 @@
 
 #include "battle/GameController.h"
 #include "battle/Hero.h"
-#include "battle/RuntimeGameobject.h"
 #include "costumes/CostumeInfo.h"
 #include "costumes/ProfileFixture.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Scene.h"

@@ -7,7 +7,7 @@
 #include "battle/EmitController.h"
 #include "battle/GaugeController.h"
 #include "battle/InformText.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"

@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/GameController.h"
-#include "battle/RuntimeGameobject.h"
 #include "costumes/ProfileFixture.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
