@@ -11,8 +11,9 @@
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Text.h"
 #include "screens/InGamePanel.h"
-#include "screens/WelcomeShare.h"
 #include "screens/NumberCounter.h"
+#include "screens/Palette.h"
+#include "screens/WelcomeShare.h"
 #include "services/GACenter.h"
 
 namespace Kelvaran {
@@ -71,7 +72,7 @@ void GameoverPanel::Show() {
     analytics.LogEvent(GACenter::CATEGORY::GAME, "best_record");
     if (outside.checkAchievementForScore) outside.checkAchievementForScore(score_);
   }
-  if (scoreText) scoreText->SetColor(record ? engine::Color::yellow() : engine::Color::white());
+  if (scoreText) scoreText->SetColor(record ? Palette::recordScore : engine::Color::white());
   if (newReword) newReword->SetActive(record);
   profile.AddTotalScore(score_);
   analytics.LogEventWithValue(GACenter::CATEGORY::GAME, "gameover", "score", score_);
