@@ -7,6 +7,7 @@
 #include "battle/AIEagle.h"
 #include "battle/AIMole.h"
 #include "battle/Background.h"
+#include "battle/BattleScreens.h"
 #include "battle/CameraShake.h"
 #include "battle/EmitController.h"
 #include "battle/Extensions.h"
@@ -31,7 +32,6 @@
 #include "platform/services/Application.h"
 #include "platform/ui/Button.h"
 #include "progression/UpgradeInfoParser.h"
-#include "screens/InGamePanel.h"
 #include "services/GACenter.h"
 
 namespace Kelvaran {
@@ -230,9 +230,7 @@ void Hero::OnDead(const std::string& deadAnimation, bool bLeft, const std::strin
     // A lethal hit during the skill does not kill; the next hit after it does.
     if (status == DEAD || status == RAGING) return;
     TurnAvatar(bLeft);
-    if (GameController* game = Game())
-      if (InGamePanel* panel = game->IngamePanel(); panel && panel->rageAttackButton)
-        panel->rageAttackButton->interactable = false;
+    if (BattleScreens* screens = GameController::Screens()) screens->DisableRageAttackButton();
     status = DEAD;
     if (animator) animator->Play(deadAnimation);
     Invoke([this] { GameOver(); }, GAME_OVER_DELAY);

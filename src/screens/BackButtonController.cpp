@@ -10,12 +10,7 @@
 
 namespace Kelvaran {
 namespace {
-// The screens' in-game panel, else the registered one.
-InGamePanel* IngamePanel() {
-  auto& registry = RuntimeGameobject::Instance();
-  if (const UIController* ui = registry.uiController.get(); ui && ui->ingamePanel) return ui->ingamePanel.get();
-  return registry.ingamePanel.get();
-}
+InGamePanel* IngamePanel() { return InGamePanel::Current(); }
 
 bool Showing(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
 }  // namespace

@@ -20,10 +20,7 @@ namespace Kelvaran {
 namespace {
 GameController* Game() { return RuntimeGameobject::Instance().gameController.get(); }
 
-InGamePanel* Ingame() {
-  GameController* game = Game();
-  return game ? game->IngamePanel() : RuntimeGameobject::Instance().ingamePanel.get();
-}
+InGamePanel* Ingame() { return InGamePanel::Current(); }
 }  // namespace
 
 void GameoverPanel::SetBlur(bool enabled) {

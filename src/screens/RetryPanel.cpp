@@ -95,7 +95,7 @@ void RetryPanel::BackAction() {
   if (didBuyRetryTicket) return;
   gameObject().SetActive(false);
   GameController* game = Game();
-  InGamePanel* panel = game ? game->IngamePanel() : RuntimeGameobject::Instance().ingamePanel.get();
+  InGamePanel* panel = InGamePanel::Current();
   if (panel && panel->missionPanel) panel->missionPanel->SetActive(true);
   GameProperty::Instance().AddGamePlayCount();
   ApplyReviewRule(game ? game->Score() : 0);

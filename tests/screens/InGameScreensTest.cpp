@@ -155,6 +155,7 @@ class RetryOffer : public InGameScreens {
     ingame.SetActive(false);
     ingamePanel = &ingame.AddComponent<InGamePanel>();
     RuntimeGameobject::Instance().ingamePanel = ingamePanel;
+    RuntimeGameobject::Instance().battleScreens = ingamePanel;  // hidden, so it has not registered itself
     ingamePanel->missionPanel = &engine::Scene::Active().Create("mission");
     ingamePanel->missionPanel->SetActive(false);
     auto& offer = engine::Scene::Active().Create("retry");

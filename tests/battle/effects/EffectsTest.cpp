@@ -213,6 +213,7 @@ TEST_F(Effects, AnimationEventsSwitchTheEmitterOnAndRemoveEffects) {
   panelObject.SetActive(false);
   auto& panel = panelObject.AddComponent<InGamePanel>();
   registry.ingamePanel = &panel;
+  registry.battleScreens = &panel;  // hidden, so it has not registered itself
   panel.rootScoreText = &Create("score");
   panel.rootScoreText->SetActive(false);
 

@@ -66,7 +66,7 @@ class InGameFixture : public ScreensFixture {
   }
   void TearDown() override {
     Kelvaran::GACenter::Instance().passDependency = false;
-    Kelvaran::RetryPanel::startReview = {};
+    Kelvaran::GameController::outside.startReview = {};
     engine::AnalyticsService::ResetForTests();
     ScreensFixture::TearDown();
   }
