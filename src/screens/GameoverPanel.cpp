@@ -15,6 +15,7 @@
 #include "screens/Palette.h"
 #include "screens/WelcomeShare.h"
 #include "services/GACenter.h"
+#include "services/GooglePlayServiceController.h"
 
 namespace Kelvaran {
 namespace {
@@ -67,14 +68,14 @@ void GameoverPanel::Show() {
   if (record) {
     profile.SetBestScore(score_);
     analytics.LogEvent(GACenter::CATEGORY::GAME, "best_record");
-    if (outside.checkAchievementForScore) outside.checkAchievementForScore(score_);
+    GooglePlayServiceController::Instance().CheckAchivementForCombo(score_);
   }
   if (scoreText) scoreText->SetColor(record ? Palette::recordScore : engine::Color::white());
   if (newReword) newReword->SetActive(record);
   profile.AddTotalScore(score_);
   analytics.LogEventWithValue(GACenter::CATEGORY::GAME, "gameover", "score", score_);
   if (bestScoreText) bestScoreText->SetText(std::to_string(profile.GetBestScore()));
-  if (outside.reportScore) outside.reportScore(score_);
+  GooglePlayServiceController::Instance().RecordScore(score_);
   Invoke([this] { StartScoreCounter(); }, COUNTER_DELAY);
 }
 
