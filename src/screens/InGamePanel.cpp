@@ -72,7 +72,8 @@ void InGamePanel::HideGameover() {
 }
 
 void InGamePanel::ShowInform(const std::string& text, float seconds) {
-  if (UIController* ui = RuntimeGameobject::Instance().uiController.get(); ui && ui->informPanel) ui->informPanel->Show(text, seconds);
+  if (UIController* ui = RuntimeGameobject::Instance().uiController.get(); ui && ui->informPanel)
+    ui->informPanel->Show(text, seconds);
 }
 
 void InGamePanel::BackButtonTick() {
