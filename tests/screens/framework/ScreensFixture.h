@@ -48,7 +48,6 @@ class ScreensFixture : public ProfileFixture {
   void TearDown() override {
     ProfileFixture::TearDown();
     Kelvaran::BackButtonController::Instance().Clear();
-    Kelvaran::GameController::outside = {};
     engine::Trace::SetListener(nullptr);
   }
 

@@ -35,9 +35,7 @@ class SidePanels : public zorblast_test::ScreensFixture {
   }
   void TearDown() override {
     engine::Settings::LoadFromText("{}");
-    GameController::outside.startReview = {};
     GACenter::Instance().passDependency = false;
-    engine::AnalyticsService::ResetForTests();
     engine::Application::ResetForTests();
     ScreensFixture::TearDown();
   }
