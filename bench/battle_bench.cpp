@@ -9,7 +9,7 @@
 #include "battle/GameController.h"
 #include "battle/Hero.h"
 #include "battle/Projectile.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/MainThreadDispatcher.h"

@@ -28,7 +28,7 @@
 #include "battle/EmitController.h"
 #include "battle/GameController.h"
 #include "battle/Projectile.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "data/AssetBundleCenter.h"
 #include "platform/Engine.h"
 #include "platform/backend/sdl/ScreenCapture.h"

@@ -7,7 +7,7 @@
 #include "battle/GameController.h"
 #include "battle/Hero.h"
 #include "battle/PrefebsController.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"

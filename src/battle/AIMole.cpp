@@ -2,8 +2,8 @@
 
 #include "battle/Background.h"
 #include "battle/Hero.h"
-#include "battle/RuntimeGameobject.h"
 #include "battle/Tags.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/physics/Collider2D.h"
 
 namespace Kelvaran {

@@ -1,10 +1,10 @@
 #include "battle/AnimatorEventHandler.h"
 
+#include "battle/BattleScreens.h"
 #include "battle/EmitController.h"
 #include "battle/GameController.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Scene.h"
-#include "screens/InGamePanel.h"
 
 namespace Kelvaran {
 
@@ -23,8 +23,7 @@ void AnimatorEventHandler::ActivateEmitController() {
                                                       : nullptr;
   if (emitter) emitter->gameObject().SetActive(true);
   // PlayLetsCrush hid the score at the start of the run.
-  InGamePanel* panel = registry.gameController ? registry.gameController->IngamePanel() : registry.ingamePanel.get();
-  if (panel && panel->rootScoreText) panel->rootScoreText->SetActive(true);
+  if (BattleScreens* screens = GameController::Screens()) screens->ShowRootScoreText(true);
 }
 
 void AnimatorEventHandler::DestroyParent() {

@@ -1,10 +1,10 @@
 #include "battle/Background.h"
 
+#include "battle/BattleScreens.h"
 #include "battle/GameController.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
-#include "screens/InGamePanel.h"
 
 namespace Kelvaran {
 
@@ -30,10 +30,7 @@ void Background::PlayExitShopAnimation() {
 
 void Background::PlayEnterBattleAnimation() {
   if (animator) animator->Play("enter_battle");
-  // A panel that starts hidden has not registered yet; the battle controller reaches it through the screens.
-  auto& registry = RuntimeGameobject::Instance();
-  InGamePanel* panel = registry.gameController ? registry.gameController->IngamePanel() : registry.ingamePanel.get();
-  if (panel) panel->gameObject().SetActive(true);
+  if (BattleScreens* screens = GameController::Screens()) screens->ShowIngamePanel();
 }
 
 }  // namespace Kelvaran

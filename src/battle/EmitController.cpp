@@ -8,7 +8,7 @@
 #include "battle/AIBase.h"
 #include "battle/GameCenter.h"
 #include "battle/Hero.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"

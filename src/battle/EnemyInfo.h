@@ -1,4 +1,5 @@
-// One row of the enemy table. Enemies act on their templates' values; the table only names the kinds.
+// One row of the enemy table, which names the kinds by id. Enemies act on their templates' values (the
+// templates are the one source of them); the other fields stay at their defaults.
 #pragma once
 #include <string>
 

@@ -4,24 +4,21 @@
 
 #include "battle/AIBase.h"
 #include "battle/Background.h"
+#include "battle/BattleScreens.h"
 #include "battle/EmitController.h"
 #include "battle/GameCenter.h"
 #include "battle/Hero.h"
 #include "battle/InformText.h"
-#include "battle/RuntimeGameobject.h"
 #include "battle/Tags.h"
 #include "costumes/CostumeInfo.h"
 #include "costumes/ItemManager.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/Button.h"
 #include "progression/UpgradeInfoParser.h"
-#include "screens/GameoverPanel.h"
-#include "screens/InGamePanel.h"
-#include "screens/RetryPanel.h"
-#include "screens/UIController.h"
 #include "services/AudioController.h"
 #include "services/GACenter.h"
 #include "services/GooglePlayServiceController.h"
@@ -70,25 +67,22 @@ void GameController::Start() {
 }
 
 void GameController::Update() {
-  if (outside.backButtonTick) outside.backButtonTick();
+  BattleScreens* screens = Screens();
+  if (screens) screens->BackButtonTick();
   // The run has ended once the mission panel shows, whichever way it was reached (this controller's
   // game over, or the retry offer declined or run out).
-  InGamePanel* panel = IngamePanel();
-  const bool shown = panel && panel->missionPanel && panel->missionPanel->activeInHierarchy();
+  const bool shown = screens && screens->IsMissionPanelShown();
   if (shown && !missionPanelShown_) engine::Trace::Event("game_over", {{"score", score}});
   missionPanelShown_ = shown;
 }
 
-InGamePanel* GameController::IngamePanel() const {
-  if (uiController && uiController->ingamePanel) return uiController->ingamePanel.get();
-  return RuntimeGameobject::Instance().ingamePanel.get();
-}
+BattleScreens* GameController::Screens() { return RuntimeGameobject::Instance().battleScreens.get(); }
 
 // ---- score, rage and charges --------------------------------------------------------------------------
 
 void GameController::SetScore(int value) {
   score = value;
-  if (InGamePanel* panel = IngamePanel()) panel->SetScoreText(value);
+  if (BattleScreens* screens = Screens()) screens->SetScoreText(value);
   // Only kills by a normal strike feed the rage; kills by the skill and the restart's 0 do not.
   if (value > 0 && hero && hero->status == Hero::ATTACKING) SetRageScore(RageScore() + rageWeight);
 }
@@ -111,12 +105,12 @@ void GameController::SetRageScore(float value) {
     center.rageScore = 0;
     progress = 0;
   }
-  if (InGamePanel* panel = IngamePanel()) panel->SetRageAttackProgress(progress);
+  if (BattleScreens* screens = Screens()) screens->SetRageAttackProgress(progress);
 }
 
 void GameController::SetSkillActiveInventoryCount(int value) {
   skillActiveInventoryCount = value;
-  if (InGamePanel* panel = IngamePanel()) panel->RefreshSkillInventory();
+  if (BattleScreens* screens = Screens()) screens->RefreshSkillInventory();
 }
 
 void GameController::ApplyFirstChargeRule() {
@@ -125,8 +119,7 @@ void GameController::ApplyFirstChargeRule() {
     SetSkillActiveInventoryCount(0);
   } else {
     SetSkillActiveInventoryCount(1);
-    if (InGamePanel* panel = IngamePanel(); panel && panel->skillButtonAnimator)
-      panel->skillButtonAnimator->Play("eff_button_on");
+    if (BattleScreens* screens = Screens()) screens->PlaySkillButton("eff_button_on");
   }
   SetRageScore(GameCenter::Instance().rageScore);
 }
@@ -147,8 +140,7 @@ void GameController::Restart() {
   retryCount = 0;
   missionSkillCount = 0;
   DestroyAllEnemy();
-  InGamePanel* panel = IngamePanel();
-  if (panel && panel->gameoverPanel) panel->gameoverPanel->Hide();
+  if (BattleScreens* screens = Screens()) screens->HideGameover();
   if (hero) hero->Reset(false);
   if (emitController) {
     emitController->gameObject().SetActive(true);
@@ -163,8 +155,8 @@ void GameController::Restart() {
 void GameController::Retry() {
   status = RETRY;
   DestroyAllEnemy();
-  InGamePanel* panel = IngamePanel();
-  if (panel && panel->gameoverPanel) panel->gameoverPanel->Hide();
+  BattleScreens* screens = Screens();
+  if (screens) screens->HideGameover();
   if (hero) hero->Reset(false);
   if (emitController) {
     emitController->gameObject().SetActive(true);
@@ -172,22 +164,21 @@ void GameController::Retry() {
     if (hero) hero->bLeftDirection = emitController->bLeft;
   }
   // The run goes on: the offer closes as taken, never as declined.
-  if (panel && panel->retryPanel)
-    if (RetryPanel* retry = panel->retryPanel->GetComponent<RetryPanel>()) retry->CloseForRetry();
+  if (screens) screens->CloseRetryOffer();
   if (hero) hero->PlayStartAnimation();
-  if (panel) panel->RefreshSkillInventory();
+  if (screens) screens->RefreshSkillInventory();
 }
 
 void GameController::GameOver() {
   if (emitController) emitController->gameObject().SetActive(false);
-  InGamePanel* panel = IngamePanel();
+  BattleScreens* screens = Screens();
   if (retryCount < MAX_RETRY) {
     retryCount += 1;
-    if (panel) SetActive(panel->retryPanel, true);
+    if (screens) screens->ShowRetryOffer();
     engine::Trace::Event("retry_offer", {{"score", score}});
     return;
   }
-  if (panel) SetActive(panel->missionPanel, true);
+  if (screens) screens->ShowMissionPanel();
   GameProperty& profile = GameProperty::Instance();
   profile.SetGamePlayCount(profile.GetGamePlayCount() + 1);
 }
@@ -210,7 +201,7 @@ void GameController::PrepareCostumeShop() {
 
 void GameController::PlayLetsCrush() {
   SetActive(letsCrushObject, true);
-  if (InGamePanel* panel = IngamePanel()) SetActive(panel->rootScoreText, false);
+  if (BattleScreens* screens = Screens()) screens->ShowRootScoreText(false);
 }
 
 // ---- special skill ------------------------------------------------------------------------------------
@@ -218,9 +209,9 @@ void GameController::PlayLetsCrush() {
 void GameController::SetRageMode() {
   if (hero && hero->costumeInfo) ItemManager::Instance().AddUsedSkillCode(static_cast<int64_t>(hero->costumeInfo->id));
   SetActive(rageEffectObject, true);
-  if (InGamePanel* panel = IngamePanel()) {
-    if (panel->skillButtonAnimator) panel->skillButtonAnimator->Play("eff_button_idle");
-    if (panel->rageAttackButton) panel->rageAttackButton->interactable = false;
+  if (BattleScreens* screens = Screens()) {
+    screens->PlaySkillButton("eff_button_idle");
+    screens->DisableRageAttackButton();
   }
   if (hero) hero->PlayRageAttack();
 }
@@ -284,7 +275,7 @@ void GameController::ShowAchivement() {
 }
 
 void GameController::ShowAndroidReview() {
-  if (RetryPanel::startReview) RetryPanel::startReview();
+  if (outside.startReview) outside.startReview();
 }
 
 // Signed in: the service's own screen; otherwise a notice while signing in.
@@ -294,7 +285,7 @@ void GameController::ShowGamesServiceScreen(void (GooglePlayServiceController::*
     (games.*show)();
     return;
   }
-  if (outside.showInform) outside.showInform(notice, 3.0f);
+  if (BattleScreens* screens = Screens()) screens->ShowInform(notice, 3.0f);
   games.AuthenticateAndLoaddRanking(true);
 }
 

@@ -21,7 +21,7 @@ class Hero;
 class UIController;
 class EmitController;
 class MainCamera;
-class InGamePanel;
+class BattleScreens;
 
 class GameController : public engine::Component {
  public:
@@ -52,7 +52,7 @@ class GameController : public engine::Component {
   void PlayLetsCrush();
   void ShowLeaderboard();
   void ShowAchivement();
-  // The in-app review flow (RetryPanel::startReview until the review service exists).
+  // The in-app review flow (outside.startReview until the review service exists).
   void ShowAndroidReview();
 
   int Score() const { return score; }
@@ -65,8 +65,8 @@ class GameController : public engine::Component {
   int SkillActiveInventoryCount() const { return skillActiveInventoryCount; }
   void SetSkillActiveInventoryCount(int value);
 
-  // The in-game panel (through the screens' controller, else the registry); null without screens.
-  InGamePanel* IngamePanel() const;
+  // The run's screens (RuntimeGameobject.battleScreens); null without screens.
+  static BattleScreens* Screens();
 
   engine::Ref<Hero> hero;
   engine::Ref<UIController> uiController;
@@ -87,21 +87,19 @@ class GameController : public engine::Component {
   // Screens and services of later features that the controller calls. Each holds the honest minimum
   // until its feature lands and points it at the real operation.
   struct Outside {
-    // BackButtonController.Tick, every frame.
-    std::function<void()> backButtonTick;
     // AttendanceController.CheckShowingDiary, before the first frame.
     std::function<void()> checkShowingDiary;
     // AdMobController.PreLoadAtWifi, before the first frame.
     std::function<void()> preLoadAtWifi;
     // Creates the in-app review manager (reviewManager), before the first frame.
     std::function<void()> createReviewManager;
+    // The in-app review flow; nothing happens until the review service exists.
+    std::function<void()> startReview;
     // BoostController.bBoost: no boost runs until the boost exists.
     std::function<bool()> isBoost;
     // AdMobRewardADController.Show(RETRY_GAME). Until the ads exist no advertisement is ever ready, and
     // the player gets the notice a rewarded advertisement that is not ready gives.
     std::function<void()> showRetryAd;
-    // InformPanel.Show(text, seconds) on the screens' notice panel (UIController.informPanel).
-    std::function<void(const std::string& text, float seconds)> showInform;
   };
   static inline Outside outside;
 

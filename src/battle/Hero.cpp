@@ -7,18 +7,19 @@
 #include "battle/AIEagle.h"
 #include "battle/AIMole.h"
 #include "battle/Background.h"
+#include "battle/BattleScreens.h"
 #include "battle/CameraShake.h"
 #include "battle/EmitController.h"
 #include "battle/Extensions.h"
 #include "battle/HeroProxy.h"
 #include "battle/PrefebsController.h"
 #include "battle/Projectile.h"
-#include "battle/RuntimeGameobject.h"
 #include "battle/Tags.h"
 #include "costumes/CostumeInfo.h"
 #include "costumes/CostumeInfoParser.h"
 #include "data/AssetBundleCenter.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Input.h"
@@ -31,7 +32,6 @@
 #include "platform/services/Application.h"
 #include "platform/ui/Button.h"
 #include "progression/UpgradeInfoParser.h"
-#include "screens/InGamePanel.h"
 #include "services/GACenter.h"
 
 namespace Kelvaran {
@@ -230,9 +230,7 @@ void Hero::OnDead(const std::string& deadAnimation, bool bLeft, const std::strin
     // A lethal hit during the skill does not kill; the next hit after it does.
     if (status == DEAD || status == RAGING) return;
     TurnAvatar(bLeft);
-    if (GameController* game = Game())
-      if (InGamePanel* panel = game->IngamePanel(); panel && panel->rageAttackButton)
-        panel->rageAttackButton->interactable = false;
+    if (BattleScreens* screens = GameController::Screens()) screens->DisableRageAttackButton();
     status = DEAD;
     if (animator) animator->Play(deadAnimation);
     Invoke([this] { GameOver(); }, GAME_OVER_DELAY);

@@ -1,7 +1,7 @@
 #include "battle/HeroProxy.h"
 
 #include "battle/Hero.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 
 namespace Kelvaran {
 namespace {

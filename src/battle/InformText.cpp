@@ -1,6 +1,6 @@
 #include "battle/InformText.h"
 
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/anim/Sequence.h"
 #include "platform/ui/Text.h"
 

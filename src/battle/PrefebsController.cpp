@@ -1,6 +1,6 @@
 #include "battle/PrefebsController.h"
 
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 
 namespace Kelvaran {
 

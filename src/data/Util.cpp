@@ -7,10 +7,8 @@
 #include <locale>
 #include <stdexcept>
 
-#include "battle/RuntimeGameobject.h"
 #include "data/GameProperty.h"
 #include "platform/services/Localization.h"
-#include "services/AudioController.h"
 
 namespace Kelvaran {
 namespace {
@@ -94,8 +92,6 @@ const std::string& GroupSeparator() {
   return separator;
 }
 }  // namespace
-
-AudioController* Util::GetAudioController() { return RuntimeGameobject::Instance().audioController.get(); }
 
 std::string Util::ToFormattedThousands(long long val) {
   const unsigned long long magnitude =

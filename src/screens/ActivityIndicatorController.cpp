@@ -1,6 +1,6 @@
 #include "screens/ActivityIndicatorController.h"
 
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Time.h"
 #include "screens/ActivityIndicatorView.h"
 #include "screens/UIController.h"

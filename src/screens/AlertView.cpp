@@ -8,6 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "screens/KelvaranButton.h"
+#include "screens/Palette.h"
 
 namespace Kelvaran {
 
@@ -24,7 +25,6 @@ void AlertView::cancelButtonClicked() {
 void AlertView::Hide() { gameObject().SetActive(false); }
 
 namespace {
-using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 namespace ui = engine::ui;
@@ -76,11 +76,11 @@ void BuildAlert(GameObject& root, const engine::Template&) {
   // The dim takes every press, so nothing under a showing alert can be touched.
   auto& dim = Stretch(root, "dim").AddComponent<ui::Image>();
   dim.SetSprite("ui_dim");
-  dim.SetColor(Color{0, 0, 0, 0.6f});
+  dim.SetColor(Palette::dim);
   GameObject& box = Rect(root, "box", {0, 0}, {920, 640});
   auto& back = box.AddComponent<ui::Image>();
   back.SetSprite("ui_button");
-  back.SetColor(Color{0.16f, 0.17f, 0.24f, 1});
+  back.SetColor(Palette::alertBox);
   auto& title = Label(Rect(box, "titleText", {0, 110}, {820, 320}), "", 58);
   view.titleText = &title;
 

@@ -1,6 +1,6 @@
 #include "screens/BackButtonController.h"
 
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Input.h"
 #include "screens/ActivityIndicatorController.h"
 #include "screens/AlertViewController.h"
@@ -10,12 +10,7 @@
 
 namespace Kelvaran {
 namespace {
-// The screens' in-game panel, else the registered one.
-InGamePanel* IngamePanel() {
-  auto& registry = RuntimeGameobject::Instance();
-  if (const UIController* ui = registry.uiController.get(); ui && ui->ingamePanel) return ui->ingamePanel.get();
-  return registry.ingamePanel.get();
-}
+InGamePanel* IngamePanel() { return InGamePanel::Current(); }
 
 bool Showing(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
 }  // namespace

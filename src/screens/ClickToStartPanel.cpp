@@ -1,7 +1,7 @@
 #include "screens/ClickToStartPanel.h"
 
 #include "battle/GameController.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 
 namespace Kelvaran {
 

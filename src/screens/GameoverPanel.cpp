@@ -5,24 +5,23 @@
 #include "battle/GameCenter.h"
 #include "battle/GameController.h"
 #include "battle/MainCamera.h"
-#include "battle/RuntimeGameobject.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/ui/Text.h"
 #include "screens/InGamePanel.h"
-#include "screens/WelcomeShare.h"
 #include "screens/NumberCounter.h"
+#include "screens/Palette.h"
+#include "screens/WelcomeShare.h"
 #include "services/GACenter.h"
+#include "services/GooglePlayServiceController.h"
 
 namespace Kelvaran {
 namespace {
 GameController* Game() { return RuntimeGameobject::Instance().gameController.get(); }
 
-InGamePanel* Ingame() {
-  GameController* game = Game();
-  return game ? game->IngamePanel() : RuntimeGameobject::Instance().ingamePanel.get();
-}
+InGamePanel* Ingame() { return InGamePanel::Current(); }
 }  // namespace
 
 void GameoverPanel::SetBlur(bool enabled) {
@@ -69,14 +68,14 @@ void GameoverPanel::Show() {
   if (record) {
     profile.SetBestScore(score_);
     analytics.LogEvent(GACenter::CATEGORY::GAME, "best_record");
-    if (outside.checkAchievementForScore) outside.checkAchievementForScore(score_);
+    GooglePlayServiceController::Instance().CheckAchivementForCombo(score_);
   }
-  if (scoreText) scoreText->SetColor(record ? engine::Color::yellow() : engine::Color::white());
+  if (scoreText) scoreText->SetColor(record ? Palette::recordScore : engine::Color::white());
   if (newReword) newReword->SetActive(record);
   profile.AddTotalScore(score_);
   analytics.LogEventWithValue(GACenter::CATEGORY::GAME, "gameover", "score", score_);
   if (bestScoreText) bestScoreText->SetText(std::to_string(profile.GetBestScore()));
-  if (outside.reportScore) outside.reportScore(score_);
+  GooglePlayServiceController::Instance().RecordScore(score_);
   Invoke([this] { StartScoreCounter(); }, COUNTER_DELAY);
 }
 

@@ -34,14 +34,6 @@ class GameoverPanel : public BackButtonSupport {
   static constexpr float COUNTER_DELAY = 0.2f;
   static constexpr float COUNT_DURATION = 0.3f;
 
-  // The games service's score reports, which are not built yet: the achievement check of a new best
-  // score and the leaderboard report of every run.
-  struct Outside {
-    std::function<void(int score)> checkAchievementForScore;
-    std::function<void(int score)> reportScore;
-  };
-  static inline Outside outside;
-
  protected:
   void OnEnable() override;
   void OnDisable() override;

@@ -2,10 +2,10 @@
 
 #include "battle/GameController.h"
 #include "battle/Hero.h"
-#include "battle/RuntimeGameobject.h"
 #include "costumes/CostumeInfo.h"
 #include "data/AssetBundleCenter.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Scene.h"
 #include "platform/anim/Animator.h"
@@ -13,13 +13,72 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/BackButtonController.h"
+#include "screens/GameoverPanel.h"
+#include "screens/InformPanel.h"
+#include "screens/RetryPanel.h"
 #include "screens/TutorialPanel.h"
 #include "screens/UIController.h"
 #include "services/AudioController.h"
 
 namespace Kelvaran {
 
-void InGamePanel::Awake() { RuntimeGameobject::Instance().ingamePanel = this; }
+void InGamePanel::Awake() {
+  auto& registry = RuntimeGameobject::Instance();
+  registry.ingamePanel = this;
+  // A live screens' controller registers the panel it holds, which comes first.
+  if (!registry.battleScreens || !registry.uiController) registry.battleScreens = this;
+}
+
+InGamePanel* InGamePanel::Current() {
+  auto& registry = RuntimeGameobject::Instance();
+  const GameController* game = registry.gameController.get();
+  for (const UIController* ui : {game ? game->uiController.get() : nullptr, registry.uiController.get()})
+    if (ui && ui->ingamePanel) return ui->ingamePanel.get();
+  return registry.ingamePanel.get();
+}
+
+namespace {
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+  if (object) object->SetActive(active);
+}
+}  // namespace
+
+void InGamePanel::ShowIngamePanel() { gameObject().SetActive(true); }
+
+void InGamePanel::PlaySkillButton(const char* state) {
+  if (skillButtonAnimator) skillButtonAnimator->Play(state);
+}
+
+void InGamePanel::DisableRageAttackButton() {
+  if (rageAttackButton) rageAttackButton->interactable = false;
+}
+
+void InGamePanel::ShowRootScoreText(bool shown) { SetActive(rootScoreText, shown); }
+
+void InGamePanel::ShowRetryOffer() { SetActive(retryPanel, true); }
+
+void InGamePanel::CloseRetryOffer() {
+  if (retryPanel)
+    if (RetryPanel* retry = retryPanel->GetComponent<RetryPanel>()) retry->CloseForRetry();
+}
+
+void InGamePanel::ShowMissionPanel() { SetActive(missionPanel, true); }
+
+bool InGamePanel::IsMissionPanelShown() const { return missionPanel && missionPanel->activeInHierarchy(); }
+
+void InGamePanel::HideGameover() {
+  if (gameoverPanel) gameoverPanel->Hide();
+}
+
+void InGamePanel::ShowInform(const std::string& text, float seconds) {
+  if (UIController* ui = RuntimeGameobject::Instance().uiController.get(); ui && ui->informPanel)
+    ui->informPanel->Show(text, seconds);
+}
+
+void InGamePanel::BackButtonTick() {
+  if (RuntimeGameobject::Instance().uiController) BackButtonController::Instance().Tick();
+}
 
 void InGamePanel::Start() {
   if (GameProperty::Instance().GetDidShowTutorial()) return;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleScreens.h"
 #include "screens/ScreenPanel.h"
 
 namespace engine {
@@ -22,11 +23,29 @@ class GameController;
 class GameoverPanel;
 class PausePanel;
 
-class InGamePanel : public ScreenPanel {
+class InGamePanel : public ScreenPanel, public BattleScreens {
  public:
-  void SetScoreText(int socre);
-  void SetRageAttackProgress(float progress);
-  void RefreshSkillInventory();
+  // The screens' controller's panel, else the registered one; null without screens.
+  static InGamePanel* Current();
+
+  void SetScoreText(int socre) override;
+  void SetRageAttackProgress(float progress) override;
+  void RefreshSkillInventory() override;
+
+  // BattleScreens
+  void ShowIngamePanel() override;
+  void PlaySkillButton(const char* state) override;
+  void DisableRageAttackButton() override;
+  void ShowRootScoreText(bool shown) override;
+  void ShowRetryOffer() override;
+  void CloseRetryOffer() override;
+  void ShowMissionPanel() override;
+  bool IsMissionPanelShown() const override;
+  void HideGameover() override;
+  // On the screens' controller's notice panel; nothing without a controller.
+  void ShowInform(const std::string& text, float seconds) override;
+  // BackButtonController.Tick while a screens' controller is live.
+  void BackButtonTick() override;
 
   engine::Ref<engine::ui::Text> scoreText;
   engine::Ref<engine::Animator> scoreTextAnimator;  // the score text's own animator ("count")

@@ -1,7 +1,7 @@
 #include "screens/MissionPanel.h"
 
 #include "battle/GameController.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "screens/GameoverPanel.h"
 #include "screens/InGamePanel.h"
 
@@ -9,8 +9,7 @@ namespace Kelvaran {
 
 void MissionPanel::NextButtonAction() {
   gameObject().SetActive(false);
-  auto& registry = RuntimeGameobject::Instance();
-  InGamePanel* panel = registry.gameController ? registry.gameController->IngamePanel() : registry.ingamePanel.get();
+  InGamePanel* panel = InGamePanel::Current();
   if (panel && panel->gameoverPanel) panel->gameoverPanel->Show();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "screens/Palette.h"
 
 namespace Kelvaran {
 
@@ -24,7 +25,7 @@ void PageView::ShowPage(int page) {
   for (size_t i = 0; i < pages.size(); ++i)
     if (pages[i]) pages[i]->SetActive(static_cast<int>(i) == page);
   for (size_t i = 0; i < dots.size(); ++i)
-    if (dots[i]) dots[i]->SetColor(static_cast<int>(i) == page ? engine::Color::white() : engine::Color{1, 1, 1, 0.3f});
+    if (dots[i]) dots[i]->SetColor(static_cast<int>(i) == page ? Palette::pageDotShown : Palette::pageDotIdle);
   const bool last = page + 1 >= static_cast<int>(pages.size());
   if (nextLabel) nextLabel->SetText(last ? finishText : nextText);
 }

@@ -1,7 +1,7 @@
 #include "screens/RatePanel.h"
 
 #include "battle/GameController.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "services/GACenter.h"
 
 namespace Kelvaran {

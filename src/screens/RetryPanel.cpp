@@ -4,8 +4,8 @@
 
 #include "battle/GameController.h"
 #include "battle/MainCamera.h"
-#include "battle/RuntimeGameobject.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -95,7 +95,7 @@ void RetryPanel::BackAction() {
   if (didBuyRetryTicket) return;
   gameObject().SetActive(false);
   GameController* game = Game();
-  InGamePanel* panel = game ? game->IngamePanel() : RuntimeGameobject::Instance().ingamePanel.get();
+  InGamePanel* panel = InGamePanel::Current();
   if (panel && panel->missionPanel) panel->missionPanel->SetActive(true);
   GameProperty::Instance().AddGamePlayCount();
   ApplyReviewRule(game ? game->Score() : 0);

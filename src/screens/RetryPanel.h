@@ -43,10 +43,6 @@ class RetryPanel : public BackButtonSupport {
   bool pauseElaspTime = false;
   bool didBuyRetryTicket = false;
 
-  // The in-app review flow, which is not built yet: until it is, the rule only records and logs.
-  // GameController::ShowAndroidReview is the one caller.
-  static inline std::function<void()> startReview;
-
  protected:
   void OnEnable() override;
   void OnDisable() override;

@@ -1,7 +1,7 @@
 #include "screens/SettingPanel.h"
 
 #include "battle/GameController.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "screens/AudioSwitches.h"
 #include "services/GACenter.h"
 

@@ -1,8 +1,8 @@
 #include "screens/TutorialPanel.h"
 
 #include "battle/Hero.h"
-#include "battle/RuntimeGameobject.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Time.h"
 #include "screens/InGamePanel.h"
 #include "screens/UIController.h"
@@ -11,9 +11,7 @@ namespace Kelvaran {
 namespace {
 // A run is on screen while the in-game panel shows.
 bool InRun() {
-  auto& registry = RuntimeGameobject::Instance();
-  const UIController* ui = registry.uiController.get();
-  const InGamePanel* ingame = ui && ui->ingamePanel ? ui->ingamePanel.get() : registry.ingamePanel.get();
+  const InGamePanel* ingame = InGamePanel::Current();
   return ingame && ingame->gameObject().activeInHierarchy();
 }
 }  // namespace

@@ -5,9 +5,9 @@
 #include "battle/GameController.h"
 #include "battle/Hero.h"
 #include "battle/PrefebsController.h"
-#include "battle/RuntimeGameobject.h"
 #include "data/GameProperty.h"
 #include "data/Util.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
@@ -41,18 +41,14 @@ void UIController::Awake() {
   GameProperty::Instance().refreshRubiText = [self] {
     if (self) self->RefreshRubiText();
   };
-  GameController::outside.backButtonTick = [] { BackButtonController::Instance().Tick(); };
-  GameController::outside.showInform = [self](const std::string& text, float seconds) {
-    if (self && self->informPanel) self->informPanel->Show(text, seconds);
-  };
+  // The battle reaches the run's screens through the panel this holds, hidden as it starts.
+  if (ingamePanel) RuntimeGameobject::Instance().battleScreens = ingamePanel;
   engine::StateDump::Register(kDumpSection, [self] { return self ? self->DumpState() : nlohmann::json::object(); });
 }
 
 void UIController::OnDestroy() {
   if (!IsCurrent()) return;
   GameProperty::Instance().refreshRubiText = nullptr;
-  GameController::outside.backButtonTick = nullptr;
-  GameController::outside.showInform = nullptr;
   engine::StateDump::Unregister(kDumpSection);
 }
 

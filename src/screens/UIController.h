@@ -1,7 +1,7 @@
 // The screens' controller: holds the top-level panels, sets the screens' start-up state (the cover
 // fades away, the main screen shows), refreshes every ruby text and ticks the activity indicator.
 //
-// At creation it applies the stored language and installs the battle's back-key step and notices.
+// At creation it applies the stored language and registers its in-game panel as the battle's screens.
 // State dump section "screens": the open panels, the back stack (top last) and the time scale.
 #pragma once
 #include <string>

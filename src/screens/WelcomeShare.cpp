@@ -1,6 +1,6 @@
 #include "screens/WelcomeShare.h"
 
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/services/Settings.h"
 #include "platform/services/ShareSheet.h"
 #include "screens/InformPanel.h"

@@ -1,12 +1,16 @@
 #include "services/AudioController.h"
 
 #include "battle/GameController.h"
-#include "battle/RuntimeGameobject.h"
 #include "data/GameProperty.h"
+#include "data/Util.h"
+#include "game/RuntimeGameobject.h"
 
 namespace Kelvaran {
 
 void AudioController::Awake() { RuntimeGameobject::Instance().audioController = this; }
+
+// Util's look-up is defined beside what it finds, so the data layer does not depend on the scene registry.
+AudioController* Util::GetAudioController() { return RuntimeGameobject::Instance().audioController.get(); }
 
 void AudioController::PlaySound(const Source& audioSource) {
   if (audioSource && GameProperty::Instance().GetSoundOn()) audioSource->Play();

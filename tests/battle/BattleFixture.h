@@ -25,11 +25,11 @@
 #include "battle/HeroProxy.h"
 #include "battle/PrefebsController.h"
 #include "battle/Projectile.h"
-#include "battle/RuntimeGameobject.h"
 #include "battle/Tags.h"
 #include "costumes/CostumeInfoParser.h"
 #include "costumes/ItemManager.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/Engine.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
@@ -43,6 +43,7 @@
 #include "platform/ui/Button.h"
 #include "screens/InGamePanel.h"
 #include "screens/RetryPanel.h"
+#include "support/ProcessState.h"
 
 namespace battle_test {
 
@@ -223,7 +224,7 @@ inline void AddTestCostumes() {
 class BattleFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
+    testsupport::ResetProcessState();
     std::string pattern = (std::filesystem::temp_directory_path() / "zorblast-battle-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dataDir_ = pattern;
@@ -244,11 +245,10 @@ class BattleFixture : public ::testing::Test {
     center.delayChangeLV = 1.0f;
     center.delayBomber = 0.1f;
     center.wavePattern = nlohmann::json::parse(R"([[[{"count": 3, "id": 0, "term": 1.0}]]])");
-    GameController::outside = {};
     Hero::startSpecialSkill = nullptr;
   }
   void TearDown() override {
-    engine::Engine::Reset();
+    testsupport::ResetProcessState();
     engine::Trace::SetListener(nullptr);
     engine::PlayerPrefs::Close();
     std::error_code ec;

@@ -7,6 +7,7 @@
 #include "battle/BezierController.h"
 #include "battle/EnemyInfoParser.h"
 #include "battle/Extensions.h"
+#include "data/CsvTable.h"
 
 namespace battle_test {
 namespace {
@@ -233,6 +234,17 @@ TEST_F(Enemies, TheEnemyTableNamesTheSixTemplateIds) {
   for (int id = 0; id < WavePattern::KIND_COUNT; ++id) EXPECT_NE(EnemyInfoParser::Instance().GetEnemyInfoByID(id), nullptr) << id;
   EXPECT_EQ(EnemyInfoParser::Instance().GetEnemyInfoByID(WavePattern::KIND_COUNT), nullptr);
   EXPECT_EQ(EnemyInfoParser::Instance().infoDic.size(), static_cast<size_t>(WavePattern::KIND_COUNT));
+}
+
+// The templates are the one source of what an enemy acts on: the table names the kinds and carries none
+// of the values the templates set.
+TEST_F(Enemies, TheEnemyTableHoldsNoValueTheTemplatesSet) {
+  const CsvTable table = CsvTable::Load("EnemyInfo");
+  std::vector<std::string> header;
+  for (const auto& column : table.grid()) header.push_back(column[0].value_or(""));  // grid is [column][row]
+  for (const char* tuning : {"attackRange", "speed", "coinDropProbability", "heroDeadAnimationName"})
+    EXPECT_EQ(std::find(header.begin(), header.end(), tuning), header.end()) << tuning;
+  EXPECT_NE(std::find(header.begin(), header.end(), "kind"), header.end());
 }
 
 TEST_F(Enemies, ExtensionsSetOneCoordinateAndClearChildren) {

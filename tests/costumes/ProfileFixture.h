@@ -10,13 +10,14 @@
 #include "platform/Engine.h"
 #include "platform/services/Application.h"
 #include "platform/store/PlayerPrefs.h"
+#include "support/ProcessState.h"
 
 namespace zorblast_test {
 
 class ProfileFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
+    testsupport::ResetProcessState();
     std::string pattern = (std::filesystem::temp_directory_path() / "zorblast-profile-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dataDir_ = pattern;
@@ -25,7 +26,7 @@ class ProfileFixture : public ::testing::Test {
     engine::PlayerPrefs::Open(dataDir_ + "/profile.db");
   }
   void TearDown() override {
-    engine::Engine::Reset();
+    testsupport::ResetProcessState();
     engine::PlayerPrefs::Close();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);

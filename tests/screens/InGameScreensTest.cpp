@@ -6,10 +6,10 @@
 
 #include "battle/GameController.h"
 #include "battle/Hero.h"
-#include "battle/RuntimeGameobject.h"
 #include "costumes/CostumeInfo.h"
 #include "costumes/ProfileFixture.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Scene.h"
@@ -155,6 +155,7 @@ class RetryOffer : public InGameScreens {
     ingame.SetActive(false);
     ingamePanel = &ingame.AddComponent<InGamePanel>();
     RuntimeGameobject::Instance().ingamePanel = ingamePanel;
+    RuntimeGameobject::Instance().battleScreens = ingamePanel;  // hidden, so it has not registered itself
     ingamePanel->missionPanel = &engine::Scene::Active().Create("mission");
     ingamePanel->missionPanel->SetActive(false);
     auto& offer = engine::Scene::Active().Create("retry");

@@ -15,24 +15,23 @@
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/Application.h"
+#include "support/ProcessState.h"
 
 namespace services_test {
 
 class ServicesFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
+    testsupport::ResetProcessState();
     engine::MainThreadDispatcher::SetDeterministic(true);
-    engine::AnalyticsService::ResetForTests();
     std::string pattern = (std::filesystem::temp_directory_path() / "zorblast-services-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dataDir_ = pattern;
     engine::Application::SetPersistentDataPath(dataDir_);
   }
   void TearDown() override {
-    engine::Engine::Reset();
+    testsupport::ResetProcessState();
     engine::MainThreadDispatcher::SetDeterministic(false);
-    engine::AnalyticsService::ResetForTests();
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
   }

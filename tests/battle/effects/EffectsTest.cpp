@@ -7,7 +7,7 @@
 #include "battle/EmitController.h"
 #include "battle/GaugeController.h"
 #include "battle/InformText.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
@@ -213,6 +213,7 @@ TEST_F(Effects, AnimationEventsSwitchTheEmitterOnAndRemoveEffects) {
   panelObject.SetActive(false);
   auto& panel = panelObject.AddComponent<InGamePanel>();
   registry.ingamePanel = &panel;
+  registry.battleScreens = &panel;  // hidden, so it has not registered itself
   panel.rootScoreText = &Create("score");
   panel.rootScoreText->SetActive(false);
 

@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/GameController.h"
-#include "battle/RuntimeGameobject.h"
 #include "costumes/ProfileFixture.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
@@ -48,7 +48,6 @@ class ScreensFixture : public ProfileFixture {
   void TearDown() override {
     ProfileFixture::TearDown();
     Kelvaran::BackButtonController::Instance().Clear();
-    Kelvaran::GameController::outside = {};
     engine::Trace::SetListener(nullptr);
   }
 

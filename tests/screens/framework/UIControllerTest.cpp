@@ -2,6 +2,8 @@
 // the dump section that belong to the newest controller only.
 #include <gtest/gtest.h>
 
+#include "battle/BattleScreens.h"
+#include "battle/GameController.h"
 #include "battle/Hero.h"
 #include "battle/PrefebsController.h"
 #include "data/GameProperty.h"
@@ -66,19 +68,18 @@ TEST_F(ScreenController, BuyingACostumeSoundsAndPutsTheEffectOverTheHerosHead) {
   EXPECT_FLOAT_EQ(placed.position().y, 3.7f);
 }
 
-TEST_F(ScreenController, HooksAndDumpBelongToTheLiveController) {
+TEST_F(ScreenController, TheBattlesScreensAndTheDumpBelongToTheLiveController) {
   BuildScreens();
-  ASSERT_TRUE(GameController::outside.backButtonTick);
-  ASSERT_TRUE(GameController::outside.showInform);
-  GameController::outside.showInform("Preparing...", 1.5f);
+  BattleScreens* screens = GameController::Screens();
+  ASSERT_EQ(screens, static_cast<BattleScreens*>(ingame)) << "the panel the controller holds, though hidden";
+  screens->ShowInform("Preparing...", 1.5f);
   EXPECT_TRUE(ui->informPanel->gameObject().activeSelf());
   EXPECT_EQ(ui->informPanel->informText->text(), "Preparing...");
   EXPECT_TRUE(engine::StateDump::Collect().contains("screens"));
 
   engine::Destroy(&ui->gameObject());
   Frames(1);
-  EXPECT_FALSE(GameController::outside.backButtonTick);
-  EXPECT_FALSE(GameController::outside.showInform);
+  EXPECT_EQ(GameController::Screens(), nullptr) << "the battle goes on without screens";
   EXPECT_FALSE(GameProperty::Instance().refreshRubiText);
   EXPECT_FALSE(engine::StateDump::Collect().contains("screens"));
 }

@@ -41,7 +41,7 @@ TEST_F(SettingPanelTest, MarkersFollowTheStoredSwitches) {
 
 TEST_F(SettingPanelTest, RateStartsTheReviewAndBackCloses) {
   int reviews = 0;
-  Kelvaran::RetryPanel::startReview = [&reviews] { ++reviews; };
+  Kelvaran::GameController::outside.startReview = [&reviews] { ++reviews; };
   settings->gameObject().SetActive(true);
   ASSERT_EQ(Stack().back(), "SettingPanel");
   settings->MoreGameAction();

@@ -10,6 +10,7 @@
 #include "platform/core/SceneManager.h"
 #include "screens/ChargePanel.h"
 #include "screens/TextNumberCounter.h"
+#include "services/GooglePlayServiceController.h"
 
 namespace {
 using namespace Kelvaran;
@@ -22,9 +23,7 @@ TEST_F(Gameover, RecordsTheRunAndCountsItsScoreUp) {
   };
   const Case cases[] = {{100, 150, true}, {100, 100, false}, {100, 40, false}, {0, 0, false}, {0, 1234, true}};
   GameProperty& profile = GameProperty::Instance();
-  int checked = 0, reported = 0;
-  GameoverPanel::outside.checkAchievementForScore = [&checked](int) { ++checked; };
-  GameoverPanel::outside.reportScore = [&reported](int) { ++reported; };
+  GooglePlayServiceController& service = GooglePlayServiceController::Instance();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "best " << c.best << ", score " << c.score);
     profile.SetBestScore(c.best);
@@ -32,7 +31,8 @@ TEST_F(Gameover, RecordsTheRunAndCountsItsScoreUp) {
     const int games = GameCenter::Instance().gameCount;
     game->score = c.score;
     zorblast_test::TraceLines().clear();
-    checked = reported = 0;
+    service.lastCheckedCombo = -1;
+    service.lastRecordedScore = -1;
     StartRun();
 
     gameover->Show();
@@ -46,8 +46,8 @@ TEST_F(Gameover, RecordsTheRunAndCountsItsScoreUp) {
     EXPECT_EQ(gameover->newReword->activeSelf(), c.record);
     EXPECT_EQ(gameover->scoreText->color(), c.record ? engine::Color::yellow() : engine::Color::white());
     EXPECT_EQ(gameover->bestScoreText->text(), std::to_string(std::max(c.best, c.score)));
-    EXPECT_EQ(checked, c.record ? 1 : 0);
-    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(service.lastCheckedCombo, c.record ? c.score : -1) << "only a new best is checked";
+    EXPECT_EQ(service.lastRecordedScore, c.score) << "every run is recorded";
     const auto events = Events("analytics");
     ASSERT_EQ(events.size(), c.record ? 2u : 1u);
     if (c.record) {
@@ -70,7 +70,6 @@ TEST_F(Gameover, RecordsTheRunAndCountsItsScoreUp) {
     EXPECT_FALSE(gameover->newReword->activeSelf());
     EXPECT_TRUE(Stack().empty());
   }
-  GameoverPanel::outside = {};
 }
 
 TEST_F(Gameover, TheBackKeyReturnsToTheMainScreenThroughTheReload) {

@@ -66,8 +66,6 @@ class InGameFixture : public ScreensFixture {
   }
   void TearDown() override {
     Kelvaran::GACenter::Instance().passDependency = false;
-    Kelvaran::RetryPanel::startReview = {};
-    engine::AnalyticsService::ResetForTests();
     ScreensFixture::TearDown();
   }
 

@@ -130,7 +130,7 @@ TEST_F(Retry, ADeclinedOfferMayAskForAReview) {
       {1, 301, 0, 2, "SYSTEM_RATE_2"}, {1, 0, 30, 2, "SYSTEM_RATE_2"}, {2, 5000, 5000, 2, nullptr},
   };
   int reviews = 0;
-  RetryPanel::startReview = [&reviews] { ++reviews; };
+  GameController::outside.startReview = [&reviews] { ++reviews; };
   GameProperty& profile = GameProperty::Instance();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.prompts << " prompts, total " << c.total << ", score " << c.score);

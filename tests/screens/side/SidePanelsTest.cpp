@@ -35,9 +35,7 @@ class SidePanels : public zorblast_test::ScreensFixture {
   }
   void TearDown() override {
     engine::Settings::LoadFromText("{}");
-    RetryPanel::startReview = {};
     GACenter::Instance().passDependency = false;
-    engine::AnalyticsService::ResetForTests();
     engine::Application::ResetForTests();
     ScreensFixture::TearDown();
   }
@@ -145,7 +143,7 @@ TEST_F(SidePanels, QuitGameAsksToQuitThenReportsTheRunsPlayed) {
 
 TEST_F(SidePanels, RateStartsTheReviewLaterDoesNotAndBothClose) {
   int reviews = 0;
-  RetryPanel::startReview = [&reviews] { ++reviews; };
+  GameController::outside.startReview = [&reviews] { ++reviews; };
   struct Case {
     const char* name;
     void (RatePanel::*press)();

@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/GameController.h"
-#include "battle/RuntimeGameobject.h"
 #include "costumes/ProfileFixture.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
 #include "platform/media/AudioSource.h"

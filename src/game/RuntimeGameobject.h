@@ -17,6 +17,7 @@ class InGamePanel;
 class AudioController;
 class InformText;
 class BoostController;
+class BattleScreens;
 
 class RuntimeGameobject : public Singleton<RuntimeGameobject> {
  public:
@@ -31,6 +32,8 @@ class RuntimeGameobject : public Singleton<RuntimeGameobject> {
   engine::Ref<AudioController> audioController;
   engine::Ref<InformText> informText;
   engine::Ref<BoostController> boostController;
+  // The screens of a run as the battle sees them (battle/BattleScreens.h).
+  engine::Ref<BattleScreens> battleScreens;
 };
 
 }  // namespace Kelvaran
