@@ -8,7 +8,7 @@
 #include "battle/EmitController.h"
 #include "battle/GameCenter.h"
 #include "battle/Hero.h"
-#include "battle/RuntimeGameobject.h"
+#include "game/RuntimeGameobject.h"
 #include "data/Singleton.h"
 #include "platform/Engine.h"
 #include "platform/core/GameObject.h"
