@@ -4,6 +4,7 @@
 #include "data/Util.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/VerticalLayoutGroup.h"
@@ -18,6 +19,7 @@
 #include "screens/SocialSharePanel.h"
 #include "screens/UIController.h"
 #include "screens/UpcomingPanel.h"
+#include "startup/CouponPanel.h"
 
 namespace scenes {
 using namespace engine;
@@ -72,6 +74,28 @@ UpcomingPanel& BuildUpcoming(GameObject& canvas, const std::string& name, const 
   panel.ingamePanel = home->ingamePanelObject;
   panel.gameoverPanel = home->gameoverPanelObject;
   return panel;
+}
+
+// The coupon entry: a text field for the code, the submit button, the close control.
+void BuildCouponPanel(GameObject& canvas, const std::shared_ptr<HomeScreens>& home) {
+  auto& panel = Screen<CouponPanel>(canvas, "CouponPanel");
+  GameObject& window = UiWindow(panel.gameObject(), {900, 760}, T("ui_coupon"));
+  GameObject& entry = UiRect(window, "CouponInputField", {0.5f, 0.5f}, {0, 40}, {720, 150});
+  UiImage(entry, "ui_button", Color{0.12f, 0.09f, 0.25f, 1});
+  auto& field = entry.AddComponent<ui::InputField>();
+  field.characterLimit = 32;
+  auto& hint = UiText(UiStretch(entry, "placeholder"), T("ui_coupon_hint"), 48, Color{1, 1, 1, 0.45f});
+  hint.raycastTarget = false;
+  auto& typed = UiText(UiStretch(entry, "text"), "", 56);
+  typed.raycastTarget = false;
+  field.textComponent = &typed;
+  field.placeholder = &hint;
+  panel.inputField = &field;
+  panel.submitButton = &UiButton(window, "CouponSubmitButton", T("ui_submit"), {0.5f, 0}, {0, 80}, {420, 150},
+                                 [&panel] { panel.VerifyCoupon(); });
+  panel.submitButton->interactable = false;
+  UiCloseButton(window, "CouponCloseButton", [&panel] { panel.BackAction(); });
+  home->couponPanel = &panel.gameObject();
 }
 
 void BuildLanguagePanel(GameObject& canvas, const std::shared_ptr<HomeScreens>& home) {
@@ -258,7 +282,7 @@ void BuildHomePanels(GameObject& canvas, UIController& ui, const std::shared_ptr
   home->costumePanel = &BuildUpcoming(canvas, "CostumePanel", T("ui_costumes"), home);
   home->upgradePanel = &BuildUpcoming(canvas, "UpgradePanel", T("ui_upgrade"), home);
   BuildSettings(canvas, home);
-  home->couponPanel = &BuildUpcoming(canvas, "CouponPanel", T("ui_coupon"), home).gameObject();
+  BuildCouponPanel(canvas, home);
   BuildLanguagePanel(canvas, home);
   BuildSidePanels(canvas, home);
   panel.recommandAppsPanel = home->recommandAppsPanel;

@@ -10,6 +10,7 @@
 #include "scenes/SceneKit.h"
 #include "screens/KelvaranCanvasAspectRatio.h"
 #include "startup/IntroScene.h"
+#include "startup/ServerConfigCenter.h"
 
 namespace scenes {
 
@@ -65,6 +66,9 @@ void BuildLoadingScene(engine::Scene& scene) {
     if (introRef) introRef->LoadMainScene();
   });
   tap.SetActive(false);
+
+  // Asks for the configuration before its first frame and stays for the coupons of the main scene.
+  scene.Create("ServerConfigCenter").AddComponent<Kelvaran::ServerConfigCenter>();
 }
 
 }  // namespace scenes
