@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/net/HttpClient.h"
+
 namespace app {
 namespace {
 // Longer than any test or soak run; an endless limit is a typo, not a wish.
@@ -70,7 +72,8 @@ std::string HelpText() {
   --seed N             seed of the random generator (default 1)
   --frames N           stop after N frames
   --seconds T          stop after T seconds of real (simulated, in headless runs) time
-  --server URL|none    configuration server base address; none runs offline
+  --server URL|none    configuration server base address, http://HOST[:PORT] or https://HOST[:PORT]
+                       (default: server.baseUrl of settings.json); none plays offline, no request
   --script FILE        timed input, one command per line:
                          <seconds> tap left|right | tap <x> <y>  (pixels, origin top-left)
                          <seconds> button <ObjectName>
@@ -144,6 +147,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& o, s
       }
     } else if (a == "--server") {
       if (!value(i, a, o.server)) return ParseResult::kError;
+      while (o.server.size() > 1 && o.server.back() == '/') o.server.pop_back();
+      if (o.server != "none" && !engine::net::HttpClient::IsValidBase(o.server))
+        return error = "--server needs none or http://HOST[:PORT] or https://HOST[:PORT], not '" + args[i] + "'",
+               ParseResult::kError;
     } else if (a == "--script") {
       if (!value(i, a, o.scriptPath)) return ParseResult::kError;
       std::error_code ec;

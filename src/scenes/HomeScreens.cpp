@@ -2,12 +2,14 @@
 
 #include "battle/GameController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "scenes/LayoutBinder.h"
 #include "scenes/SidePanels.h"
 #include "screens/MainPanel.h"
 #include "screens/UIController.h"
 #include "screens/UpcomingPanel.h"
+#include "startup/CouponPanel.h"
 
 namespace scenes {
 using namespace engine;
@@ -67,12 +69,32 @@ std::shared_ptr<HomeScreens> BuildMainPanel(GameObject& canvas, UIController& ui
   return home;
 }
 
+namespace {
+
+// The entry field is engine behaviour on the layout's rect; its two texts come from the layout.
+void BuildCouponPanel(GameObject& canvas, const std::shared_ptr<HomeScreens>& home) {
+  LayoutBinder view("coupon", canvas);
+  auto& panel = view.Object("CouponPanel").AddComponent<CouponPanel>();
+  auto& field = view.Object("CouponInputField").AddComponent<ui::InputField>();
+  field.characterLimit = 32;
+  field.textComponent = &view.Text("CouponInputField/text");
+  field.placeholder = &view.Text("CouponInputField/placeholder");
+  panel.inputField = &field;
+  panel.submitButton = &view.OnClick("CouponSubmitButton", [&panel] { panel.VerifyCoupon(); });
+  panel.submitButton->interactable = false;
+  view.OnClick("CouponCloseButton", [&panel] { panel.BackAction(); });
+  home->couponPanel = &panel.gameObject();
+  view.Finish();
+}
+
+}  // namespace
+
 void BuildHomePanels(GameObject& canvas, UIController& ui, const std::shared_ptr<HomeScreens>& home) {
   MainPanel& panel = *ui.mainPanel;
   home->costumePanel = &BuildUpcoming(canvas, "costume", "CostumePanel", home);
   home->upgradePanel = &BuildUpcoming(canvas, "upgrade", "UpgradePanel", home);
   BuildSettings(canvas, home);
-  home->couponPanel = &BuildUpcoming(canvas, "coupon", "CouponPanel", home).gameObject();
+  BuildCouponPanel(canvas, home);
   BuildLanguagePanel(canvas, home);
   BuildRecommendedApps(canvas, home);
   BuildSocialShare(canvas, home);

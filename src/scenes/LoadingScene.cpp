@@ -13,6 +13,7 @@
 #include "scenes/SceneKit.h"
 #include "screens/KelvaranCanvasAspectRatio.h"
 #include "startup/IntroScene.h"
+#include "startup/ServerConfigCenter.h"
 
 namespace scenes {
 
@@ -57,6 +58,9 @@ void BuildLoadingScene(engine::Scene& scene) {
     if (introRef) introRef->LoadMainScene();
   });
   view.Finish();
+
+  // Asks for the configuration before its first frame and stays for the coupons of the main scene.
+  scene.Create("ServerConfigCenter").AddComponent<Kelvaran::ServerConfigCenter>();
 }
 
 }  // namespace scenes

@@ -9,6 +9,7 @@
 #include "platform/core/Trace.h"
 #include "platform/services/Application.h"
 #include "services/GACenter.h"
+#include "startup/GameConfig.h"
 
 namespace Kelvaran {
 
@@ -22,6 +23,7 @@ void IntroScene::Awake() {
   engine::Debug::SetLogEnabled(false);
   StartAdvertising();
   PrepareStartInterstitial();
+  GameConfig::Instance();  // the advertising switch of the configuration an earlier start stored
   if (tapToStartObject) tapToStartObject->SetActive(false);
 }
 

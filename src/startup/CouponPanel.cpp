@@ -1,0 +1,124 @@
+#include "startup/CouponPanel.h"
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "battle/Hero.h"
+#include "game/RuntimeGameobject.h"
+#include "costumes/CostumeInfoParser.h"
+#include "costumes/ItemManager.h"
+#include "data/GameProperty.h"
+#include "data/Util.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
+#include "screens/ActivityIndicatorController.h"
+#include "screens/AlertViewController.h"
+#include "screens/SettingPanel.h"
+#include "services/GACenter.h"
+#include "startup/ServerConfigCenter.h"
+#include "startup/StrictJson.h"
+
+namespace Kelvaran {
+namespace {
+
+using json = nlohmann::json;
+
+// An amount of the answer: 0 when absent, not an integer, or outside 0..MAX_COUPON_AMOUNT.
+int Amount(const json& data, const char* key) {
+  const auto it = data.find(key);
+  if (it == data.end() || !StrictJson::IsInt32(*it)) return 0;
+  const long long v = it->get<long long>();
+  return v < 0 || v > CouponPanel::MAX_COUPON_AMOUNT ? 0 : static_cast<int>(v);
+}
+
+SettingPanel* FindSettingPanel() {
+  for (engine::GameObject* root : engine::Scene::Active().GetRootGameObjects())
+    if (auto* panel = root->GetComponentInChildren<SettingPanel>()) return panel;
+  return nullptr;
+}
+
+void TraceCoupon(const std::string& result, int rubi, int coin, int costume) {
+  engine::Trace::Event("coupon", {{"result", result}, {"rubi", rubi}, {"coin", coin}, {"costume", costume}});
+}
+
+}  // namespace
+
+void CouponPanel::Update() {
+  if (!submitButton) return;
+  submitButton->interactable = inputField && !inputField->text().empty() && !requestInFlight_;
+}
+
+void CouponPanel::VerifyCoupon() {
+  if (!inputField || inputField->text().empty() || requestInFlight_) return;
+  ActivityIndicatorController::Instance().Show();
+  engine::Ref<ServerConfigCenter> client = ServerConfigCenter::Current();
+  if (!client) return;  // nothing to ask: the indicator gives up on its own
+  requestInFlight_ = true;
+  if (submitButton) submitButton->interactable = false;
+  client->VerifyCoupon(inputField->text(), [self = engine::Ref<CouponPanel>(this)] {
+    if (self) self->requestInFlight_ = false;
+  });
+}
+
+void CouponPanel::RefreshReslut(const json& data) {
+  const auto resultIt = data.find("result");
+  if (resultIt == data.end() || !resultIt->is_string()) return;
+  const std::string result = resultIt->get<std::string>();
+  AlertViewController& alert = AlertViewController::Instance();
+  if (result == "used_coupon") {
+    TraceCoupon(result, 0, 0, 0);
+    alert.Show(Util::LocalizedText("alread_used_coupon"), nullptr);
+    return;
+  }
+  if (result == "invalid") {
+    TraceCoupon(result, 0, 0, 0);
+    alert.Show(Util::LocalizedText("invalid_coupon"), nullptr);
+    return;
+  }
+  if (result != "success") {
+    TraceCoupon(result, 0, 0, 0);
+    return;
+  }
+
+  const int coin = Amount(data, "coin");
+  const int rubi = Amount(data, "rubi");
+  int costumeId = 0;
+  const CostumeInfo* info = nullptr;
+  if (const int asked = Amount(data, "costume_id"); asked > 0) {
+    // A costume the catalogue does not know grants nothing; the coupon then pays its rubies only.
+    info = CostumeInfoParser::Instance().GetCostumeInfoByID(asked);
+    if (info) costumeId = asked;
+  }
+
+  GameProperty& profile = GameProperty::Instance();
+  if (rubi > 0 && costumeId > 0) {
+    BackAction();
+    ItemManager::Instance().AddItem(costumeId);
+    profile.AddRubi(rubi, "coupon");
+    if (SettingPanel* settings = FindSettingPanel()) settings->BackAction();
+    const std::string text = Util::Format(Util::LocalizedText("get_costume_and_rubi"),
+                                          {info->Name(), Util::ToFormattedThousands(rubi)});
+    alert.Show(text, [costumeId] {
+      if (Hero* hero = RuntimeGameobject::Instance().hero.get()) hero->ApplyCostumeByID(costumeId, true);
+      GameProperty::Instance().SetCostumeID(costumeId);
+    });
+  } else {
+    if (coin > 0 && rubi > 0) {
+      alert.Show(Util::Format(Util::LocalizedText("get_both_by_coupon"),
+                              {Util::ToFormattedThousands(coin), std::to_string(rubi)}),
+                 nullptr);
+    } else if (coin > 0) {
+      alert.Show(Util::Format(Util::LocalizedText("get_coin_by_coupon"), {Util::ToFormattedThousands(coin)}), nullptr);
+    } else if (rubi > 0) {
+      alert.Show(Util::Format(Util::LocalizedText("get_rubi_by_coupon"), {Util::ToFormattedThousands(rubi)}), nullptr);
+    }
+    if (rubi > 0) profile.AddRubi(rubi, "coupon");
+  }
+  GACenter::Instance().LogEvent(GACenter::CATEGORY::GAME, "use_server_coupon");
+  TraceCoupon(result, rubi, coin, costumeId > 0 && rubi > 0 ? costumeId : 0);
+  if (inputField) inputField->SetText("");
+}
+
+}  // namespace Kelvaran

@@ -1,0 +1,22 @@
+#include "startup/ServerClock.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/core/Time.h"
+
+namespace Kelvaran {
+
+bool ServerClock::Receive(long long timestamp) {
+  if (timestamp < MIN_TIMESTAMP || timestamp > std::numeric_limits<int>::max()) return false;
+  if (timestamp < currentUTCTimeStamp) return false;
+  currentUTCTimeStamp = static_cast<int>(timestamp);
+  return true;
+}
+
+long long ServerClock::Now() const {
+  return static_cast<long long>(currentUTCTimeStamp) +
+         static_cast<long long>(std::floor(engine::Time::realtimeSinceStartupAsDouble()));
+}
+
+}  // namespace Kelvaran

@@ -1,0 +1,213 @@
+#include "startup/ServerConfigCenter.h"
+
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "battle/GameCenter.h"
+#include "data/GameProperty.h"
+#include "data/Util.h"
+#include "platform/core/Debug.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
+#include "platform/net/HttpClient.h"
+#include "platform/services/Settings.h"
+#include "screens/ActivityIndicatorController.h"
+#include "screens/AlertViewController.h"
+#include "startup/CouponPanel.h"
+#include "startup/GameConfig.h"
+#include "startup/InterstitialPeriods.h"
+#include "startup/ServerClock.h"
+#include "startup/StrictJson.h"
+
+namespace Kelvaran {
+namespace {
+
+using json = nlohmann::json;
+
+engine::Ref<ServerConfigCenter>& CurrentSlot() {
+  static engine::Ref<ServerConfigCenter> current;
+  return current;
+}
+
+bool AllReals(const json& v, size_t count) {
+  if (!v.is_array() || v.size() != count) return false;
+  for (const auto& e : v)
+    if (!StrictJson::IsReal(e)) return false;
+  return true;
+}
+
+// The coupon panel of the scene, shown or not: an answer that arrives after the player closed it still
+// pays what the server has already marked as used.
+CouponPanel* FindCouponPanel() {
+  for (engine::GameObject* root : engine::Scene::Active().GetRootGameObjects())
+    if (auto* panel = root->GetComponentInChildren<CouponPanel>(true)) return panel;
+  return nullptr;
+}
+
+// Runs its callback when the routine's frame goes, whichever way the routine ends.
+struct OnExit {
+  std::function<void()> fn;
+  ~OnExit() {
+    if (fn) fn();
+  }
+};
+
+}  // namespace
+
+engine::Ref<ServerConfigCenter> ServerConfigCenter::Current() { return CurrentSlot(); }
+
+void ServerConfigCenter::Awake() {
+  baseURL = engine::Settings::GetString("server.baseUrl");
+  while (!baseURL.empty() && baseURL.back() == '/') baseURL.pop_back();
+  CurrentSlot() = engine::Ref<ServerConfigCenter>(this);
+}
+
+void ServerConfigCenter::Start() {
+  StartRoutine(ConfigRoutine());
+  engine::DontDestroyOnLoad(gameObject());
+}
+
+ServerConfigCenter::Outcome ServerConfigCenter::ApplyConfig(const json& config) {
+  Outcome out;
+  GameCenter& center = GameCenter::Instance();
+  GameProperty& profile = GameProperty::Instance();
+  auto take = [&out](const char* key) { out.applied.emplace_back(key); };
+  auto stop = [&out](const char* key) {
+    out.stoppedAt = key;
+    return out;
+  };
+  auto find = [&config](const char* key) -> const json* {
+    const auto it = config.find(key);
+    return it == config.end() ? nullptr : &*it;
+  };
+
+  if (const json* pattern = find("wave_pattern")) {
+    // A pattern the emitter cannot walk is neither used nor kept; its version would then lie.
+    if (!center.ApplyWavePattern(*pattern, nullptr)) return stop("wave_pattern");
+    profile.SetWavePattern(pattern->dump());
+    take("wave_pattern");
+    const json* version = find("wave_version");
+    if (!version || !StrictJson::IsInt32(*version)) return stop("wave_version");
+    profile.SetWaveVersion(version->get<int>());
+    take("wave_version");
+  }
+  if (const json* timestamp = find("timestamp")) {
+    if (!StrictJson::IsInt32(*timestamp)) return stop("timestamp");
+    if (ServerClock::Instance().Receive(timestamp->get<long long>())) {
+      take("timestamp");
+    } else {
+      out.rejected.emplace_back("timestamp");
+    }
+  }
+  const json* ratio = find("rubi_drop_ratio");
+  if (!ratio || !StrictJson::IsInt32(*ratio)) return stop("rubi_drop_ratio");
+  center.rubiDropProbability = ratio->get<int>();
+  take("rubi_drop_ratio");
+
+  const json* delays = find("emit_delays");
+  if (!delays || !AllReals(*delays, 3)) return stop("emit_delays");
+  center.delayChangeSubType = (*delays)[0].get<float>();
+  center.delayChangeLV = (*delays)[1].get<float>();
+  center.delayBomber = (*delays)[2].get<float>();
+  take("emit_delays");
+
+  const json* weight = find("wave_delay_weight");
+  if (!weight || !StrictJson::IsReal(*weight)) return stop("wave_delay_weight");
+  center.waveDelayWeight = weight->get<float>();
+  take("wave_delay_weight");
+
+  // The advertising controller walks the periods in turn, so an empty list is as broken as a wrong kind.
+  const json* periods = find("interstitial_period");
+  if (!periods || !periods->is_array() || periods->empty()) return stop("interstitial_period");
+  std::vector<int> values;
+  for (const auto& p : *periods) {
+    if (!StrictJson::IsInt32(p)) return stop("interstitial_period");
+    values.push_back(p.get<int>());
+  }
+  InterstitialPeriods& ads = InterstitialPeriods::Instance();
+  ads.interstitialADPeriods = std::move(values);
+  take("interstitial_period");
+
+  const json* adDelay = find("interstitial_delay");
+  if (!adDelay || !AllReals(*adDelay, 2)) return stop("interstitial_delay");
+  ads.minInterstitialDelay = (*adDelay)[0].get<double>();
+  ads.maxInterstitialDelay = (*adDelay)[1].get<double>();
+  take("interstitial_delay");
+  // "disableAllAds" acts only through the stored copy at the next start (GameConfig).
+  return out;
+}
+
+engine::Routine ServerConfigCenter::ConfigRoutine() {
+  OnExit done{[self = engine::Ref<ServerConfigCenter>(this)] {
+    if (self) self->configFinished = true;
+  }};
+  // The advertising switch of this process comes from the copy an earlier start stored: read it before
+  // this answer replaces it.
+  GameConfig::Instance();
+  if (baseURL.empty()) {
+    engine::Trace::Event("config", {{"result", "offline"}});
+    co_return;
+  }
+  const int version = GameProperty::Instance().GetWaveVersion();
+  auto request = engine::net::HttpClient::Get(baseURL, "/config?wave_ver=" + std::to_string(version),
+                                              {{"User-Agent", CONFIG_USER_AGENT}});
+  co_await engine::Until([request] { return request->isDone(); });
+  const auto& result = request->result();
+  if (!result.ok) {
+    engine::Debug::Log("configuration request failed: " + result.error);
+    engine::Trace::Event("config", {{"result", "failed"}, {"error", result.error}});
+    co_return;
+  }
+  const auto config = StrictJson::ParseObject(result.body);
+  if (!config) {
+    // The stored copy stays the last good one.
+    engine::Trace::Event("config", {{"result", "malformed"}});
+    co_return;
+  }
+  GameProperty::Instance().SaveJsonGameConfig(result.body);
+  const Outcome outcome = ApplyConfig(*config);
+  engine::Trace::Event("config", {{"result", "applied"},
+                                  {"applied", outcome.applied},
+                                  {"stopped_at", outcome.stoppedAt.empty() ? json(nullptr) : json(outcome.stoppedAt)},
+                                  {"rejected", outcome.rejected},
+                                  {"wave_version", GameProperty::Instance().GetWaveVersion()}});
+}
+
+void ServerConfigCenter::VerifyCoupon(const std::string& coupon, std::function<void()> finished) {
+  StartRoutine(CouponRoutine(coupon, std::move(finished)));
+}
+
+engine::Routine ServerConfigCenter::CouponRoutine(std::string coupon, std::function<void()> finished) {
+  OnExit done{std::move(finished)};
+  if (baseURL.empty()) {
+    engine::Trace::Event("coupon", {{"result", "failed"}, {"error", "offline"}});
+    co_return;
+  }
+  auto request = engine::net::HttpClient::Get(
+      baseURL, "/verifyCoupon?coupon=" + engine::net::HttpClient::EncodeQueryValue(coupon),
+      {{"User-Agent", COUPON_USER_AGENT}});
+  co_await engine::Until([request] { return request->isDone(); });
+  const auto& result = request->result();
+  if (!result.ok) {
+    // Nothing is shown: the activity indicator gives up on its own.
+    engine::Trace::Event("coupon", {{"result", "failed"}, {"error", result.error}});
+    co_return;
+  }
+  ActivityIndicatorController::Instance().Hide();
+  const auto data = StrictJson::ParseObject(result.body);
+  if (data && data->contains("result")) {
+    if (CouponPanel* panel = FindCouponPanel()) {
+      panel->RefreshReslut(*data);
+    } else {
+      engine::Debug::LogWarning("coupon answer without a coupon panel in the scene");
+    }
+    co_return;
+  }
+  engine::Trace::Event("coupon", {{"result", "no_result"}, {"rubi", 0}, {"coin", 0}, {"costume", 0}});
+  AlertViewController::Instance().Show(Util::LocalizedText("network_error_message"), nullptr);
+}
+
+}  // namespace Kelvaran

@@ -1,0 +1,62 @@
+// The configuration client: a component of the loading scene whose object survives scene loads. Before
+// its first frame it asks the server for the configuration once; later the coupon panel asks it to
+// verify coupon codes. Answers are applied on the main thread whenever they arrive.
+//
+// Trace events:
+//   "config" {result: "applied" | "failed" | "malformed" | "offline", applied: [keys], stopped_at: key or
+//            null, rejected: [keys], wave_version}  once per process
+//   "coupon" {result, rubi, coin, costume}  in CouponPanel, and {result: "failed"} for a transport failure
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+namespace Kelvaran {
+
+class ServerConfigCenter : public engine::Component {
+ public:
+  static constexpr const char* CONFIG_USER_AGENT = "gxjnxnp_7";
+  static constexpr const char* COUPON_USER_AGENT = "zinkpow";
+
+  // Scheme and host of the server, no trailing slash: the settings' "server.baseUrl" at creation. Empty:
+  // offline, no request is ever made.
+  std::string baseURL;
+
+  // What a configuration document did: the keys applied in order, the key the processing stopped at
+  // (empty when it ran to the end), and values of the right kind that were not taken.
+  struct Outcome {
+    std::vector<std::string> applied;
+    std::string stoppedAt;
+    std::vector<std::string> rejected;
+  };
+  // Applies a configuration object key by key (the table order): a required key that is missing or a
+  // value of the wrong kind ends the processing there; the keys before it stay applied.
+  static Outcome ApplyConfig(const nlohmann::json& config);
+
+  // Starts the coupon routine for that text. finished (optional) runs on the main thread when the
+  // routine ends, however it ends.
+  void VerifyCoupon(const std::string& coupon, std::function<void()> finished = nullptr);
+
+  // The configuration request has been answered (or failed, or never started offline).
+  bool configFinished = false;
+
+  // The live configuration client, or null.
+  static engine::Ref<ServerConfigCenter> Current();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  bool WantsUpdate() const override { return false; }
+
+ private:
+  engine::Routine ConfigRoutine();
+  engine::Routine CouponRoutine(std::string coupon, std::function<void()> finished);
+};
+
+}  // namespace Kelvaran
