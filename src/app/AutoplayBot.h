@@ -1,9 +1,13 @@
 // A headless player: it goes through the real screens and plays runs with the same input a person
 // gives (taps on a screen half, buttons), with a reaction delay and mistakes set by its skill.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 
 namespace app {
 
@@ -24,6 +28,12 @@ class AutoplayBot {
 
  private:
   enum class Screen { None, Loading, Home, Tutorial, Battle, Retry, ClickToStart, Missions, GameOver };
+  // The panels the bot reads the screen from, indices into kWatched (AutoplayBot.cpp).
+  enum Watched { kTapToStart, kTutorial, kGameOver, kMissions, kClickToStart, kRetry, kInGame, kMain, kWatchedCount };
+  // The object GameObject::Find would give for that panel's name, kept between frames: a kept
+  // reference that is still alive, so named and active answers without a look-up.
+  engine::GameObject* Watch(Watched which) const;
+  bool Shown(Watched which) const { return Watch(which) != nullptr; }
   Screen CurrentScreen() const;
   bool CanAffordRetry() const;
   void PlayBattle(double now);
@@ -44,6 +54,7 @@ class AutoplayBot {
   bool skillPending_ = false;
   int finishedRuns_ = 0;
   bool done_ = false;
+  mutable std::array<engine::Ref<engine::GameObject>, kWatchedCount> watched_{};
 };
 
 }  // namespace app
