@@ -28,6 +28,7 @@ struct GameOptions {
   int windowHeight = 960;
   bool exitAfterFirstFrame = false;  // start-up measurement: print the time to the first present, quit
   bool reportLatency = false;        // print the tap-to-present latency at exit
+  std::string frameLogPath;          // a line per presented frame (window runs)
 };
 
 enum class ParseResult { kRun, kHelp, kError };

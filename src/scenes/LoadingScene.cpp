@@ -17,6 +17,18 @@ using engine::Color;
 using engine::GameObject;
 namespace ui = engine::ui;
 
+namespace {
+constexpr const char* kBackdrop = "backdrop_2";
+constexpr const char* kGaugeBack = "ui_gauge_back";
+constexpr const char* kGaugeFill = "ui_gauge_fill";
+constexpr const char* kDim = "ui_dim";
+}  // namespace
+
+const std::vector<const char*>& LoadingSceneSprites() {
+  static const std::vector<const char*> names{kBackdrop, kGaugeBack, kGaugeFill, kDim};
+  return names;
+}
+
 void BuildLoadingScene(engine::Scene& scene) {
   // The same 9:16 picture with black bands as the main scene.
   GameObject& cameraObj = scene.Create("Main Camera");
@@ -27,7 +39,7 @@ void BuildLoadingScene(engine::Scene& scene) {
   // A world sprite, so the bands stay black; darkened under the text.
   GameObject& backdrop = scene.Create("Backdrop");
   backdrop.transform().SetPosition({0, 5.5f, 0});
-  Sprite(backdrop, "backdrop_2", kLayerBackground).SetColor(Color{0.35f, 0.35f, 0.4f, 1.0f});
+  Sprite(backdrop, kBackdrop, kLayerBackground).SetColor(Color{0.35f, 0.35f, 0.4f, 1.0f});
 
   GameObject& canvasObj = scene.Create("Canvas");
   auto& canvas = canvasObj.AddComponent<ui::Canvas>();
@@ -41,8 +53,8 @@ void BuildLoadingScene(engine::Scene& scene) {
   auto& title = UiText(UiRect(root, "Title", {0.5f, 0.5f}, {0, 420}, {1000, 260}), "", 150);
 
   GameObject& gauge = UiRect(root, "LoadingGauge", {0.5f, 0.5f}, {0, -300}, {800, 60});
-  UiImage(gauge, "ui_gauge_back");
-  auto& fill = UiImage(UiStretch(gauge, "Fill"), "ui_gauge_fill", Color::FromHex("ffd23f"));  // the fill art is made to be tinted
+  UiImage(gauge, kGaugeBack);
+  auto& fill = UiImage(UiStretch(gauge, "Fill"), kGaugeFill, Color::FromHex("ffd23f"));  // the fill art is made to be tinted
   fill.type = ui::Image::Type::Filled;
   fill.fillMethod = ui::Image::FillMethod::Horizontal;
   fill.fillOrigin = ui::Image::Left;
@@ -51,7 +63,7 @@ void BuildLoadingScene(engine::Scene& scene) {
 
   // Full screen so a tap anywhere starts; hidden until everything is loaded.
   GameObject& tap = UiStretch(root, "TapToStartButton");
-  UiImage(tap, "ui_dim", Color{0, 0, 0, 0});
+  UiImage(tap, kDim, Color{0, 0, 0, 0});
   auto& button = tap.AddComponent<ui::Button>();
   auto& tapText = UiText(UiRect(tap, "TapToStartText", {0.5f, 0.5f}, {0, -620}, {1000, 120}), "", 72);
 
