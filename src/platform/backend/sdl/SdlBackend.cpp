@@ -427,6 +427,11 @@ ScreenCapture& SdlBackend::capture() { return impl_->capture; }
 SdlRenderer& SdlBackend::renderer() { return *impl_->draw; }
 bool SdlBackend::vsync() const { return impl_->vsync; }
 SdlBackend::FrameStats SdlBackend::frameStats() const { return impl_->frames; }
+SdlBackend::TextureStats SdlBackend::textureStats() const {
+  if (!impl_->draw) return {};
+  const SdlTextureCache& t = impl_->draw->textures();
+  return {t.size(), t.preloadAsked(), t.preloadFinished(), t.decodedOnDraw()};
+}
 const DrawStats& SdlBackend::lastFrameStats() const {
   static const DrawStats none;
   return impl_->draw ? impl_->draw->lastFrame() : none;

@@ -103,6 +103,13 @@ class SdlBackend : public Backend {
   // What the last frame drew.
   const DrawStats& lastFrameStats() const;
   FrameStats frameStats() const;
+  // The sprite textures: how many there are, what a preload asked for and finished, and how many
+  // sprites a draw had to decode on the main thread.
+  struct TextureStats {
+    size_t textures = 0, preloadAsked = 0, preloadFinished = 0;
+    long long decodedOnDraw = 0;
+  };
+  TextureStats textureStats() const;
   bool vsync() const;
   // The SDL render driver in use ("software", "opengl", ...).
   std::string rendererName() const;
