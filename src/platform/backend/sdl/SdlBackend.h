@@ -40,7 +40,7 @@ class SdlBackend : public Backend {
     // One line per presented frame to this file (none when empty); see FrameLog below.
     std::string frameLogPath;
     // Main-thread time per frame given to uploading preloaded sprites (at least one level a frame).
-    double uploadBudgetMs = 4.0;
+    double uploadBudgetMs = 2.5;
     // Prints the time from startedAt to the first present (start-up measurements).
     bool reportFirstPresent = false;
     std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
