@@ -360,9 +360,19 @@ void BM_WindowColdPlaySession(benchmark::State& state) {
       out << "0.5 wait TapToStartButton\n1.0 button TapToStartButton\n1.5 wait StartButton\n2.5 button StartButton\n"
              "2.7 wait TutorialNextButton\n3.5 button TutorialNextButton\n4.3 button TutorialNextButton\n"
              "5.1 button TutorialNextButton\n";
-      for (int i = 0; i < 80; ++i) out << 5.5 + 0.35 * i << (i % 2 ? " tap right\n" : " tap left\n");
-      out << "34.0 wait RetryPanel\n34.5 button RetryDeclineButton\n34.7 wait MissionPanel\n35.5 button MissionNextButton\n"
-             "35.7 wait GameoverPanel\n37.0 button MainButton\n37.2 wait StartButton\n39.0 quit\n";
+      // Four runs of strikes left and right (about 30 s of battle in all), each declined, counted and
+      // played again; then home.
+      double t = 5.5;
+      for (int run = 0; run < 4; ++run) {
+        for (int i = 0; i < 14; ++i) out << t + 0.35 * i << (i % 2 ? " tap right\n" : " tap left\n");
+        t += 0.35 * 14 + 0.1;
+        out << t << " wait RetryPanel\n" << t + 0.5 << " button RetryDeclineButton\n" << t + 0.7 << " wait MissionPanel\n"
+            << t + 1.5 << " button MissionNextButton\n" << t + 1.7 << " wait GameoverPanel\n";
+        t += 3.0;
+        if (run < 3) out << t << " button PlayAgainButton\n";
+        if (run < 3) t += 0.5;
+      }
+      out << t << " button MainButton\n" << t + 0.2 << " wait StartButton\n" << t + 2 << " quit\n";
     }
     const pid_t pid = fork();
     if (pid == 0) {
