@@ -42,7 +42,7 @@ void FreshMainScene(const std::string& tag) {
 }
 
 // Game seconds a bot-played run advances per second of wall time (the bot never loses here, so the
-// run keeps going through the ramp). Target: at least 2,000.
+// run keeps going through the ramp). Target: at least 15,000 on one core (taskset -c N).
 void BM_AutoplaySimulationSpeed(benchmark::State& state) {
   FreshMainScene("autoplay");
   app::AutoplayBot bot({1000, false, 1.0f, 1});
@@ -61,7 +61,7 @@ void BM_AutoplaySimulationSpeed(benchmark::State& state) {
   engine::Engine::Reset();
   engine::PlayerPrefs::Close();
 }
-BENCHMARK(BM_AutoplaySimulationSpeed)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_AutoplaySimulationSpeed)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // One frame of a run with 200 walking enemies and 50 flying arrows. Target: at most 1 ms median.
 void BM_CrowdedBattleFrame(benchmark::State& state) {

@@ -3,7 +3,12 @@
 // latency, and the time from process start to the first presented frame. Without a DISPLAY the
 // benchmarks start their own Xvfb.
 //
-// Targets: frame median 8 ms; start to first frame median 300 ms.
+// A cold play session (a fresh process and profile through loading, the tap, home, the tutorial, a
+// battle of about 30 s, the second chance declined, game over and home again) is read from the game's
+// own --frame-log.
+//
+// Targets: frame median 8 ms; start to the first frame (backdrop, title and gauge drawn) median 60 ms;
+// the cold session with no present gap over 20 ms and its worst frame's work under 8 ms.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -18,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -295,7 +301,7 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 2);
       execl(game.c_str(), game.c_str(), "--exit-after-first-frame", "--server", "none", "--data-dir", data.c_str(),
-            static_cast<char*>(nullptr));
+            "--frame-log", (data.string() + ".frames").c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);
@@ -314,14 +320,100 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
       break;
     }
     outside.push_back(seen);
+    // What the first frame drew: its pictures came ready (uploaded) or were decoded for it.
+    std::ifstream log(data.string() + ".frames");
+    std::string line;
+    int uploaded = 0, decoded = 0, texts = 0;
+    if (std::getline(log, line))
+      std::sscanf(line.c_str(), "frame=%*d work_ms=%*f gap_ms=%*f late=%*d uploaded=%d decoded=%d copies=%*d texts=%d",
+                  &uploaded, &decoded, &texts);
+    state.counters["first_frame_pictures"] = uploaded + decoded;
+    state.counters["first_frame_texts"] = texts;
     double reported = 0;
     if (std::sscanf(out.c_str() + out.find("presented"), "presented %lf", &reported) == 1) inside.push_back(reported);
   }
   fs::remove_all(data);
+  fs::remove(data.string() + ".frames");
   state.counters["median_ms"] = Percentile(outside, 0.5);
   state.counters["p95_ms"] = Percentile(outside, 0.95);
   state.counters["main_to_present_median_ms"] = Percentile(inside, 0.5);
 }
 BENCHMARK(BM_WindowStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The whole road of a first session in a fresh process and profile, paced at 60 frames a second, read
+// from the game's frame log: present gaps over 20 ms, the worst gap, the worst frame's work, late frames.
+void BM_WindowColdPlaySession(benchmark::State& state) {
+  if (!EnsureDisplay()) {
+    state.SkipWithError("no DISPLAY and no Xvfb to start");
+    return;
+  }
+  SoftwareWindowEnvironment();
+  const std::string game = std::string(ZORBLAST_BINARY_DIR) + "/bin/zorblast-game";
+  const fs::path dir = fs::temp_directory_path() / ("zorblast-session-bench-" + std::to_string(getpid()));
+  const fs::path script = dir / "session.txt", log = dir / "frames.txt";
+  std::vector<double> gapsOver, worstGap, worstWork, late, frames;
+  for (auto _ : state) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+      std::ofstream out(script);
+      out << "0.5 wait TapToStartButton\n1.0 button TapToStartButton\n1.5 wait StartButton\n2.5 button StartButton\n"
+             "2.7 wait TutorialNextButton\n3.5 button TutorialNextButton\n4.3 button TutorialNextButton\n"
+             "5.1 button TutorialNextButton\n";
+      // Four runs of strikes left and right (about 30 s of battle in all), each declined, counted and
+      // played again; then home.
+      double t = 5.5;
+      for (int run = 0; run < 4; ++run) {
+        for (int i = 0; i < 14; ++i) out << t + 0.35 * i << (i % 2 ? " tap right\n" : " tap left\n");
+        t += 0.35 * 14 + 0.1;
+        out << t << " wait RetryPanel\n" << t + 0.5 << " button RetryDeclineButton\n" << t + 0.7 << " wait MissionPanel\n"
+            << t + 1.5 << " button MissionNextButton\n" << t + 1.7 << " wait GameoverPanel\n";
+        t += 3.0;
+        if (run < 3) out << t << " button PlayAgainButton\n";
+        if (run < 3) t += 0.5;
+      }
+      out << t << " button MainButton\n" << t + 0.2 << " wait StartButton\n" << t + 2 << " quit\n";
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      execl(game.c_str(), game.c_str(), "--server", "none", "--seed", "5", "--seconds", "150", "--data-dir",
+            (dir / "data").c_str(), "--script", script.c_str(), "--frame-log", log.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("the session did not end cleanly");
+      break;
+    }
+    std::ifstream in(log);
+    double over = 0, gapMax = 0, workMax = 0, lateCount = 0, n = 0;
+    for (std::string line; std::getline(in, line);) {
+      double work = 0, gap = 0;
+      int isLate = 0;
+      if (std::sscanf(line.c_str(), "frame=%*d work_ms=%lf gap_ms=%lf late=%d", &work, &gap, &isLate) != 3) continue;
+      ++n;
+      over += gap > 20.0 ? 1 : 0;
+      gapMax = std::max(gapMax, gap);
+      workMax = std::max(workMax, work);
+      lateCount += isLate;
+    }
+    gapsOver.push_back(over);
+    worstGap.push_back(gapMax);
+    worstWork.push_back(workMax);
+    late.push_back(lateCount);
+    frames.push_back(n);
+  }
+  fs::remove_all(dir);
+  state.counters["frames"] = Percentile(frames, 0.5);
+  state.counters["gaps_over_20ms"] = Percentile(gapsOver, 0.5);
+  state.counters["worst_gap_ms"] = Percentile(worstGap, 0.5);
+  state.counters["worst_work_ms"] = Percentile(worstWork, 0.5);
+  state.counters["late"] = Percentile(late, 0.5);
+}
+BENCHMARK(BM_WindowColdPlaySession)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

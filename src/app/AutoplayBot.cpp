@@ -24,6 +24,9 @@ namespace app {
 namespace {
 using Kelvaran::RuntimeGameobject;
 
+constexpr const char* kWatched[] = {"TapToStartButton", "Panel - tutorial", "GameoverPanel", "MissionPanel",
+                                    "ClickToStartPanel", "RetryPanel", "InGamePanel", "MainPanel"};
+
 // How long a person looks at a screen before pressing on.
 constexpr double kScreenPause = 0.8;
 }  // namespace
@@ -38,33 +41,35 @@ double AutoplayBot::Uniform(double lo, double hi) {
 }
 bool AutoplayBot::Chance(double p) { return Uniform(0, 1) < p; }
 
+engine::GameObject* AutoplayBot::Watch(Watched which) const {
+  engine::Ref<engine::GameObject>& kept = watched_[static_cast<size_t>(which)];
+  const char* name = kWatched[static_cast<size_t>(which)];
+  // Any active object of the name means the same screen; only a miss needs the look-up (another
+  // object of that name may be the active one).
+  if (engine::GameObject* o = kept.get(); o && !o->isPendingDestroy() && o->name() == name && o->activeInHierarchy())
+    return o;
+  engine::GameObject* found = engine::GameObject::Find(name);
+  if (found) kept = found;
+  return found;
+}
+
 bool AutoplayBot::CanAffordRetry() const {
-  const engine::GameObject* panel = engine::GameObject::Find("RetryPanel");
+  const engine::GameObject* panel = Watch(kRetry);
   const auto* retry = panel ? panel->GetComponent<Kelvaran::RetryPanel>() : nullptr;
   return retry && Kelvaran::GameProperty::Instance().GetRubi() >= retry->requiredRubi;
 }
 
-bool AutoplayBot::Shown(const char* objectName) const {
-  engine::Ref<engine::GameObject>& known = screenObjects_[objectName];
-  engine::GameObject* o = known.get();
-  if (!o || o->name() != objectName) {
-    o = engine::GameObject::Find(objectName);
-    known = engine::Ref<engine::GameObject>(o);
-  }
-  return o && o->activeInHierarchy();
-}
-
 AutoplayBot::Screen AutoplayBot::CurrentScreen() const {
   // The tap to start belongs to the loading scene (scene 0) alone.
-  if (engine::SceneManager::GetActiveScene().buildIndex() == 0 && Shown("TapToStartButton")) return Screen::Loading;
-  if (Shown("Panel - tutorial")) return Screen::Tutorial;
-  if (Shown("GameoverPanel")) return Screen::GameOver;
-  if (Shown("MissionPanel")) return Screen::Missions;
+  if (engine::SceneManager::GetActiveScene().buildIndex() == 0 && Shown(kTapToStart)) return Screen::Loading;
+  if (Shown(kTutorial)) return Screen::Tutorial;
+  if (Shown(kGameOver)) return Screen::GameOver;
+  if (Shown(kMissions)) return Screen::Missions;
   // The prompt after a paid retry lies over the offer.
-  if (Shown("ClickToStartPanel")) return Screen::ClickToStart;
-  if (Shown("RetryPanel")) return Screen::Retry;
-  if (Shown("InGamePanel")) return Screen::Battle;
-  if (Shown("MainPanel")) return Screen::Home;
+  if (Shown(kClickToStart)) return Screen::ClickToStart;
+  if (Shown(kRetry)) return Screen::Retry;
+  if (Shown(kInGame)) return Screen::Battle;
+  if (Shown(kMain)) return Screen::Home;
   return Screen::None;
 }
 

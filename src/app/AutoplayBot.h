@@ -1,6 +1,7 @@
 // A headless player: it goes through the real screens and plays runs with the same input a person
 // gives (taps on a screen half, buttons), with a reaction delay and mistakes set by its skill.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -28,8 +29,13 @@ class AutoplayBot {
 
  private:
   enum class Screen { None, Loading, Home, Tutorial, Battle, Retry, ClickToStart, Missions, GameOver };
+  // The panels the bot reads the screen from, indices into kWatched (AutoplayBot.cpp).
+  enum Watched { kTapToStart, kTutorial, kGameOver, kMissions, kClickToStart, kRetry, kInGame, kMain, kWatchedCount };
+  // The object GameObject::Find would give for that panel's name, kept between frames: a kept
+  // reference that is still alive, so named and active answers without a look-up.
+  engine::GameObject* Watch(Watched which) const;
+  bool Shown(Watched which) const { return Watch(which) != nullptr; }
   Screen CurrentScreen() const;
-  bool Shown(const char* objectName) const;
   bool CanAffordRetry() const;
   void PlayBattle(double now);
   void Press(const std::string& button);
@@ -38,8 +44,6 @@ class AutoplayBot {
   bool Chance(double p);
 
   BotSettings settings_;
-  // Screen objects by name: a name search walks the whole scene, and these objects live long.
-  mutable std::map<std::string, engine::Ref<engine::GameObject>, std::less<>> screenObjects_;
   std::mt19937_64 rng_;
   Screen screen_ = Screen::None;
   double screenSince_ = 0;  // real time the current screen appeared
@@ -51,6 +55,7 @@ class AutoplayBot {
   bool skillPending_ = false;
   int finishedRuns_ = 0;
   bool done_ = false;
+  mutable std::array<engine::Ref<engine::GameObject>, kWatchedCount> watched_{};
 };
 
 }  // namespace app

@@ -94,6 +94,9 @@ std::string HelpText() {
   --exit-after-first-frame
                        print the time from start to the first presented frame, then quit
   --report-latency     print the time from a tap's event to the present of its frame at exit
+  --frame-log FILE     window runs: one line per presented frame to FILE (frame, work ms, gap ms,
+                       late, what was loaded); a summary of late frames and gaps at exit.
+                       Headless runs present no frames and ignore it (with a note)
   --help               show this text
 
 exit codes: 0 the game ended normally; 1 something given cannot be used (a script line, a data
@@ -198,6 +201,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& o, s
       o.exitAfterFirstFrame = true;
     } else if (a == "--report-latency") {
       o.reportLatency = true;
+    } else if (a == "--frame-log") {
+      if (!value(i, a, o.frameLogPath)) return ParseResult::kError;
     } else {
       error = "unknown option '" + a + "' (see --help)";
       return ParseResult::kError;

@@ -29,6 +29,7 @@ struct GameOptions {
   int windowHeight = 960;
   bool exitAfterFirstFrame = false;  // start-up measurement: print the time to the first present, quit
   bool reportLatency = false;        // print the tap-to-present latency at exit
+  std::string frameLogPath;          // a line per presented frame (window runs)
 };
 
 // kError: the command line itself is malformed (unknown option, missing value, a value not of the option's

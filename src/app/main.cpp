@@ -14,6 +14,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/media/Sprite.h"
 #include "platform/store/Resources.h"
+#include "scenes/LoadingScene.h"
 
 namespace {
 
@@ -23,7 +24,12 @@ int RunWindow(app::GameOptions options, std::chrono::steady_clock::time_point st
   config.height = options.windowHeight;
   config.reportFirstPresent = options.exitAfterFirstFrame;
   config.startedAt = startedAt;
+  config.frameLogPath = options.frameLogPath;
   engine::SdlBackend backend(config);
+  // The loading screen's pictures decode on workers while the window opens.
+  std::vector<std::pair<std::string, std::shared_ptr<const engine::Sprite>>> first;
+  for (const std::string& name : scenes::LoadingSceneSprites()) first.emplace_back(name, engine::Resources::LoadSprite(name));
+  backend.Prefetch(first);
   std::string error;
   switch (backend.Open(&error)) {
     case engine::SdlBackend::OpenResult::kOpen:
@@ -55,6 +61,11 @@ int RunWindow(app::GameOptions options, std::chrono::steady_clock::time_point st
     std::printf("zorblast-game: tap to present: %d taps, median %.1f ms, p95 %.1f ms, max %.1f ms\n", l.samples,
                 l.medianMs, l.p95Ms, l.maxMs);
   }
+  if (!options.frameLogPath.empty()) {
+    const auto f = backend.frameStats();
+    std::printf("zorblast-game: %lld frames presented, %lld late, %lld gaps over 20 ms, worst gap %.1f ms, worst work %.1f ms\n",
+                f.presented, f.late, f.gapsOver20Ms, f.worstGapMs, f.worstWorkMs);
+  }
   backend.Close();
   return code;
 }
@@ -80,6 +91,8 @@ int main(int argc, char** argv) {
   }
   if (!app::LockDataFolder(options)) return 1;
   if (!options.headless) return RunWindow(options, startedAt);
+  if (!options.frameLogPath.empty())
+    std::fprintf(stderr, "zorblast-game: --frame-log is ignored headless (no frames are presented)\n");
   engine::HeadlessBackend backend;
   return app::RunGame(options, backend);
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "scenes/CameraFrame.h"
+#include "scenes/Layout.h"
 #include "scenes/LayoutBinder.h"
 #include "scenes/Palette.h"
 #include "scenes/SceneKit.h"
@@ -19,6 +20,22 @@ namespace scenes {
 
 using engine::GameObject;
 namespace ui = engine::ui;
+
+namespace {
+constexpr const char* kBackdrop = "backdrop_2";
+}  // namespace
+
+std::vector<std::string> LoadingSceneSprites() {
+  std::vector<std::string> names{kBackdrop};
+  try {
+    const Layout layout = Layout::Load("loading");
+    for (const LayoutObject& o : layout.objects())
+      if (o.image && !o.image->sprite.empty()) names.push_back(o.image->sprite);
+  } catch (const engine::DataError&) {
+    // Building the scene reports the broken layout; the early decode just goes without it.
+  }
+  return names;
+}
 
 void BuildLoadingScene(engine::Scene& scene) {
   // The same 9:16 picture with black bands as the main scene.
@@ -36,7 +53,7 @@ void BuildLoadingScene(engine::Scene& scene) {
   if (!shade)
     throw engine::DataError(std::string("palette file '") + Palette::kFile +
                             "', colour 'backdrop_shade': missing, and the loading scene needs it");
-  Sprite(backdrop, "backdrop_2", kLayerBackground).SetColor(*shade);
+  Sprite(backdrop, kBackdrop, kLayerBackground).SetColor(*shade);
 
   GameObject& canvasObj = scene.Create("Canvas");
   auto& canvas = canvasObj.AddComponent<ui::Canvas>();

@@ -6,6 +6,7 @@
 #include "data/GameProperty.h"
 #include "data/Util.h"
 #include "platform/core/Debug.h"
+#include "platform/core/TexturePreload.h"
 #include "platform/core/Trace.h"
 #include "platform/services/Application.h"
 #include "services/GACenter.h"
@@ -49,6 +50,9 @@ void IntroScene::Update() {
         ShowPercent(90);
         loadingStatus = LOADING_STATUS::SCENE;
         bundles.request.reset();
+        // Every sprite of the bundle becomes a texture while this screen shows, so the main scene's
+        // first frames decode nothing (headless: complete at once).
+        if (bundles.assetBundle) engine::TexturePreload::Begin(bundles.assetBundle->GetAllAssetNames());
       } else {
         const float p = bundles.request ? bundles.request->progress() : 0.0f;
         // Capped below 90 so the display never goes back when the scene load starts.
@@ -56,17 +60,23 @@ void IntroScene::Update() {
       }
       break;
     }
-    case LOADING_STATUS::SCENE:
-      if (asyncOperation->progress() >= 0.9f) {
+    case LOADING_STATUS::SCENE: {
+      // The scene load holds at 0.9; the textures count up to 1. The tap is offered when both are there.
+      const float scene = asyncOperation->progress();
+      const float textures = engine::TexturePreload::Progress();
+      if (scene >= 0.9f && textures >= 1.0f) {
         loadingStatus = LOADING_STATUS::ALL_SUCCESS;
         ShowPercent(100);
         if (loadingAnimator) loadingAnimator->SetEnabled(false);
         if (tapToStartObject) tapToStartObject->SetActive(true);
         engine::Trace::Event("loading", {{"progress", 100}});
       } else {
-        ShowPercent(std::min(99, 90 + static_cast<int>(asyncOperation->progress() * 10.0f)));
+        // The lesser of the two, so the display never goes back; with the textures ready it is the
+        // scene load alone.
+        ShowPercent(std::min(99, 90 + static_cast<int>(std::min(scene, 0.9f * textures) * 10.0f)));
       }
       break;
+    }
     case LOADING_STATUS::ALL_SUCCESS:
       break;
   }

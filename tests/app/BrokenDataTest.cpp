@@ -57,9 +57,11 @@ class Installation {
                        script.string();
     std::string program = (dir_.path() / "bin" / "zorblast-game").string();
     if (mode == "headless") return testsupport::RunProgram(program, "--headless " + args);
+    // -noreset: an X server that resets when the game disconnects signals xvfb-run again, which can
+    // break xvfb-run's clean-up (its status 5 then replaces the game's).
     return testsupport::RunProgram("/usr/bin/env",
                                    "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy "
-                                   "xvfb-run -a -s '-screen 0 720x1280x24' '" + program + "' " + args);
+                                   "xvfb-run -a -s '-screen 0 720x1280x24 -noreset' '" + program + "' " + args);
   }
 
  private:

@@ -69,7 +69,7 @@ TEST(Window, AScriptedRunCapturesTheHomeScreenAndTheBattle) {
   const fs::path trace = dir.path() / "trace.jsonl";
   // The software renderer presents through the window's own framebuffer, not through OpenGL.
   const std::string cmd = "env SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
-                          "xvfb-run -a -s '-screen 0 720x1280x24' " +
+                          "xvfb-run -a -s '-screen 0 720x1280x24 -noreset' " +
                           std::string(ZORBLAST_BINARY_DIR) + "/bin/zorblast-game --server none --seed 3 --seconds 6.5"
                           " --data-dir " + (dir.path() / "data").string() + " --script " + script.string() +
                           " --trace " + trace.string();
@@ -111,7 +111,7 @@ TEST(Window, AWideWindowShowsThePictureBetweenBlackBands) {
   const fs::path script = dir.path() / "run.txt";
   std::ofstream(script) << "1.5 capture " << shot.string() << "\n";
   const auto r = RunCommand(std::string("env SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
-                                        "xvfb-run -a -s '-screen 0 1280x1280x24' ") +
+                                        "xvfb-run -a -s '-screen 0 1280x1280x24 -noreset' ") +
                             ZORBLAST_BINARY_DIR + "/bin/zorblast-game --server none --seconds 2 --window 720x960 --data-dir " +
                             (dir.path() / "data").string() + " --script " + script.string());
   ASSERT_EQ(r.code, 0) << r.output;
@@ -153,7 +153,7 @@ TEST(Window, TheWalkthroughCapturesEveryScreen) {
   // The script's captures name files in the working folder.
   const std::string cmd = "cd " + frames.string() +
                           " && env SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
-                          "xvfb-run -a -s '-screen 0 720x1280x24' " +
+                          "xvfb-run -a -s '-screen 0 720x1280x24 -noreset' " +
                           std::string(ZORBLAST_BINARY_DIR) + "/bin/zorblast-game --server none --seed 5 --seconds 60"
                           " --data-dir " + (dir.path() / "data").string() + " --script " + script;
   const auto r = RunCommand(cmd);

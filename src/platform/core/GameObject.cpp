@@ -1,6 +1,7 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/World.h"
 
@@ -18,6 +19,18 @@ GameObject::~GameObject() {
   // Components go before the Transform they may still point at.
   while (components_.size() > 1) components_.pop_back();
   components_.clear();
+}
+
+void GameObject::SetName(std::string name) {
+  if (name == name_) return;
+  std::string old = std::exchange(name_, std::move(name));
+  World::Get().Renamed(*this, old);
+}
+
+void GameObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::exchange(tag_, std::move(tag));
+  World::Get().Retagged(*this, old);
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -61,11 +74,22 @@ std::vector<GameObject*> GameObject::Subtree(bool includeInactive) const {
 }
 
 namespace {
-template <class Pred>
-std::vector<GameObject*> Matching(Pred pred, bool firstOnly) {
+bool Findable(const GameObject& o) { return !o.isPendingDestroy() && o.activeInHierarchy(); }
+
+// The objects with that tag that Findable accepts, in creation order; at most one when firstOnly.
+std::vector<GameObject*> WithTag(std::string_view tag, bool firstOnly) {
   std::vector<GameObject*> out;
+  if (const auto* tagged = World::Get().Tagged(tag)) {
+    for (GameObject* o : *tagged)
+      if (Findable(*o)) {
+        out.push_back(o);
+        if (firstOnly) break;
+      }
+    return out;
+  }
+  // The default tag is not indexed: scan.
   for (const auto& o : World::Get().objects())
-    if (!o->isPendingDestroy() && pred(*o) && o->activeInHierarchy()) out.push_back(o.get());
+    if (o->CompareTag(tag) && Findable(*o)) out.push_back(o.get());
   std::sort(out.begin(), out.end(), [](GameObject* a, GameObject* b) { return a->serial() < b->serial(); });
   if (firstOnly && out.size() > 1) out.resize(1);
   return out;
@@ -73,17 +97,17 @@ std::vector<GameObject*> Matching(Pred pred, bool firstOnly) {
 }  // namespace
 
 GameObject* GameObject::Find(std::string_view name) {
-  auto v = Matching([&](const GameObject& o) { return o.name() == name; }, true);
-  return v.empty() ? nullptr : v.front();
+  if (const auto* named = World::Get().Named(name))
+    for (GameObject* o : *named)
+      if (Findable(*o)) return o;
+  return nullptr;
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-  auto v = Matching([&](const GameObject& o) { return o.CompareTag(tag); }, true);
+  auto v = WithTag(tag, true);
   return v.empty() ? nullptr : v.front();
 }
 
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
-  return Matching([&](const GameObject& o) { return o.CompareTag(tag); }, false);
-}
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) { return WithTag(tag, false); }
 
 }  // namespace engine

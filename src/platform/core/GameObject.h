@@ -21,9 +21,9 @@ class GameObject : public Object {
   ~GameObject() override;
 
   const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
   bool activeSelf() const { return activeSelf_; }
@@ -67,9 +67,10 @@ class GameObject : public Object {
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  // Active objects only, in creation order.
+  // Active objects only, in creation order: the first created active object of that name that is not
+  // being destroyed. A name index makes it cost the number of objects sharing the name, not the scene.
   static GameObject* Find(std::string_view name);
-  static GameObject* FindWithTag(std::string_view tag);
+  static GameObject* FindWithTag(std::string_view tag);  // indexed like Find, except for "Untagged"
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
  private:

@@ -24,8 +24,54 @@ GameObject& World::CreateObject(std::string name, Scene& scene, Transform* paren
   GameObject& obj = *owned;
   obj.storeIndex_ = objects_.size();
   objects_.push_back(std::move(owned));
+  AddTo(byName_, obj.name_, obj);
   if (parent) obj.transform().SetParent(parent, false);
   return obj;
+}
+
+namespace {
+constexpr std::string_view kDefaultTag = "Untagged";
+}
+
+const std::vector<GameObject*>* World::Named(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : &it->second;
+}
+
+const std::vector<GameObject*>* World::Tagged(std::string_view tag) const {
+  auto it = byTag_.find(tag);
+  return it == byTag_.end() ? nullptr : &it->second;
+}
+
+void World::AddTo(Index& index, std::string_view key, GameObject& obj) {
+  auto it = index.find(key);
+  if (it == index.end()) it = index.emplace(std::string(key), std::vector<GameObject*>{}).first;
+  std::vector<GameObject*>& v = it->second;
+  // New objects have the largest serial: appending is the common case.
+  if (v.empty() || v.back()->serial() < obj.serial()) {
+    v.push_back(&obj);
+    return;
+  }
+  v.insert(std::upper_bound(v.begin(), v.end(), &obj,
+                            [](const GameObject* a, const GameObject* b) { return a->serial() < b->serial(); }),
+           &obj);
+}
+
+void World::RemoveFrom(Index& index, std::string_view key, GameObject& obj) {
+  auto it = index.find(key);
+  if (it == index.end()) return;
+  std::erase(it->second, &obj);
+  if (it->second.empty()) index.erase(it);
+}
+
+void World::Renamed(GameObject& obj, std::string_view oldName) {
+  RemoveFrom(byName_, oldName, obj);
+  AddTo(byName_, obj.name_, obj);
+}
+
+void World::Retagged(GameObject& obj, std::string_view oldTag) {
+  if (oldTag != kDefaultTag) RemoveFrom(byTag_, oldTag, obj);
+  if (obj.tag_ != kDefaultTag) AddTo(byTag_, obj.tag_, obj);
 }
 
 void World::Attached(Component& c) {
@@ -246,6 +292,8 @@ void World::Erase(GameObject& obj) {
       updating_[static_cast<size_t>(c->updateIndex_)] = nullptr;
       ++updatingHoles_;
     }
+  RemoveFrom(byName_, obj.name_, obj);
+  if (obj.tag_ != kDefaultTag) RemoveFrom(byTag_, obj.tag_, obj);
   const size_t index = obj.storeIndex_;
   std::unique_ptr<GameObject> owned = std::move(objects_[index]);
   if (index + 1 != objects_.size()) {
@@ -284,6 +332,8 @@ void World::Reset() {
   for (auto& r : roots)
     if (GameObject* o = r.get()) DestroyNow(*o);
   objects_.clear();
+  byName_.clear();
+  byTag_.clear();
   updating_.clear();
   updatingHoles_ = 0;
   startQueue_.clear();

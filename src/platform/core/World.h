@@ -3,6 +3,9 @@
 #pragma once
 #include <memory>
 #include <queue>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -42,6 +45,14 @@ class World {
   void MarkDestroy(Component& c);
   void DestroyLater(GameObject& obj, float delay);
   void MoveToScene(GameObject& obj, Scene& scene);
+  // Every stored object of that name (tag), in creation order, whatever its state (the finds filter);
+  // null when none. Kept by CreateObject, Renamed, Retagged and Erase: valid until the next of those.
+  // The default tag "Untagged" is not indexed (nearly every object has it): Tagged answers null.
+  const std::vector<GameObject*>* Named(std::string_view name) const;
+  const std::vector<GameObject*>* Tagged(std::string_view tag) const;
+  // GameObject::SetName / SetTag after the change: moves obj from the old entry to the new one.
+  void Renamed(GameObject& obj, std::string_view oldName);
+  void Retagged(GameObject& obj, std::string_view oldTag);
   void EnterBuild() { ++buildDepth_; }
   void LeaveBuild();
 
@@ -55,6 +66,17 @@ class World {
   void Deliver(Component& c);
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // The finds' indices: a name's (tag's) objects sorted by serial, so the first live, active entry is
+  // the answer a scan of every object in creation order gives.
+  using Index = std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>>;
+  static void AddTo(Index& index, std::string_view key, GameObject& obj);
+  static void RemoveFrom(Index& index, std::string_view key, GameObject& obj);
+  Index byName_;
+  Index byTag_;
   std::vector<Component*> updating_;  // creation order; nulls are compacted at the flush
   size_t updatingHoles_ = 0;
   std::vector<Ref<Component>> startQueue_;

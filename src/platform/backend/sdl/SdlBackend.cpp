@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <future>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/backend/sdl/ScreenCapture.h"
 #include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/core/FramePacing.h"
 #include "platform/core/Input.h"
+#include "platform/core/TexturePreload.h"
 #include "platform/media/AudioSource.h"
 #include "platform/services/Application.h"
 
@@ -76,7 +79,29 @@ struct SdlBackend::Impl {
   bool vsync = false;
   bool focused = false;
   Uint64 lastFrameStart = 0;
+  double frameStart = 0;   // seconds on the performance clock
+  double deadline = 0;     // this frame's present time on the grid; 0 before the first present
+  double lastPresent = 0;
+  double presentCost = 0;  // recent time a present takes, so the present lands on its time
   double delta = 1.0 / 60.0;
+  FrameStats frames;
+  SdlTextureCache::Early early;  // Prefetch before Open
+  std::FILE* frameLog = nullptr;
+  long long decodedBefore = 0, copiesBefore = 0, textsBefore = 0, fontsBefore = 0;
+
+  // The preload that the loading scene asks for, through the engine's backend-neutral interface.
+  struct Preloader : TexturePreload::Loader {
+    Impl* impl = nullptr;
+    void Begin(const std::vector<std::string>& names) override {
+      if (impl->draw) impl->draw->textures().Preload(names);
+    }
+    float Progress() const override {
+      if (!impl->draw) return 1.0f;
+      const SdlTextureCache& t = impl->draw->textures();
+      return t.preloadAsked() == 0 ? 1.0f
+                                   : static_cast<float>(t.preloadFinished()) / static_cast<float>(t.preloadAsked());
+    }
+  } preloader;
   bool presented = false;
   std::vector<Uint32> pressesThisFrame;  // event timestamps, for the latency figure
   std::vector<double> latenciesMs;
@@ -194,20 +219,63 @@ struct SdlBackend::Impl {
     return true;
   }
 
-  void WaitForFrameStart() {
-    if (!config.pace || vsync || lastFrameStart == 0) return;
+  static double Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+  double Period() const {
     const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    const Uint64 due = lastFrameStart + freq / static_cast<Uint64>(fps);
-    const Uint64 now = SDL_GetPerformanceCounter();
-    if (now < due)
-      std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<long long>(
-          static_cast<double>(due - now) * 1e9 / static_cast<double>(freq))));
+    return 1.0 / fps;
+  }
+  bool Paced() const { return config.pace && !vsync; }
+
+  // A sleep can overrun by a scheduler tick; this much before the start the wait spins instead.
+  static constexpr double kSleepSlack = 0.002;
+
+  // Holds the drawn frame until its present time; returns the seconds waited.
+  double WaitForPresent() {
+    if (!Paced() || deadline == 0) return 0;
+    const double before = Now();
+    const FramePacing::Wait w = FramePacing::Plan(before, deadline - presentCost, kSleepSlack);
+    if (const double sleep = w.sleepUntil - Now(); sleep > 0)
+      std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+    while (Now() < w.spinUntil) std::this_thread::yield();
+    return Now() - before;
+  }
+
+  void FramePresented(int uploaded, double waited, double presentStart) {
+    const double presentedAt = Now();
+    const double period = Period();
+    presentCost = 0.8 * presentCost + 0.2 * std::min(presentedAt - presentStart, 0.5 * period);
+    const double workMs = (presentedAt - frameStart - waited) * 1000.0;
+    const double gapMs = lastPresent == 0 ? 0 : (presentedAt - lastPresent) * 1000.0;
+    bool late = false;
+    if (lastPresent != 0)
+      late = Paced() ? FramePacing::Late(deadline, presentedAt, period) : gapMs > 1250.0 * period;
+    ++frames.presented;
+    frames.late += late ? 1 : 0;
+    frames.gapsOver20Ms += gapMs > 20.0 ? 1 : 0;
+    frames.worstGapMs = std::max(frames.worstGapMs, gapMs);
+    frames.worstWorkMs = std::max(frames.worstWorkMs, workMs);
+    lastPresent = presentedAt;
+    deadline = FramePacing::NextDeadline(deadline == 0 ? presentedAt : deadline, presentedAt, period);
+    const SdlTextureCache& t = draw->textures();
+    if (frameLog)
+      std::fprintf(frameLog, "frame=%lld work_ms=%.2f gap_ms=%.2f late=%d uploaded=%d decoded=%lld copies=%lld texts=%lld fonts=%lld\n",
+                   frames.presented, workMs, gapMs, late ? 1 : 0, uploaded, t.decodedOnDraw() - decodedBefore,
+                   t.copiesMade() - copiesBefore, draw->text().textsRendered() - textsBefore,
+                   draw->text().fontsOpened() - fontsBefore);
+    decodedBefore = t.decodedOnDraw();
+    copiesBefore = t.copiesMade();
+    textsBefore = draw->text().textsRendered();
+    fontsBefore = draw->text().fontsOpened();
   }
 };
 
 SdlBackend::SdlBackend() : SdlBackend(Config{}) {}
-SdlBackend::SdlBackend(Config config) : impl_(std::make_unique<Impl>()) { impl_->config = std::move(config); }
+SdlBackend::SdlBackend(Config config) : impl_(std::make_unique<Impl>()) {
+  impl_->config = std::move(config);
+  impl_->preloader.impl = impl_.get();
+}
 SdlBackend::~SdlBackend() { Close(); }
 
 SdlBackend::OpenResult SdlBackend::Open(std::string* error) {
@@ -257,6 +325,16 @@ SdlBackend::OpenResult SdlBackend::Open(std::string* error) {
   if (!s.imgReady) std::fprintf(stderr, "zorblast: SDL_image has no PNG support (%s); sprites draw nothing\n", IMG_GetError());
   s.draw = std::make_unique<SdlRenderer>(s.renderer);
   s.UpdateScreenSize();
+  s.draw->textures().Adopt(std::move(s.early));
+  s.early.clear();
+  TexturePreload::SetLoader(&s.preloader);
+  if (!s.config.frameLogPath.empty()) {
+    s.frameLog = std::fopen(s.config.frameLogPath.c_str(), "w");
+    if (!s.frameLog) {
+      SDL_SetError("cannot write the frame log %s", s.config.frameLogPath.c_str());
+      return fail(OpenResult::kFailed, "the frame log");
+    }
+  }
 #ifdef ZORBLAST_SDL_AUDIO
   if (!s.config.offscreen) {
     s.audioOpen = s.audio.Open();
@@ -276,6 +354,9 @@ void SdlBackend::Close() {
   }
 #endif
   s.capture.Flush();
+  if (s.draw) TexturePreload::SetLoader(nullptr);
+  if (s.frameLog) std::fclose(s.frameLog);
+  s.frameLog = nullptr;
   s.draw.reset();
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   s.renderer = nullptr;
@@ -292,8 +373,8 @@ void SdlBackend::Close() {
 bool SdlBackend::PumpEvents() {
   Impl& s = *impl_;
   if (!s.renderer) return false;
-  s.WaitForFrameStart();
   const Uint64 now = SDL_GetPerformanceCounter();
+  s.frameStart = static_cast<double>(now) / static_cast<double>(SDL_GetPerformanceFrequency());
   if (s.lastFrameStart != 0)
     s.delta = static_cast<double>(now - s.lastFrameStart) / static_cast<double>(SDL_GetPerformanceFrequency());
   s.lastFrameStart = now;
@@ -310,9 +391,14 @@ double SdlBackend::NextFrameDelta() { return impl_->delta; }
 void SdlBackend::Render() {
   Impl& s = *impl_;
   if (!s.renderer) return;
+  // Preloaded sprites join before the draw, so a sprite ready this frame is drawn this frame.
+  const int uploaded = s.draw->textures().UploadPrepared(s.config.uploadBudgetMs);
   s.draw->Draw();
   s.capture.OnFrameDrawn(s.renderer);
+  const double waited = s.WaitForPresent();
+  const double presentStart = Impl::Now();
   SDL_RenderPresent(s.renderer);
+  s.FramePresented(uploaded, waited, presentStart);
   const Uint64 presentedAt = SDL_GetTicks64();
   for (Uint32 pressed : s.pressesThisFrame) s.latenciesMs.push_back(static_cast<double>(presentedAt - pressed));
   s.pressesThisFrame.clear();
@@ -328,12 +414,24 @@ void SdlBackend::Render() {
 
 bool SdlBackend::SetClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
 
+void SdlBackend::Prefetch(const std::vector<std::pair<std::string, std::shared_ptr<const Sprite>>>& sprites) {
+  for (const auto& [name, sprite] : sprites)
+    if (sprite)
+      impl_->early.emplace_back(name, std::async(std::launch::async, [s = sprite] { return SdlTextureCache::Prepare(s); }));
+}
+
 void SdlBackend::SetSpriteSource(SpriteSource source) {
   if (impl_->draw) impl_->draw->SetSpriteSource(std::move(source));
 }
 ScreenCapture& SdlBackend::capture() { return impl_->capture; }
 SdlRenderer& SdlBackend::renderer() { return *impl_->draw; }
 bool SdlBackend::vsync() const { return impl_->vsync; }
+SdlBackend::FrameStats SdlBackend::frameStats() const { return impl_->frames; }
+SdlBackend::TextureStats SdlBackend::textureStats() const {
+  if (!impl_->draw) return {};
+  const SdlTextureCache& t = impl_->draw->textures();
+  return {t.size(), t.preloadAsked(), t.preloadFinished(), t.decodedOnDraw()};
+}
 const DrawStats& SdlBackend::lastFrameStats() const {
   static const DrawStats none;
   return impl_->draw ? impl_->draw->lastFrame() : none;

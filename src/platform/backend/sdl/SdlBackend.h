@@ -12,6 +12,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/sdl/DrawStats.h"
@@ -30,9 +32,15 @@ class SdlBackend : public Backend {
     std::string title = "Zorblast";
     // Draws into memory with the software renderer: no window system needed (tests).
     bool offscreen = false;
-    // Sleeps out the rest of each frame to Application::targetFrameRate() when the present does not
-    // wait for the display. Benchmarks switch it off to measure the work alone.
+    // Presents on a grid of Application::targetFrameRate() when the present does not wait for the
+    // display (see FramePacing.h: the drawn frame sleeps with slack and spins the rest, never past its
+    // present time).
+    // Benchmarks switch it off to measure the work alone.
     bool pace = true;
+    // One line per presented frame to this file (none when empty); see FrameLog below.
+    std::string frameLogPath;
+    // Main-thread time per frame given to uploading preloaded sprites (at least one level a frame).
+    double uploadBudgetMs = 2.5;
     // Prints the time from startedAt to the first present (start-up measurements).
     bool reportFirstPresent = false;
     std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now();
@@ -41,6 +49,21 @@ class SdlBackend : public Backend {
   struct LatencyStats {
     int samples = 0;
     double medianMs = 0, p95Ms = 0, maxMs = 0;
+  };
+  // Presented frames so far. A frame is late when its present came after the next frame's start (the
+  // display showed the previous picture twice); gap: from the previous present to this one; work: from
+  // the frame's start (after the wait) to the end of its present.
+  //
+  // The frame log has one line per presented frame, in this form:
+  //   frame=12 work_ms=2.41 gap_ms=16.68 late=0 uploaded=3 decoded=0 copies=1 texts=2 fonts=0
+  // uploaded: preloaded sprites that became textures in the frame; decoded: sprites decoded on the
+  // main thread for a draw (none preloaded them); copies: mirrored levels and sized copies painted;
+  // texts: stretches of text rendered into textures; fonts: font sizes opened.
+  struct FrameStats {
+    long long presented = 0;
+    long long late = 0;
+    long long gapsOver20Ms = 0;
+    double worstGapMs = 0, worstWorkMs = 0;
   };
 
   SdlBackend();
@@ -61,6 +84,10 @@ class SdlBackend : public Backend {
   void Render() override;
 
   void SetSpriteSource(SpriteSource source);
+  // Before Open: starts decoding these sprites on worker threads while the window opens (the first
+  // screen's, so its first frame only waits for what is left). They join the textures as preloaded.
+  // Names are the names draws ask for; a null sprite is skipped.
+  void Prefetch(const std::vector<std::pair<std::string, std::shared_ptr<const Sprite>>>& sprites);
   // Puts text on the desktop's clipboard (the window's stand-in for a share sheet).
   static bool SetClipboardText(const std::string& text);
   ScreenCapture& capture();
@@ -75,6 +102,14 @@ class SdlBackend : public Backend {
   void InjectFocus(bool gained);
   // What the last frame drew.
   const DrawStats& lastFrameStats() const;
+  FrameStats frameStats() const;
+  // The sprite textures: how many there are, what a preload asked for and finished, and how many
+  // sprites a draw had to decode on the main thread.
+  struct TextureStats {
+    size_t textures = 0, preloadAsked = 0, preloadFinished = 0;
+    long long decodedOnDraw = 0;
+  };
+  TextureStats textureStats() const;
   bool vsync() const;
   // The SDL render driver in use ("software", "opengl", ...).
   std::string rendererName() const;

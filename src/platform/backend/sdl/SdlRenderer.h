@@ -39,6 +39,7 @@ class SdlRenderer {
 
   const DrawStats& lastFrame() const { return stats_; }
   SdlTextRenderer& text() { return text_; }
+  SdlTextureCache& textures() { return textures_; }
 
   // 2D affine map: screen = (a*x + b*y + c, d*x + e*y + f).
   struct Affine {

@@ -87,6 +87,7 @@ TTF_Font* SdlTextRenderer::Font(int px, bool bold, bool italic) {
   const std::string& bytes = FontBytes(boldFile ? boldPath_ : regularPath_);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+  ++fontsOpened_;
   if (font) {
     TTF_SetFontStyle(font, (bold && !boldFile ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
@@ -264,6 +265,7 @@ SdlTextRenderer::CachedTexture* SdlTextRenderer::TextureOf(const Segment& s) {
   if (fresh) {
     // White, so one texture serves every colour through the colour modulation.
     if (TTF_Font* f = Font(s.fontPx, s.bold, s.italic)) {
+      ++textsRendered_;
       if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, s.text.c_str(), SDL_Color{255, 255, 255, 255})) {
         t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         t.w = surface->w;

@@ -31,6 +31,9 @@ class SdlTextRenderer {
   void EndFrame();
   // False when no font file was found; texts then draw nothing (said once).
   bool available();
+  // Stretches of text rendered into textures and font sizes opened so far (the costly first draws).
+  long long textsRendered() const { return textsRendered_; }
+  long long fontsOpened() const { return fontsOpened_; }
   // The font file the regular style reads.
   static std::string RegularFontPath();
 
@@ -74,6 +77,7 @@ class SdlTextRenderer {
   std::unordered_map<std::string, CachedTexture> textures_;
   std::unordered_map<std::string, Layout> layouts_;
   long long frame_ = 0;
+  long long textsRendered_ = 0, fontsOpened_ = 0;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -82,6 +83,12 @@ void BleedEdges(Pixels& px, int w, int h) {
     }
 }
 
+// Worker threads of a preload: the cores the main thread leaves, a few at most.
+unsigned DecodeThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+}
+
 SDL_Texture* Upload(SDL_Renderer* renderer, const Pixels& pixels, int w, int h) {
   SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!t) return nullptr;
@@ -126,6 +133,20 @@ void SdlTextureCache::SetSource(SpriteSource source) {
 }
 
 void SdlTextureCache::Clear() {
+  {
+    std::lock_guard lock(mutex_);
+    ++generation_;
+    jobs_.clear();
+    done_.clear();
+  }
+  if (partial_)
+    for (SDL_Texture* level : partial_->levels) SDL_DestroyTexture(level);
+  partial_.reset();
+  uploading_.reset();
+  // Early preparations hold no renderer resources: they stay, the rest of the preload is forgotten.
+  preloading_.clear();
+  for (const auto& e : early_) preloading_.insert(e.first);
+  preloadFinished_ = preloadAsked_ - early_.size();
   for (auto& [name, t] : textures_) {
     for (SDL_Texture* level : t->levels) SDL_DestroyTexture(level);
     for (SDL_Texture* level : t->mirrored)
@@ -137,8 +158,25 @@ void SdlTextureCache::Clear() {
   misses_.clear();
 }
 
+SdlTextureCache::~SdlTextureCache() {
+  StopWorkers();
+  Clear();
+}
+
 SpriteTexture* SdlTextureCache::Find(const std::string& name) {
   if (auto it = textures_.find(name); it != textures_.end()) return it->second.get();
+  // Being decoded since start-up: waiting costs less than decoding it again.
+  for (auto it = early_.begin(); it != early_.end(); ++it) {
+    if (it->first != name) continue;
+    PreparedSprite p = it->second.get();
+    early_.erase(it);
+    preloading_.erase(name);
+    ++preloadFinished_;
+    std::unique_ptr<SpriteTexture> t = UploadAll(p);
+    if (!t) break;  // unreadable: the usual path says so
+    misses_.erase(name);
+    return textures_.emplace(name, std::move(t)).first->second.get();
+  }
   Miss& miss = misses_[name];
   if (miss.frame != 0 && frame_ - miss.frame < kRetryFrames) return nullptr;
   miss.frame = frame_ == 0 ? 1 : frame_;
@@ -151,50 +189,217 @@ SpriteTexture* SdlTextureCache::Find(const std::string& name) {
     miss.logged = true;
     return nullptr;
   }
+  ++decodedOnDraw_;
   misses_.erase(name);
   return textures_.emplace(name, std::move(texture)).first->second.get();
 }
 
-std::unique_ptr<SpriteTexture> SdlTextureCache::Decode(std::shared_ptr<const Sprite> sprite) {
+PreparedSprite SdlTextureCache::Prepare(std::shared_ptr<const Sprite> sprite) {
+  PreparedSprite p;
+  p.name = sprite->name;
+  p.sprite = sprite;
   SDL_RWops* rw = SDL_RWFromConstMem(sprite->png.data(), static_cast<int>(sprite->png.size()));
   SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  if (!loaded) return nullptr;
+  if (!loaded) return p;
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
-  if (!argb) return nullptr;
+  if (!argb) return p;
 
-  auto t = std::make_unique<SpriteTexture>();
-  t->sprite = std::move(sprite);
-  t->width = argb->w;
-  t->height = argb->h;
-  Pixels pixels(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
+  p.width = argb->w;
+  p.height = argb->h;
+  Pixels pixels;
+  pixels.reserve(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));  // filled row by row, never zeroed
   SDL_LockSurface(argb);
-  for (int y = 0; y < argb->h; ++y)
-    std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(argb->w),
-                static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * static_cast<size_t>(argb->pitch),
-                static_cast<size_t>(argb->w) * 4);
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                        static_cast<size_t>(y) * static_cast<size_t>(argb->pitch));
+    pixels.insert(pixels.end(), row, row + argb->w);
+  }
   SDL_UnlockSurface(argb);
   SDL_FreeSurface(argb);
 
-  t->opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
+  p.opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t q) { return (q >> 24) == 0xff; });
   const uint32_t first = pixels.empty() ? 0 : pixels.front();
-  t->uniform = std::all_of(pixels.begin(), pixels.end(), [first](uint32_t p) { return p == first; });
-  t->colour = {static_cast<Uint8>(first >> 16), static_cast<Uint8>(first >> 8), static_cast<Uint8>(first),
-               static_cast<Uint8>(first >> 24)};
-  if (!t->opaque && !t->uniform) BleedEdges(pixels, t->width, t->height);
-  int w = t->width, h = t->height;
+  p.uniform = std::all_of(pixels.begin(), pixels.end(), [first](uint32_t q) { return q == first; });
+  p.colour = {static_cast<Uint8>(first >> 16), static_cast<Uint8>(first >> 8), static_cast<Uint8>(first),
+              static_cast<Uint8>(first >> 24)};
+  if (!p.opaque && !p.uniform) BleedEdges(pixels, p.width, p.height);
+  int w = p.width, h = p.height;
   for (;;) {
-    SDL_Texture* level = Upload(renderer_, pixels, w, h);
-    if (!level) break;
-    t->levels.push_back(level);
-    if (w < 2 * kSmallestLevel || h < 2 * kSmallestLevel) break;
+    const bool last = w < 2 * kSmallestLevel || h < 2 * kSmallestLevel;
+    Pixels next;
     int nw = 0, nh = 0;
-    pixels = HalfSize(pixels, w, h, nw, nh);
+    if (!last) next = HalfSize(pixels, w, h, nw, nh);
+    p.levels.push_back({w, h, std::move(pixels)});
+    if (last) break;
+    pixels = std::move(next);
     w = nw;
     h = nh;
   }
+  return p;
+}
+
+bool SdlTextureCache::UploadLevel(SpriteTexture& t, const PreparedSprite::Level& level) {
+  SDL_Texture* texture = Upload(renderer_, level.pixels, level.w, level.h);
+  if (!texture) return false;
+  t.levels.push_back(texture);
+  return true;
+}
+
+std::unique_ptr<SpriteTexture> SdlTextureCache::Decode(std::shared_ptr<const Sprite> sprite) {
+  return UploadAll(Prepare(std::move(sprite)));
+}
+
+void SdlTextureCache::Adopt(Early early) {
+  for (auto& [name, future] : early) {
+    if (textures_.count(name) || preloading_.count(name)) continue;
+    preloading_.insert(name);
+    ++preloadAsked_;
+    early_.emplace_back(name, std::move(future));
+  }
+}
+
+void SdlTextureCache::CollectEarly() {
+  for (auto it = early_.begin(); it != early_.end();) {
+    if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      ++it;
+      continue;
+    }
+    PreparedSprite p = it->second.get();
+    p.name = it->first;
+    {
+      std::lock_guard lock(mutex_);
+      done_.emplace_back(generation_, std::move(p));
+    }
+    it = early_.erase(it);
+  }
+}
+
+std::unique_ptr<SpriteTexture> SdlTextureCache::UploadAll(const PreparedSprite& p) {
+  if (p.levels.empty()) return nullptr;
+  auto t = std::make_unique<SpriteTexture>();
+  t->sprite = p.sprite;
+  t->width = p.width;
+  t->height = p.height;
+  t->opaque = p.opaque;
+  t->uniform = p.uniform;
+  t->colour = p.colour;
+  for (const auto& level : p.levels)
+    if (!UploadLevel(*t, level)) break;
   if (t->levels.empty()) return nullptr;
   return t;
+}
+
+void SdlTextureCache::StartWorkers() {
+  if (!workers_.empty()) return;
+  stopping_ = false;
+  for (unsigned i = 0; i < DecodeThreads(); ++i) workers_.emplace_back([this] { WorkerLoop(); });
+}
+
+void SdlTextureCache::StopWorkers() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    jobs_.clear();
+  }
+  wake_.notify_all();
+  for (auto& w : workers_) w.join();
+  workers_.clear();
+}
+
+void SdlTextureCache::WorkerLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+    if (stopping_) return;
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    lock.unlock();
+    PreparedSprite prepared = Prepare(std::move(job.sprite));
+    prepared.name = std::move(job.name);
+    lock.lock();
+    if (job.generation == generation_) done_.emplace_back(job.generation, std::move(prepared));
+  }
+}
+
+void SdlTextureCache::Preload(const std::vector<std::string>& names) {
+  if (!source_) return;
+  std::vector<Job> wanted;
+  for (const std::string& name : names) {
+    if (textures_.count(name) || preloading_.count(name)) continue;
+    // The source is read here, on the main thread: the bundle's sprite table is not thread-safe.
+    std::shared_ptr<const Sprite> sprite = source_(name);
+    if (!sprite) continue;
+    preloading_.insert(name);
+    wanted.push_back({0, name, std::move(sprite)});
+  }
+  if (wanted.empty()) return;
+  preloadAsked_ += wanted.size();
+  StartWorkers();
+  {
+    std::lock_guard lock(mutex_);
+    for (Job& job : wanted) {
+      job.generation = generation_;
+      jobs_.push_back(std::move(job));
+    }
+  }
+  wake_.notify_all();
+}
+
+int SdlTextureCache::UploadPrepared(double budgetMs) {
+  if (preloadFinished_ >= preloadAsked_) return 0;
+  CollectEarly();
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(budgetMs));
+  int completed = 0;
+  bool first = true;
+  while (first || Clock::now() < until) {
+    first = false;
+    if (!uploading_) {
+      std::lock_guard lock(mutex_);
+      if (done_.empty()) break;
+      uploading_ = std::make_unique<PreparedSprite>(std::move(done_.front().second));
+      done_.pop_front();
+    }
+    PreparedSprite& p = *uploading_;
+    // Drawn before its turn (decoded then), or unreadable: nothing to upload.
+    const bool skip = textures_.count(p.name) || p.levels.empty();
+    if (!skip && !partial_) {
+      partial_ = std::make_unique<SpriteTexture>();
+      partial_->sprite = p.sprite;
+      partial_->width = p.width;
+      partial_->height = p.height;
+      partial_->opaque = p.opaque;
+      partial_->uniform = p.uniform;
+      partial_->colour = p.colour;
+      uploadedLevels_ = 0;
+    }
+    bool finished = skip;
+    if (!skip) {
+      if (!UploadLevel(*partial_, p.levels[uploadedLevels_])) {
+        finished = true;  // the renderer is out of room: keep the levels made so far
+      } else {
+        p.levels[uploadedLevels_].pixels = {};
+        finished = ++uploadedLevels_ == p.levels.size();
+      }
+    }
+    if (!finished) continue;
+    if (partial_ && !partial_->levels.empty() && !textures_.count(p.name)) {
+      misses_.erase(p.name);
+      textures_.emplace(p.name, std::move(partial_));
+      ++completed;
+    } else if (partial_) {
+      for (SDL_Texture* level : partial_->levels) SDL_DestroyTexture(level);
+    } else if (p.levels.empty() && !textures_.count(p.name)) {
+      std::fprintf(stderr, "zorblast: the sprite '%s' is not a readable PNG; it draws as nothing\n", p.name.c_str());
+      misses_[p.name] = Miss{frame_ == 0 ? 1 : frame_, true};
+    }
+    partial_.reset();
+    preloading_.erase(p.name);
+    uploading_.reset();
+    ++preloadFinished_;
+  }
+  return completed;
 }
 
 namespace {
@@ -229,6 +434,7 @@ SDL_Texture* SdlTextureCache::Mirrored(SpriteTexture& t, int level) {
   if (!SDL_RenderTargetSupported(renderer_)) return nullptr;
   const SDL_Point size = t.LevelSize(level);
   SDL_Texture* src = t.levels[k];
+  ++copiesMade_;
   t.mirrored[k] = PaintTarget(renderer_, size.x, size.y, [&] {
     SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(src, 255, 255, 255);
@@ -258,7 +464,10 @@ SDL_Texture* SdlTextureCache::Sized(SpriteTexture& t, int w, int h, long long va
   }
   const bool steady = hit->lastAsked >= frame_ - 1;
   hit->lastAsked = frame_;
-  if (!hit->texture && steady) hit->texture = PaintTarget(renderer_, w, h, paint);
+  if (!hit->texture && steady) {
+    ++copiesMade_;
+    hit->texture = PaintTarget(renderer_, w, h, paint);
+  }
   return hit->texture;
 }
 

@@ -1,13 +1,24 @@
-// Bundle sprites as renderer textures, decoded (SDL_image) on first use with a chain of half-size
-// levels, so that a sprite drawn at half size or less reads a level near 1:1: sharper than letting the
-// sampler skip texels, and far cheaper for the software renderer than minifying every frame.
+// Bundle sprites as renderer textures with a chain of half-size levels, so that a sprite drawn at half
+// size or less reads a level near 1:1: sharper than letting the sampler skip texels, and far cheaper for
+// the software renderer than minifying every frame.
+//
+// A sprite becomes a texture either by a preload (decoded with SDL_image and its levels made on worker
+// threads, uploaded on the main thread a few levels per frame within a time budget) or, for a sprite
+// nobody preloaded, when it is first drawn (decoded there and then: a frame that pays tens of ms).
 #pragma once
 #include <SDL.h>
 
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/backend/sdl/SpriteSource.h"
@@ -43,10 +54,24 @@ struct SpriteTexture {
   SDL_Point LevelSize(int level) const;
 };
 
+// A sprite decoded into its levels' pixels (ARGB8888), not yet on the renderer. Made on any thread.
+struct PreparedSprite {
+  std::string name;
+  std::shared_ptr<const Sprite> sprite;
+  int width = 0, height = 0;
+  bool opaque = false, uniform = false;
+  SDL_Color colour{255, 255, 255, 255};
+  struct Level {
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+  };
+  std::vector<Level> levels;  // empty when the PNG does not decode
+};
+
 class SdlTextureCache {
  public:
   explicit SdlTextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
-  ~SdlTextureCache() { Clear(); }
+  ~SdlTextureCache();
   SdlTextureCache(const SdlTextureCache&) = delete;
   SdlTextureCache& operator=(const SdlTextureCache&) = delete;
 
@@ -66,12 +91,42 @@ class SdlTextureCache {
   SDL_Texture* Sized(SpriteTexture& t, int w, int h, long long variant, const std::function<void()>& paint);
   // Starts a frame: the clock of the retries of missing names and of dropping unused sized copies.
   void BeginFrame();
-  // Drops every texture (a lost device, a new source).
+  // Drops every texture (a lost device, a new source) and forgets a preload under way: its sprites are
+  // then decoded when first drawn.
   void Clear();
   size_t size() const { return textures_.size(); }
 
+  // Main thread: queues these sprites for decoding on worker threads (names the source lacks, names
+  // already textures and names already queued are skipped).
+  void Preload(const std::vector<std::string>& names);
+  // Main thread: sprites whose preparation started before this cache existed (the loading screen's,
+  // decoded while the window opens). They count as preloaded; a draw that needs one waits for it.
+  using Early = std::vector<std::pair<std::string, std::future<PreparedSprite>>>;
+  void Adopt(Early early);
+  // Main thread: uploads decoded levels until budgetMs has passed (at least one level when any is
+  // waiting, so a preload always moves). Returns the sprites that became textures.
+  int UploadPrepared(double budgetMs);
+  // Sprites a preload asked for, and those of them finished (a texture, or found unreadable).
+  size_t preloadAsked() const { return preloadAsked_; }
+  size_t preloadFinished() const { return preloadFinished_; }
+  // Sprites decoded on the main thread because a draw needed them before any preload had them ready.
+  long long decodedOnDraw() const { return decodedOnDraw_; }
+  // Mirrored levels and sized copies painted so far (each a render-target draw in the frame).
+  long long copiesMade() const { return copiesMade_; }
+
+  // Decodes a sprite's PNG and makes its levels. Thread-safe.
+  static PreparedSprite Prepare(std::shared_ptr<const Sprite> sprite);
+
  private:
   std::unique_ptr<SpriteTexture> Decode(std::shared_ptr<const Sprite> sprite);
+  // Uploads one level of p into t; false when the renderer refuses it.
+  bool UploadLevel(SpriteTexture& t, const PreparedSprite::Level& level);
+  std::unique_ptr<SpriteTexture> UploadAll(const PreparedSprite& p);
+  // Moves early preparations that have finished to the upload queue.
+  void CollectEarly();
+  void StartWorkers();
+  void StopWorkers();
+  void WorkerLoop();
 
   SDL_Renderer* renderer_;
   SpriteSource source_;
@@ -82,6 +137,30 @@ class SdlTextureCache {
   };
   std::unordered_map<std::string, Miss> misses_;
   long long frame_ = 0;
+
+  // The preload: jobs for the workers, their results for the main thread. generation_ tells results of
+  // a cleared preload apart.
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  struct Job {
+    uint64_t generation = 0;
+    std::string name;
+    std::shared_ptr<const Sprite> sprite;
+  };
+  std::deque<Job> jobs_;
+  std::deque<std::pair<uint64_t, PreparedSprite>> done_;
+  uint64_t generation_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+  // Main thread only: the sprite being uploaded level by level, and the names a preload holds.
+  std::unique_ptr<PreparedSprite> uploading_;
+  std::unique_ptr<SpriteTexture> partial_;
+  size_t uploadedLevels_ = 0;
+  std::unordered_set<std::string> preloading_;
+  Early early_;
+  size_t preloadAsked_ = 0, preloadFinished_ = 0;
+  long long decodedOnDraw_ = 0;
+  long long copiesMade_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,16 @@
+#include "platform/core/TexturePreload.h"
+
+namespace engine {
+namespace {
+TexturePreload::Loader* g_loader = nullptr;
+}
+
+void TexturePreload::SetLoader(Loader* loader) { g_loader = loader; }
+
+void TexturePreload::Begin(const std::vector<std::string>& names) {
+  if (g_loader) g_loader->Begin(names);
+}
+
+float TexturePreload::Progress() { return g_loader ? g_loader->Progress() : 1.0f; }
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+// The window's texture preload and frame log: sprites asked for through the engine's preload interface
+// are decoded off the main thread and uploaded a slice per frame, the progress reaches 1 only when all of
+// them are textures (an unreadable one counts as done), later draws decode nothing; and a short window
+// run with --frame-log writes one line per presented frame.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <regex>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Engine.h"
+#include "platform/backend/sdl/ScreenCapture.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TexturePreload.h"
+#include "platform/core/Transform.h"
+#include "platform/media/Camera.h"
+#include "platform/media/PngWriter.h"
+#include "platform/media/SpriteRenderer.h"
+#include "platform/store/AssetBundle.h"
+#include "platform/store/PackFile.h"
+#include "support/RunBinary.h"
+
+namespace {
+using namespace engine;
+
+PackEntry Square(const std::string& name, int size, uint8_t red) {
+  RasterImage img{size, size, 4, std::vector<uint8_t>(static_cast<size_t>(size * size * 4), 255)};
+  for (size_t i = 0; i < img.pixels.size(); i += 4) img.pixels[i + 1] = img.pixels[i + 2] = 0, img.pixels[i] = red;
+  const nlohmann::json meta{{"width", size}, {"height", size}, {"pixelsPerUnit", size / 2.0f}, {"pivot", {0.5, 0.5}},
+                            {"border", {0, 0, 0, 0}}};
+  return {name, "sprite", meta.dump(), *PngWriter::Encode(img)};
+}
+
+class Preload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::Reset();
+    std::vector<PackEntry> entries;
+    for (int i = 0; i < 6; ++i) names.push_back("square_" + std::to_string(i));
+    for (int i = 0; i < 6; ++i) entries.push_back(Square(names[static_cast<size_t>(i)], 8 + 4 * i, static_cast<uint8_t>(100 + 20 * i)));
+    entries.push_back({"notes", "text", "", "not a picture"});
+    entries.push_back({"broken", "sprite", Square("x", 8, 1).meta, "not a png"});
+    std::string error;
+    auto bytes = PackFile::Write(std::move(entries), &error);
+    ASSERT_TRUE(bytes) << error;
+    bundle = AssetBundle::LoadFromMemory(std::move(*bytes), &error);
+    ASSERT_TRUE(bundle) << error;
+  }
+  void TearDown() override {
+    Engine::Reset();
+    backend.reset();
+  }
+  void Open(double budgetMs) {
+    SdlBackend::Config config;
+    config.offscreen = true;
+    config.width = config.height = 100;
+    config.uploadBudgetMs = budgetMs;
+    backend = std::make_unique<SdlBackend>(config);
+    std::string error;
+    ASSERT_EQ(backend->Open(&error), SdlBackend::OpenResult::kOpen) << error;
+    backend->SetSpriteSource([b = bundle](std::string_view name) { return b->LoadAsset<Sprite>(name); });
+    GameObject& cam = Scene::Active().Create("camera");
+    cam.transform().SetPosition({0, 0, -10});
+    cam.AddComponent<Camera>().orthographicSize = 5;
+  }
+  void Frame() {
+    Engine::Tick(1.0 / 60);
+    backend->Render();
+  }
+
+  std::shared_ptr<AssetBundle> bundle;
+  std::unique_ptr<SdlBackend> backend;
+  std::vector<std::string> names;
+};
+
+TEST_F(Preload, EverySpriteBecomesATextureBeforeProgressReachesOneAndDrawsDecodeNothing) {
+  Open(0);  // a budget of nothing: one level a frame, the smallest slice
+  EXPECT_FLOAT_EQ(TexturePreload::Progress(), 1.0f) << "nothing asked for yet";
+  TexturePreload::Begin(bundle->GetAllAssetNames());
+  EXPECT_LT(TexturePreload::Progress(), 1.0f);
+  float last = 0;
+  int frames = 0;
+  while (!TexturePreload::IsDone() && frames < 2000) {
+    Frame();
+    ++frames;
+    const float p = TexturePreload::Progress();
+    ASSERT_GE(p, last);
+    // One level per frame: at most one of the seven sprites finishes in a frame.
+    ASSERT_LE(p - last, 1.0f / 7.0f + 1e-6f);
+    last = p;
+  }
+  ASSERT_TRUE(TexturePreload::IsDone()) << "the preload never completed";
+  EXPECT_GE(frames, 7) << "seven sprites in one-level slices";
+  EXPECT_EQ(backend->textureStats().preloadAsked, 7u) << "the text entry is no sprite";
+  EXPECT_EQ(backend->textureStats().textures, 6u);
+
+  for (const auto& n : names) Scene::Active().Create(n).AddComponent<SpriteRenderer>().SetSprite(n);
+  RasterImage shot;
+  backend->capture().RequestImage([&](RasterImage img) { shot = std::move(img); });
+  Frame();
+  EXPECT_EQ(backend->textureStats().decodedOnDraw, 0) << "a preloaded sprite was decoded again for its draw";
+  EXPECT_EQ(backend->lastFrameStats().sprites, 6);
+  ASSERT_TRUE(shot.valid());
+  EXPECT_GT(shot.at(50, 50)[0], 90) << "the preloaded squares are drawn";
+}
+
+TEST_F(Preload, ADrawBeforeItsTurnDecodesItOnceAndThePreloadStillCompletes) {
+  Open(4);
+  TexturePreload::Begin(names);
+  Scene::Active().Create("early").AddComponent<SpriteRenderer>().SetSprite(names.back());
+  Frame();
+  for (int i = 0; i < 600 && !TexturePreload::IsDone(); ++i) Frame();
+  EXPECT_TRUE(TexturePreload::IsDone());
+  EXPECT_LE(backend->textureStats().decodedOnDraw, 1);
+  EXPECT_EQ(backend->textureStats().textures, names.size());
+}
+
+TEST(FrameLog, AShortWindowRunWritesOneLinePerPresentedFrame) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  testsupport::TempDir dir("frame-log");
+  const auto log = dir.path() / "frames.txt";
+  const std::string cmd = "env SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+                          "xvfb-run -a -s '-screen 0 720x1280x24 -noreset' " +
+                          std::string(ZORBLAST_BINARY_DIR) + "/bin/zorblast-game --server none --frames 40 --data-dir " +
+                          (dir.path() / "data").string() + " --frame-log " + log.string() + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string output;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+  ASSERT_EQ(pclose(p), 0) << output;
+  EXPECT_NE(output.find("40 frames presented"), std::string::npos) << output;
+
+  std::ifstream in(log);
+  const std::regex line(
+      R"(frame=(\d+) work_ms=\d+\.\d\d gap_ms=\d+\.\d\d late=[01] uploaded=\d+ decoded=\d+ copies=\d+ texts=\d+ fonts=\d+)");
+  int count = 0;
+  for (std::string l; std::getline(in, l);) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(l, m, line)) << l;
+    EXPECT_EQ(std::stoi(m[1]), ++count);
+  }
+  EXPECT_EQ(count, 40);
+}
+
+}  // namespace
