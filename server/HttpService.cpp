@@ -144,11 +144,24 @@ bool HttpService::Bind(std::string* error) {
 }
 
 void HttpService::Run() {
-  if (server_) server_->listen_after_bind();
+  {
+    std::lock_guard lock(runMutex_);
+    if (!server_ || stopRequested_) return;
+    started_ = true;
+  }
+  server_->listen_after_bind();
+  finished_ = true;
 }
 
 void HttpService::Stop() {
-  if (server_) server_->stop();
+  {
+    std::lock_guard lock(runMutex_);
+    stopRequested_ = true;
+    if (!started_) return;  // Run will not start serving
+  }
+  // The library ignores a stop that comes before its loop runs, so wait for the loop.
+  while (!server_->is_running() && !finished_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  server_->stop();
 }
 
 void HttpService::Route() {

@@ -5,6 +5,7 @@
 // above the library's 5 (bursts of new connections otherwise stall for up to a second), and a pool
 // large enough that idle keep-alive connections, which each hold a pool thread, do not starve others.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -73,6 +74,10 @@ class HttpService {
   std::shared_ptr<const ConfigDocument> config_;
   std::unique_ptr<httplib::Server> server_;
   int port_ = -1;
+  std::mutex runMutex_;
+  bool started_ = false;
+  bool stopRequested_ = false;
+  std::atomic<bool> finished_{false};
 };
 
 }  // namespace zorblast::server
