@@ -181,7 +181,12 @@ TEST(CouponService, TheAccessLogHasOneLinePerRequestAndNoCodeInTheClear) {
   ASSERT_TRUE(cli.Get("/verifyCoupon/SECRETCODE42"));  // a code in the wrong place: 404
   ASSERT_TRUE(cli.Get("/health"));
 
-  const std::string text = ReadFile(s.dir / "access.log");
+  // The line is written just after the answer is sent, so the last one may still be on its way.
+  std::string text;
+  for (int i = 0; i < 200 && std::count(text.begin(), text.end(), '\n') < 5; ++i) {
+    if (i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    text = ReadFile(s.dir / "access.log");
+  }
   EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
   const std::string tag = "coupon=#" + CouponCode::LogTag(s.store->LogKey(), "SECRETCODE42");
   std::istringstream lines(text);
