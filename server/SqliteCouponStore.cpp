@@ -3,7 +3,7 @@
 #include <openssl/rand.h>
 #include <sqlite3.h>
 
-#include <stdexcept>
+#include <chrono>
 
 namespace zorblast::server {
 namespace {
@@ -67,15 +67,42 @@ std::unique_ptr<SqliteCouponStore> SqliteCouponStore::Open(const std::string& pa
   std::unique_ptr<SqliteCouponStore> store(new SqliteCouponStore(db));
   sqlite3_busy_timeout(db, 5000);  // the admin commands may write while the server runs
   std::string why;
-  if (!Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", &why) || !Exec(db, kSchema, &why) ||
-      !store->Prepare(&why)) {
+  if (!Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;", &why) ||
+      !Exec(db, kSchema, &why) || !store->Prepare(&why)) {
     if (error) *error = path + ": " + why;
     return nullptr;
   }
+  sqlite3* checkpointer = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &checkpointer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (error) *error = path + ": " + Message(checkpointer);
+    sqlite3_close(checkpointer);
+    return nullptr;
+  }
+  store->checkpointer_ = std::thread([s = store.get(), checkpointer] { s->CheckpointLoop(checkpointer); });
   return store;
 }
 
+void SqliteCouponStore::CheckpointLoop(sqlite3* checkpointer) {
+  std::unique_lock lock(checkpointMutex_);
+  while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return closing_; })) {
+    lock.unlock();
+    // Passive: copies what it can without waiting for, or blocking, the serving connection; the next
+    // write then starts the log over from the beginning, which keeps it small.
+    sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    lock.lock();
+  }
+  sqlite3_close(checkpointer);
+}
+
 SqliteCouponStore::~SqliteCouponStore() {
+  if (checkpointer_.joinable()) {
+    {
+      std::lock_guard lock(checkpointMutex_);
+      closing_ = true;
+    }
+    checkpointWake_.notify_one();
+    checkpointer_.join();
+  }
   sqlite3_finalize(redeem_);
   sqlite3_finalize(probe_);
   sqlite3_close(db_);

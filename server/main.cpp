@@ -319,6 +319,17 @@ int Serve(const std::vector<std::string>& words) {
     return Usage(kServeHelp, 2);
   }
 
+  // The signals are taken by one thread with sigwait, so that reloading and stopping run as plain
+  // code rather than in a signal handler. They are blocked before any
+  // other thread exists (the access log and the store start threads of their own).
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the server
+
   const std::string configPath = a.Get("config", DefaultConfig());
   std::string error;
   auto config = ConfigDocument::Load(configPath, &error);
@@ -334,15 +345,6 @@ int Serve(const std::vector<std::string>& words) {
   auto store = OpenStore(a.Get("db", DefaultDb()));
   if (!store) return 1;
 
-  // The signals are taken by one thread with sigwait, so that reloading and stopping run as plain
-  // code rather than in a signal handler. They are blocked before any other thread exists.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGHUP);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the server
 
   HttpService service(options, config, *store, log);
   if (!service.Bind(&error)) {
