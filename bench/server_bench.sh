@@ -118,6 +118,7 @@ read -r R_RPS R_P99 R_SECS R_ERR R_SOCK < <(summarise "$WORK/wrk-redeem.txt")
 sleep 0.2  # the last log lines follow their answers
 SUCCESSES=$(( $(grep -c ' success$' "$WORK/server-access.log" || true) - LOG_BEFORE ))
 REDEEMED_PER_S=$(python3 -c "print(round($SUCCESSES / $R_SECS))")
+WAL_BYTES=$(stat -c %s "$WORK/coupons.db-wal" 2>/dev/null || echo 0)
 RATIO=$(python3 -c "print(f'{$S_RPS / $N_RPS:.2f}')")
 
 verdict() { python3 -c "print('meets' if $1 >= $2 else 'BELOW')"; }
@@ -129,6 +130,7 @@ cat <<REPORT
 /verifyCoupon             $(printf '%10s %12s %9s %14s' "$R_RPS" "$R_P99" "$R_ERR" "$R_SOCK")
 
 /config ratio to nginx: $RATIO (target 0.6: $(verdict "$RATIO" 0.6))
+write-ahead log after the redemptions: $(( WAL_BYTES / 1024 )) KiB
 redemptions: $SUCCESSES successes in ${R_SECS}s = $REDEEMED_PER_S/s over $COUPONS coupons (target 10000: $(verdict "$REDEEMED_PER_S" 10000))
 REPORT
 if (( SUCCESSES >= COUPONS )); then

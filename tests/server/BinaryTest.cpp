@@ -12,6 +12,7 @@
 
 #include "CouponCode.h"
 #include "ServerTestSupport.h"
+#include "TestCertificate.h"
 
 extern char** environ;
 
@@ -240,10 +241,7 @@ TEST(ServerBinary, ServesCouponsMadeByTheAdminCommandWhileRunning) {
 
 TEST(ServerTls, ServesOverTlsWithACertificateTheClientVerifies) {
   TempDir dir;
-  const std::string make =
-      "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 "
-      "-keyout " + (dir / "key.pem") + " -out " + (dir / "cert.pem") + " 2>" + (dir / "openssl.log");
-  ASSERT_EQ(std::system(make.c_str()), 0) << ReadFile(dir / "openssl.log");
+  ASSERT_TRUE(MakeCertificate(dir / "cert.pem", dir / "key.pem"));
   ServiceOptions options;
   options.certFile = dir / "cert.pem";
   options.keyFile = dir / "key.pem";
@@ -271,10 +269,8 @@ TEST(ServerTls, ServesOverTlsWithACertificateTheClientVerifies) {
 
 TEST(ServerTls, RefusesAKeyThatDoesNotMatch) {
   TempDir dir;
-  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=a -keyout " +
-                           (dir / "k1.pem") + " -out " + (dir / "c1.pem") + " 2>/dev/null && " +
-                           "openssl genrsa -out " + (dir / "k2.pem") + " 2048 2>/dev/null";
-  ASSERT_EQ(std::system(make.c_str()), 0);
+  ASSERT_TRUE(MakeCertificate(dir / "c1.pem", dir / "k1.pem"));
+  ASSERT_TRUE(MakeKey(dir / "k2.pem"));
   Child child(dir, "tls", {"--port", "0", "--cert", dir / "c1.pem", "--key", dir / "k2.pem", "--db", dir / "c.db"});
   EXPECT_EQ(child.Port(), -1);
   EXPECT_EQ(child.Wait(), 1);
