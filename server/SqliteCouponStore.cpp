@@ -78,6 +78,8 @@ std::unique_ptr<SqliteCouponStore> SqliteCouponStore::Open(const std::string& pa
     sqlite3_close(checkpointer);
     return nullptr;
   }
+  // A connection finds the log only once it has read the database.
+  Exec(checkpointer, "SELECT count(*) FROM sqlite_schema", nullptr);
   store->checkpointer_ = std::thread([s = store.get(), checkpointer] { s->CheckpointLoop(checkpointer); });
   return store;
 }
@@ -86,9 +88,16 @@ void SqliteCouponStore::CheckpointLoop(sqlite3* checkpointer) {
   std::unique_lock lock(checkpointMutex_);
   while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return closing_; })) {
     lock.unlock();
-    // Passive: copies what it can without waiting for, or blocking, the serving connection; the next
-    // write then starts the log over from the beginning, which keeps it small.
-    sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // First the bulk, while redemptions go on. Under steady writes this alone never catches up with
+    // the end of the log, and the log only starts over once a checkpoint has copied all of it.
+    int frames = 0;
+    sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
+    if (frames > 0) {
+      // Then the few frames written meanwhile, with the serving connection held still, so that the
+      // next write starts the log over and it stays at about 100 ms of writes.
+      std::lock_guard serving(mutex_);
+      sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
     lock.lock();
   }
   sqlite3_close(checkpointer);

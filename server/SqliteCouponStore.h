@@ -4,7 +4,8 @@
 //
 // Checkpoints (copying the log back into the database) run on a thread of their own with a second
 // connection that serves no request: an automatic checkpoint inside a redemption stalled every
-// request queued behind the mutex for milliseconds, once per thousand writes.
+// request queued behind the mutex for milliseconds, once per thousand writes. The thread holds the
+// mutex only to copy the last few frames, which lets the log start over and keeps it small.
 #pragma once
 #include <condition_variable>
 #include <memory>
