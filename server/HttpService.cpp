@@ -117,6 +117,7 @@ bool HttpService::Bind(std::string* error) {
   svr.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
   svr.set_tcp_nodelay(true);
   svr.set_keep_alive_max_count(size_t(options_.keepAliveMax));
+  svr.set_keep_alive_timeout(options_.keepAliveSeconds);
   svr.set_payload_max_length(4096);  // only GETs are served
   // SO_REUSEADDR only: the library's default SO_REUSEPORT would let a second server on the same
   // port silently take half of the connections.

@@ -33,6 +33,8 @@ struct ServiceOptions {
   int threads = 0;              // 0: four per core, at least 32
   int backlog = 1024;
   int keepAliveMax = 10000;     // requests per connection
+  // Seconds an idle connection is kept. It holds a pool thread meanwhile, and a stop waits for it.
+  int keepAliveSeconds = 2;
   int invalidLimit = 10;        // invalid coupon attempts per address and window; 0: no limit
   int invalidWindowSeconds = 60;
 };
