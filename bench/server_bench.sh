@@ -39,14 +39,15 @@ trap cleanup EXIT
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
-# Starts the server on a free port with DB and prints the port.
+# Starts the server with database $1 and sets PORT. Not run in a subshell, so that SERVER_PID reaches
+# the clean-up.
 start_server() {
   "$SERVER_BIN" serve --port 0 --db "$1" --access-log "$WORK/server-access.log" >"$WORK/server.out" 2>"$WORK/server.err" &
   SERVER_PID=$!
+  PORT=""
   for _ in $(seq 200); do
-    local port
-    port="$(sed -n 's|^listening on http://127\.0\.0\.1:\([0-9]*\)$|\1|p' "$WORK/server.out")"
-    if [[ -n "$port" ]]; then echo "$port"; return 0; fi
+    PORT="$(sed -n 's|^listening on http://127\.0\.0\.1:\([0-9]*\)$|\1|p' "$WORK/server.out")"
+    [[ -n "$PORT" ]] && return 0
     sleep 0.05
   done
   cat "$WORK/server.err" >&2
@@ -71,7 +72,7 @@ PY
 
 echo "server_bench: making $COUPONS coupons"
 "$SERVER_BIN" coupon create --rubi 1 --count "$COUPONS" --db "$WORK/coupons.db" >"$WORK/codes.txt"
-PORT="$(start_server "$WORK/coupons.db")"
+start_server "$WORK/coupons.db"
 
 # nginx with one worker per core, serving the body the server gives right now.
 mkdir -p "$WORK/www" "$WORK/nginx"
