@@ -1,0 +1,45 @@
+// Where coupons live. The HTTP service and the admin commands see only this interface, so another
+// store (a shared database for several server hosts) is one more implementation, not a rewrite.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zorblast::server {
+
+struct Coupon {
+  std::string code;
+  int32_t rubi = 0;
+  int32_t coin = 0;
+  int32_t costumeId = 0;                // 0: no costume
+  int32_t maxUses = 1;
+  std::optional<int64_t> expiresAt;     // seconds since 1970 UTC; redeemable while now < expiresAt
+  bool revoked = false;
+  int32_t uses = 0;                     // redemptions so far (read-only for Create)
+};
+
+struct Redemption {
+  enum class Outcome { Success, UsedUp, Invalid, Failed };  // Failed: the store could not answer
+  Outcome outcome = Outcome::Invalid;
+  Coupon grant;  // filled on success
+};
+
+class CouponStore {
+ public:
+  virtual ~CouponStore() = default;
+
+  // Adds all coupons or none; false (with *error) when a code exists already or the store fails.
+  virtual bool Create(const std::vector<Coupon>& coupons, std::string* error) = 0;
+  virtual std::vector<Coupon> List() = 0;
+  // False when no coupon has that code.
+  virtual bool Revoke(const std::string& code) = 0;
+  // Counts one redemption when the coupon is known, not revoked, not expired at `now` and has a use
+  // left; atomic against every other redemption of the same code.
+  virtual Redemption Redeem(const std::string& code, int64_t now) = 0;
+  // A secret of this store that keys the short code tags written to the access log, so that a log
+  // alone cannot confirm a guessed code.
+  virtual std::string LogKey() = 0;
+};
+
+}  // namespace zorblast::server

@@ -1,0 +1,265 @@
+#include "SqliteCouponStore.h"
+
+#include <openssl/rand.h>
+#include <sqlite3.h>
+
+#include <chrono>
+
+namespace zorblast::server {
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS coupons(
+  code TEXT PRIMARY KEY NOT NULL,
+  rubi INTEGER NOT NULL DEFAULT 0,
+  coin INTEGER NOT NULL DEFAULT 0,
+  costume_id INTEGER NOT NULL DEFAULT 0,
+  max_uses INTEGER NOT NULL DEFAULT 1 CHECK (max_uses >= 1),
+  expires_at INTEGER,
+  revoked INTEGER NOT NULL DEFAULT 0,
+  uses INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL DEFAULT (unixepoch())
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;
+)sql";
+
+// The one statement that redeems: it counts the use only when every condition holds, so two
+// requests for the last use of a code cannot both pass, whatever connection or process they use.
+constexpr const char* kRedeem =
+    "UPDATE coupons SET uses = uses + 1 "
+    "WHERE code = ?1 AND uses < max_uses AND revoked = 0 AND (expires_at IS NULL OR expires_at > ?2) "
+    "RETURNING rubi, coin, costume_id";
+constexpr const char* kProbe = "SELECT revoked, expires_at, uses, max_uses FROM coupons WHERE code = ?1";
+
+std::string Message(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+bool Exec(sqlite3* db, const char* sql, std::string* error) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  if (error) *error = message ? message : Message(db);
+  sqlite3_free(message);
+  return false;
+}
+
+// Resets and clears a cached statement when the scope ends, whatever path leaves it.
+struct StatementUse {
+  sqlite3_stmt* stmt;
+  ~StatementUse() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  }
+};
+
+void BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+  sqlite3_bind_text(stmt, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteCouponStore> SqliteCouponStore::Open(const std::string& path, std::string* error) {
+  sqlite3* db = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    if (error) *error = path + ": " + Message(db);
+    sqlite3_close(db);
+    return nullptr;
+  }
+  std::unique_ptr<SqliteCouponStore> store(new SqliteCouponStore(db));
+  sqlite3_busy_timeout(db, 5000);  // the admin commands may write while the server runs
+  std::string why;
+  if (!Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;", &why) ||
+      !Exec(db, kSchema, &why) || !store->Prepare(&why)) {
+    if (error) *error = path + ": " + why;
+    return nullptr;
+  }
+  sqlite3* checkpointer = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &checkpointer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    if (error) *error = path + ": " + Message(checkpointer);
+    sqlite3_close(checkpointer);
+    return nullptr;
+  }
+  // A connection finds the log only once it has read the database.
+  Exec(checkpointer, "SELECT count(*) FROM sqlite_schema", nullptr);
+  store->checkpointer_ = std::thread([s = store.get(), checkpointer] { s->CheckpointLoop(checkpointer); });
+  return store;
+}
+
+void SqliteCouponStore::CheckpointLoop(sqlite3* checkpointer) {
+  std::unique_lock lock(checkpointMutex_);
+  while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return closing_; })) {
+    lock.unlock();
+    // First the bulk, while redemptions go on. Under steady writes this alone never catches up with
+    // the end of the log, and the log only starts over once a checkpoint has copied all of it.
+    int frames = 0;
+    sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
+    if (frames > 0) {
+      // Then the few frames written meanwhile, with the serving connection held still, so that the
+      // next write starts the log over and it stays at about 100 ms of writes.
+      std::lock_guard serving(mutex_);
+      sqlite3_wal_checkpoint_v2(checkpointer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    lock.lock();
+  }
+  sqlite3_close(checkpointer);
+}
+
+SqliteCouponStore::~SqliteCouponStore() {
+  if (checkpointer_.joinable()) {
+    {
+      std::lock_guard lock(checkpointMutex_);
+      closing_ = true;
+    }
+    checkpointWake_.notify_one();
+    checkpointer_.join();
+  }
+  sqlite3_finalize(redeem_);
+  sqlite3_finalize(probe_);
+  sqlite3_close(db_);
+}
+
+bool SqliteCouponStore::Prepare(std::string* error) {
+  if (sqlite3_prepare_v3(db_, kRedeem, -1, SQLITE_PREPARE_PERSISTENT, &redeem_, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(db_, kProbe, -1, SQLITE_PREPARE_PERSISTENT, &probe_, nullptr) != SQLITE_OK) {
+    *error = Message(db_);
+    return false;
+  }
+  // The key of the log tags: made once per database, so tags stay comparable across restarts.
+  unsigned char fresh[16];
+  if (RAND_bytes(fresh, sizeof fresh) != 1) {
+    *error = "no random bytes for the log key";
+    return false;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO meta(key, value) VALUES('log_key', ?1)", -1, &stmt, nullptr);
+  sqlite3_bind_blob(stmt, 1, fresh, sizeof fresh, SQLITE_TRANSIENT);
+  const int inserted = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (inserted != SQLITE_DONE) {
+    *error = Message(db_);
+    return false;
+  }
+  sqlite3_prepare_v2(db_, "SELECT value FROM meta WHERE key = 'log_key'", -1, &stmt, nullptr);
+  if (sqlite3_step(stmt) == SQLITE_ROW)
+    logKey_.assign(static_cast<const char*>(sqlite3_column_blob(stmt, 0)), size_t(sqlite3_column_bytes(stmt, 0)));
+  sqlite3_finalize(stmt);
+  if (logKey_.empty()) {
+    *error = "no log key in the database";
+    return false;
+  }
+  return true;
+}
+
+bool SqliteCouponStore::Create(const std::vector<Coupon>& coupons, std::string* error) {
+  std::lock_guard lock(mutex_);
+  std::string why;
+  if (!Exec(db_, "BEGIN IMMEDIATE", &why)) {
+    if (error) *error = why;
+    return false;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db_,
+                     "INSERT INTO coupons(code, rubi, coin, costume_id, max_uses, expires_at, revoked) "
+                     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                     -1, &stmt, nullptr);
+  bool ok = stmt != nullptr;
+  for (const Coupon& c : coupons) {
+    if (!ok) break;
+    BindText(stmt, 1, c.code);
+    sqlite3_bind_int(stmt, 2, c.rubi);
+    sqlite3_bind_int(stmt, 3, c.coin);
+    sqlite3_bind_int(stmt, 4, c.costumeId);
+    sqlite3_bind_int(stmt, 5, c.maxUses);
+    if (c.expiresAt)
+      sqlite3_bind_int64(stmt, 6, *c.expiresAt);
+    else
+      sqlite3_bind_null(stmt, 6);
+    sqlite3_bind_int(stmt, 7, c.revoked ? 1 : 0);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE) {
+      why = sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_PRIMARYKEY ? "a coupon with the code " + c.code + " exists"
+                                                                         : Message(db_);
+      ok = false;
+    }
+    sqlite3_reset(stmt);
+  }
+  sqlite3_finalize(stmt);
+  if (ok && Exec(db_, "COMMIT", &why)) return true;
+  if (error) *error = why.empty() ? Message(db_) : why;
+  Exec(db_, "ROLLBACK", nullptr);
+  return false;
+}
+
+std::vector<Coupon> SqliteCouponStore::List() {
+  std::lock_guard lock(mutex_);
+  std::vector<Coupon> out;
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db_,
+                     "SELECT code, rubi, coin, costume_id, max_uses, expires_at, revoked, uses FROM coupons "
+                     "ORDER BY created_at, code",
+                     -1, &stmt, nullptr);
+  while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+    Coupon c;
+    c.code.assign(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), size_t(sqlite3_column_bytes(stmt, 0)));
+    c.rubi = sqlite3_column_int(stmt, 1);
+    c.coin = sqlite3_column_int(stmt, 2);
+    c.costumeId = sqlite3_column_int(stmt, 3);
+    c.maxUses = sqlite3_column_int(stmt, 4);
+    if (sqlite3_column_type(stmt, 5) != SQLITE_NULL) c.expiresAt = sqlite3_column_int64(stmt, 5);
+    c.revoked = sqlite3_column_int(stmt, 6) != 0;
+    c.uses = sqlite3_column_int(stmt, 7);
+    out.push_back(std::move(c));
+  }
+  sqlite3_finalize(stmt);
+  return out;
+}
+
+bool SqliteCouponStore::Revoke(const std::string& code) {
+  std::lock_guard lock(mutex_);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db_, "UPDATE coupons SET revoked = 1 WHERE code = ?1", -1, &stmt, nullptr);
+  BindText(stmt, 1, code);
+  const bool ok = sqlite3_step(stmt) == SQLITE_DONE && sqlite3_changes(db_) == 1;
+  sqlite3_finalize(stmt);
+  return ok;
+}
+
+Redemption SqliteCouponStore::Redeem(const std::string& code, int64_t now) {
+  std::lock_guard lock(mutex_);
+  Redemption result;
+  {
+    StatementUse use{redeem_};
+    BindText(redeem_, 1, code);
+    sqlite3_bind_int64(redeem_, 2, now);
+    const int rc = sqlite3_step(redeem_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+      result.outcome = Redemption::Outcome::Failed;  // busy or broken: saying "invalid" would be a lie
+      return result;
+    }
+    if (rc == SQLITE_ROW) {
+      result.outcome = Redemption::Outcome::Success;
+      result.grant.code = code;
+      result.grant.rubi = sqlite3_column_int(redeem_, 0);
+      result.grant.coin = sqlite3_column_int(redeem_, 1);
+      result.grant.costumeId = sqlite3_column_int(redeem_, 2);
+      // Stepping to the end finishes the statement, which commits its implicit transaction.
+      if (sqlite3_step(redeem_) != SQLITE_DONE) result.outcome = Redemption::Outcome::Failed;
+      return result;
+    }
+  }
+  StatementUse use{probe_};
+  BindText(probe_, 1, code);
+  const int found = sqlite3_step(probe_);
+  if (found != SQLITE_ROW) {
+    if (found != SQLITE_DONE) result.outcome = Redemption::Outcome::Failed;
+    return result;  // unknown
+  }
+  const bool revoked = sqlite3_column_int(probe_, 0) != 0;
+  const bool expired = sqlite3_column_type(probe_, 1) != SQLITE_NULL && sqlite3_column_int64(probe_, 1) <= now;
+  const bool usedUp = sqlite3_column_int(probe_, 2) >= sqlite3_column_int(probe_, 3);
+  if (!revoked && !expired && usedUp) result.outcome = Redemption::Outcome::UsedUp;
+  return result;
+}
+
+std::string SqliteCouponStore::LogKey() { return logKey_; }
+
+}  // namespace zorblast::server

@@ -1,0 +1,281 @@
+// The zorblast-server binary as a child process: start-up refusal, signals, the admin commands; and
+// TLS with a certificate made for the test.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+
+#include "CouponCode.h"
+#include "ServerTestSupport.h"
+#include "TestCertificate.h"
+
+extern char** environ;
+
+namespace zorblast::server::test {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+struct Child {
+  pid_t pid = -1;
+  std::string out, err;
+  int status = -1;
+
+  Child(const TempDir& dir, const std::string& name, std::vector<std::string> args) {
+    out = dir / (name + ".out");
+    err = dir / (name + ".err");
+    args.insert(args.begin(), ServerBinary());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Child() {
+    if (pid > 0 && status < 0) {
+      kill(pid, SIGKILL);
+      Wait();
+    }
+  }
+  int Wait() {
+    if (status >= 0) return status;
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return status;
+  }
+  // The port from "listening on http://127.0.0.1:PORT", or -1 when the child ends first.
+  int Port() {
+    const std::regex line("listening on https?://[^ ]+:([0-9]+)\n");
+    for (int i = 0; i < 1000; ++i) {
+      std::smatch m;
+      const std::string text = ReadFile(out);
+      if (std::regex_search(text, m, line)) return std::stoi(m[1]);
+      int raw = 0;
+      if (waitpid(pid, &raw, WNOHANG) == pid) {
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        return -1;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+  }
+  // Waits until stderr holds `text`.
+  bool SaysOnStderr(const std::string& text) {
+    for (int i = 0; i < 500; ++i) {
+      if (ReadFile(err).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+};
+
+int RunTo(const TempDir& dir, const std::string& name, std::vector<std::string> args) {
+  return Child(dir, name, std::move(args)).Wait();
+}
+
+json ConfigWith(int64_t version) {
+  json doc = json::parse(ReadFile(SourcePath("assets/server/config.json")));
+  doc["wave_version"] = version;
+  return doc;
+}
+
+int64_t ServedVersion(int port) {
+  httplib::Client cli("127.0.0.1", port);
+  cli.set_default_headers({{"User-Agent", kConfigAgent}});
+  auto res = cli.Get("/config?wave_ver=-5");
+  return res ? json::parse(res->body).value("wave_version", int64_t(-1)) : -1;
+}
+
+TEST(ServerBinary, RefusesToStartOnAnInvalidConfigurationAndNamesTheFault) {
+  TempDir dir;
+  json doc = ConfigWith(1);
+  doc["wave_pattern"][0][1][0]["term"] = 1;  // an integer where the game reads a real
+  WriteFile(dir / "bad.json", doc.dump());
+  Child child(dir, "bad", {"--port", "0", "--config", dir / "bad.json", "--db", dir / "c.db"});
+  EXPECT_EQ(child.Port(), -1);
+  EXPECT_EQ(child.Wait(), 1);
+  EXPECT_NE(ReadFile(child.err).find("/wave_pattern/0/1/0/term"), std::string::npos) << ReadFile(child.err);
+  EXPECT_EQ(RunTo(dir, "missing", {"--port", "0", "--config", dir / "none.json", "--db", dir / "c.db"}), 1);
+}
+
+TEST(ServerBinary, HangUpReloadsAGoodFileAndKeepsTheServedOneForABadFile) {
+  TempDir dir;
+  const std::string config = dir / "config.json";
+  WriteFile(config, ConfigWith(1).dump());
+  Child server(dir, "server", {"--port", "0", "--config", config, "--db", dir / "c.db"});
+  const int port = server.Port();
+  ASSERT_GT(port, 0) << ReadFile(server.err);
+  EXPECT_EQ(ServedVersion(port), 1);
+
+  WriteFile(config, ConfigWith(2).dump());
+  kill(server.pid, SIGHUP);
+  ASSERT_TRUE(server.SaysOnStderr("reloaded " + config + " (wave_version 2)")) << ReadFile(server.err);
+  EXPECT_EQ(ServedVersion(port), 2);
+
+  json broken = ConfigWith(3);
+  broken["emit_delays"] = json::parse("[1, 1, 1]");
+  WriteFile(config, broken.dump());
+  kill(server.pid, SIGHUP);
+  ASSERT_TRUE(server.SaysOnStderr("kept the served configuration")) << ReadFile(server.err);
+  EXPECT_NE(ReadFile(server.err).find("/emit_delays"), std::string::npos);
+  EXPECT_EQ(ServedVersion(port), 2);
+
+  kill(server.pid, SIGTERM);
+  EXPECT_EQ(server.Wait(), 0);
+  EXPECT_NE(ReadFile(server.err).find("stopped"), std::string::npos);
+}
+
+TEST(ServerBinary, RequestsDuringReloadsAreAllAnswered) {
+  TempDir dir;
+  const std::string config = dir / "config.json";
+  WriteFile(config, ConfigWith(1).dump());
+  Child server(dir, "server", {"--port", "0", "--config", config, "--db", dir / "c.db"});
+  const int port = server.Port();
+  ASSERT_GT(port, 0) << ReadFile(server.err);
+  std::atomic<bool> done{false};
+  std::atomic<int> failures{0}, answers{0};
+  std::vector<std::thread> clients;
+  for (int t = 0; t < 4; ++t)
+    clients.emplace_back([&] {
+      httplib::Client cli("127.0.0.1", port);
+      cli.set_default_headers({{"User-Agent", kConfigAgent}});
+      while (!done) {
+        auto res = cli.Get("/config?wave_ver=0");
+        if (!res || res->status != 200 || !json::parse(res->body).contains("wave_pattern")) failures++;
+        answers++;
+      }
+    });
+  for (int i = 2; i < 12; ++i) {
+    WriteFile(config + ".new", ConfigWith(i).dump());
+    std::filesystem::rename(config + ".new", config);
+    kill(server.pid, SIGHUP);
+    ASSERT_TRUE(server.SaysOnStderr("(wave_version " + std::to_string(i) + ")"));
+  }
+  done = true;
+  for (auto& c : clients) c.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_GT(answers, 0);
+  kill(server.pid, SIGINT);
+  EXPECT_EQ(server.Wait(), 0);
+}
+
+TEST(ServerBinary, AdminCommandsCreateListAndRevoke) {
+  TempDir dir;
+  const std::string db = dir / "c.db";
+  Child made(dir, "create", {"coupon", "create", "--rubi", "100", "--count", "50", "--db", db});
+  ASSERT_EQ(made.Wait(), 0) << ReadFile(made.err);
+  std::istringstream lines(ReadFile(made.out));
+  std::set<std::string> codes;
+  for (std::string code; std::getline(lines, code);) {
+    EXPECT_EQ(code.size(), CouponCode::kGeneratedLength);
+    EXPECT_EQ(code.find_first_not_of(CouponCode::kAlphabet), std::string::npos) << code;
+    codes.insert(code);
+  }
+  EXPECT_EQ(codes.size(), 50u);
+  for (char ambiguous : std::string("0O1IL")) EXPECT_EQ(std::string(CouponCode::kAlphabet).find(ambiguous), std::string::npos);
+
+  EXPECT_EQ(RunTo(dir, "named", {"coupon", "create", "--code", "SPRING", "--rubi", "5", "--coin", "7", "--uses", "3",
+                               "--expires", "2031-12-31", "--db", db}),
+            0);
+  EXPECT_EQ(RunTo(dir, "again", {"coupon", "create", "--code", "SPRING", "--rubi", "5", "--db", db}), 1);
+  // Refused arguments make nothing.
+  const std::vector<std::vector<std::string>> refused = {
+      {"coupon", "create", "--db", db},                                         // no --rubi
+      {"coupon", "create", "--rubi", "-1", "--db", db},                         // negative
+      {"coupon", "create", "--rubi", "0", "--costume", "4", "--db", db},        // a costume needs rubies
+      {"coupon", "create", "--rubi", "1", "--uses", "0", "--db", db},
+      {"coupon", "create", "--rubi", "1", "--expires", "2031-02-30", "--db", db},
+      {"coupon", "create", "--rubi", "1", "--code", "has space", "--db", db},
+      {"coupon", "create", "--rubi", "1", "--code", "X", "--count", "2", "--db", db},
+      {"coupon", "create", "--rubi", "1", "--bogus", "1", "--db", db},
+  };
+  for (const auto& args : refused) EXPECT_EQ(RunTo(dir, "refused", args), 2) << args[3];
+
+  EXPECT_EQ(RunTo(dir, "revoke", {"coupon", "revoke", "SPRING", "--db", db}), 0);
+  EXPECT_EQ(RunTo(dir, "revoke2", {"coupon", "revoke", "NOSUCH", "--db", db}), 1);
+  Child list(dir, "list", {"coupon", "list", "--db", db});
+  ASSERT_EQ(list.Wait(), 0);
+  const std::string table = ReadFile(list.out);
+  EXPECT_NE(table.find("SPRING"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(table, std::regex("SPRING +5 +7 +0 +0/3 +2031-12-31 revoked +#[0-9a-f]{8}")))
+      << table;
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 52);  // header, 50 made, SPRING
+
+  for (const char* command : {"create", "list", "revoke"})
+    EXPECT_EQ(RunTo(dir, "help", {"coupon", command, "--help"}), 0);
+  EXPECT_EQ(RunTo(dir, "help", {"serve", "--help"}), 0);
+}
+
+TEST(ServerBinary, ServesCouponsMadeByTheAdminCommandWhileRunning) {
+  TempDir dir;
+  const std::string db = dir / "c.db";
+  Child server(dir, "server", {"serve", "--port", "0", "--db", db, "--access-log", dir / "access.log"});
+  const int port = server.Port();
+  ASSERT_GT(port, 0) << ReadFile(server.err);
+  Child made(dir, "create", {"coupon", "create", "--rubi", "9", "--db", db});
+  ASSERT_EQ(made.Wait(), 0);
+  std::string code = ReadFile(made.out);
+  code.pop_back();
+  httplib::Client cli("127.0.0.1", port);
+  cli.set_default_headers({{"User-Agent", kCouponAgent}});
+  auto res = cli.Get(("/verifyCoupon?coupon=" + code).c_str());
+  ASSERT_TRUE(res);
+  EXPECT_EQ(json::parse(res->body)["rubi"], 9);
+  kill(server.pid, SIGTERM);
+  EXPECT_EQ(server.Wait(), 0);
+  const std::string log = ReadFile(dir / "access.log");
+  EXPECT_NE(log.find("success"), std::string::npos);
+  EXPECT_EQ(log.find(code), std::string::npos);
+}
+
+TEST(ServerTls, ServesOverTlsWithACertificateTheClientVerifies) {
+  TempDir dir;
+  ASSERT_TRUE(MakeCertificate(dir / "cert.pem", dir / "key.pem"));
+  ServiceOptions options;
+  options.certFile = dir / "cert.pem";
+  options.keyFile = dir / "key.pem";
+  RunningService s(options);
+  s.Add(MakeCoupon("OVERTLS", 3, 0, 0, 1));
+
+  httplib::SSLClient tls("127.0.0.1", s.port());
+  tls.set_ca_cert_path((dir / "cert.pem").c_str());
+  tls.enable_server_certificate_verification(true);
+  tls.set_default_headers({{"User-Agent", kCouponAgent}});
+  auto res = tls.Get("/verifyCoupon?coupon=OVERTLS");
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
+  EXPECT_EQ(json::parse(res->body)["result"], "success");
+
+  // A client that does not trust the certificate gets nothing; a plain client neither.
+  httplib::SSLClient untrusting("127.0.0.1", s.port());
+  untrusting.set_ca_cert_path("/nonexistent");
+  untrusting.enable_server_certificate_verification(true);
+  EXPECT_FALSE(untrusting.Get("/health"));
+  httplib::Client plain("127.0.0.1", s.port());
+  plain.set_read_timeout(2, 0);
+  auto refused = plain.Get("/health");
+  EXPECT_TRUE(!refused || refused->status != 200);
+}
+
+TEST(ServerTls, RefusesAKeyThatDoesNotMatch) {
+  TempDir dir;
+  ASSERT_TRUE(MakeCertificate(dir / "c1.pem", dir / "k1.pem"));
+  ASSERT_TRUE(MakeKey(dir / "k2.pem"));
+  Child child(dir, "tls", {"--port", "0", "--cert", dir / "c1.pem", "--key", dir / "k2.pem", "--db", dir / "c.db"});
+  EXPECT_EQ(child.Port(), -1);
+  EXPECT_EQ(child.Wait(), 1);
+  EXPECT_NE(ReadFile(child.err).find("certificate"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorblast::server::test
