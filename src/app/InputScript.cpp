@@ -90,6 +90,12 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
       c.kind = ScriptCommand::Kind::kButton;
       c.name = RestOfLine(in);
       if (c.name.empty()) return fail("button needs an object name");
+    } else if (verb == "type") {
+      // type FIELD TEXT: the field's object name is one word; the text is the rest of the line.
+      c.kind = ScriptCommand::Kind::kType;
+      if (!(in >> c.name)) return fail("type needs an input field's object name and a text");
+      c.text = RestOfLine(in);
+      if (c.text.empty()) return fail("type needs a text after the field's name");
     } else if (verb == "wait") {
       c.kind = ScriptCommand::Kind::kWait;
       c.name = RestOfLine(in);
@@ -193,6 +199,15 @@ void InputScript::QueueDue(double realTime) {
       case ScriptCommand::Kind::kQuit:
         engine::Application::Quit();
         break;
+      case ScriptCommand::Kind::kType: {
+        std::string name = c.name, text = c.text;
+        int line = c.line;
+        engine::MainThreadDispatcher::Enqueue([name, text, line] {
+          const bool typed = engine::ui::EventSystem::TypeInto(name, text);
+          engine::Trace::Event("script_type", {{"name", name}, {"typed", typed}, {"line", line}});
+        });
+        break;
+      }
       case ScriptCommand::Kind::kButton: {
         // Pressed during the frame's dispatch step, right after the input step.
         std::string name = c.name;

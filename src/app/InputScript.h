@@ -9,12 +9,13 @@
 namespace app {
 
 struct ScriptCommand {
-  enum class Kind { kTapSide, kTapPoint, kButton, kBack, kKey, kCapture, kWait, kQuit };
+  enum class Kind { kTapSide, kTapPoint, kButton, kType, kBack, kKey, kCapture, kWait, kQuit };
   double at = 0;  // seconds of real time since start
   Kind kind = Kind::kBack;
   bool left = false;           // kTapSide
   float x = 0, y = 0;          // kTapPoint: pixels, origin top-left
-  std::string name;            // kButton, kWait: object name; kKey: key name; kCapture: PNG file
+  std::string name;            // kButton, kType, kWait: object name; kKey: key name; kCapture: PNG file
+  std::string text;            // kType: what is typed into the field
   int line = 0;
 };
 

@@ -44,7 +44,11 @@ void BuildLinks(GameObject& canvas, const char* layout, const char* name, Ref<Ga
                 std::initializer_list<std::pair<const char*, void (Panel::*)()>> buttons) {
   LayoutBinder view(layout, canvas);
   auto& panel = view.Object(name).AddComponent<Panel>();
-  for (const auto& [button, action] : buttons) view.OnClick(button, [&panel, action] { (panel.*action)(); });
+  // A plain pair, not a structured binding: clang 14 cannot capture bindings in a lambda.
+  for (const auto& entry : buttons) {
+    void (Panel::*action)() = entry.second;
+    view.OnClick(entry.first, [&panel, action] { (panel.*action)(); });
+  }
   slot = &panel.gameObject();
   view.Finish();
 }

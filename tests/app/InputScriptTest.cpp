@@ -6,6 +6,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/ui/InputField.h"
 
 namespace {
 using namespace engine;
@@ -124,6 +125,8 @@ TEST(InputScript, LinesThatCouldStallOrMisfireAreRejectedWithTheirNumber) {
       {"1 back twice", "nothing after"},
       {"1 quit now", "nothing after"},
       {"1 key a b", "one key name"},
+      {"1 type", "field's object name"},
+      {"1 type CouponInputField", "a text after"},
   };
   for (const auto& c : cases) {
     app::InputScript script;
@@ -139,6 +142,25 @@ TEST(InputScript, LinesThatCouldStallOrMisfireAreRejectedWithTheirNumber) {
   EXPECT_EQ(script.commands()[0].at, 0.5);
   EXPECT_EQ(script.commands()[2].at, 10);
   EXPECT_EQ(script.commands()[2].y, 16384);
+}
+
+// A typed text lands in the named entry in the frame of its time, spaces kept.
+TEST(InputScript, TypeFillsTheNamedEntry) {
+  Engine::Reset();
+  app::InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("0.5 type CodeField AB 12\n", error)) << error;
+  auto& field = Scene::Active().Create("CodeField").AddComponent<ui::InputField>();
+  std::vector<std::string> seen;
+  for (int i = 0; i < 40; ++i) {
+    script.QueueDue(Time::realtimeSinceStartupAsDouble() + 1.0 / 60);
+    Engine::Tick(1.0 / 60);
+    seen.push_back(field.text());
+  }
+  EXPECT_EQ(seen[28], "");
+  EXPECT_EQ(seen[29], "AB 12");  // frame 30 ends at 0.5 s
+  EXPECT_TRUE(script.finished());
+  Engine::Reset();
 }
 
 }  // namespace
