@@ -26,10 +26,6 @@ int RunWindow(app::GameOptions options, std::chrono::steady_clock::time_point st
   config.startedAt = startedAt;
   config.frameLogPath = options.frameLogPath;
   engine::SdlBackend backend(config);
-  // The loading screen's pictures decode on workers while the window opens.
-  std::vector<std::pair<std::string, std::shared_ptr<const engine::Sprite>>> first;
-  for (const std::string& name : scenes::LoadingSceneSprites()) first.emplace_back(name, engine::Resources::LoadSprite(name));
-  backend.Prefetch(first);
   std::string error;
   switch (backend.Open(&error)) {
     case engine::SdlBackend::OpenResult::kOpen:
@@ -42,6 +38,12 @@ int RunWindow(app::GameOptions options, std::chrono::steady_clock::time_point st
       std::fprintf(stderr, "zorblast-game: cannot open the window (%s)\n", error.c_str());
       return 1;
   }
+  // The loading screen's pictures decode on workers from here on. Not before the window opens: opening
+  // it may fork (a D-Bus session bus started on demand), and a fork while other threads hold locks can
+  // leave the child stuck.
+  std::vector<std::pair<std::string, std::shared_ptr<const engine::Sprite>>> first;
+  for (const std::string& name : scenes::LoadingSceneSprites()) first.emplace_back(name, engine::Resources::LoadSprite(name));
+  backend.Prefetch(first);
   // The renderer draws the sprites of the game's one bundle, and before it is open the few that the
   // packed resources hold for the loading scene.
   backend.SetSpriteSource([](std::string_view name) {

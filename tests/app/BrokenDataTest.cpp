@@ -52,8 +52,9 @@ class Installation {
   // Taps through the loading scene, so the main scene starts and reads its tables and controllers.
   RunResult Run(const std::string& mode) const {
     const fs::path script = dir_.path() / "tap.txt";
-    std::ofstream(script) << "1.0 button TapToStartButton\n";
-    std::string args = "--server none --seconds 3 --data-dir " + (dir_.path() / "profile").string() + " --script " +
+    // A wait, not a fixed time: a window run is real time and its loading takes what the machine takes.
+    std::ofstream(script) << "0.5 wait TapToStartButton\n0.6 button TapToStartButton\n2.0 quit\n";
+    std::string args = "--server none --seconds 30 --data-dir " + (dir_.path() / "profile").string() + " --script " +
                        script.string();
     std::string program = (dir_.path() / "bin" / "zorblast-game").string();
     if (mode == "headless") return testsupport::RunProgram(program, "--headless " + args);

@@ -99,7 +99,7 @@ TEST(Layout, TheBinderFindsByNameOrPathAndFailsLoudlyOnAnAbsentName) {
   EXPECT_EQ(view.Text("Ok/label").text(), "OK");
   EXPECT_EQ(view.Text("Panel/No/label").text(), "NO");
   EXPECT_EQ(view.Object("Ok").GetComponent<engine::ui::RectTransform>()->anchoredPosition.y, 60);
-  const auto fails = [&view](const std::function<void()>& ask, const std::string& says) {
+  const auto fails = [](const std::function<void()>& ask, const std::string& says) {
     try {
       ask();
       ADD_FAILURE() << "no error for " << says;

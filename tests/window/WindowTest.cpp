@@ -61,16 +61,18 @@ TEST(Window, AScriptedRunCapturesTheHomeScreenAndTheBattle) {
   const fs::path script = dir.path() / "run.txt";
   {
     std::ofstream out(script);
-    out << "1.0 button TapToStartButton\n1.5 capture " << home.string() << "\n2.0 button StartButton\n"
-        << "2.4 button TutorialCloseButton\n";  // a fresh profile's first run opens with the tutorial
+    // Waits, not fixed times: a window run is real time, and the loading takes what the machine takes.
+    out << "0.5 wait TapToStartButton\n0.6 button TapToStartButton\n1.0 wait StartButton\n1.5 capture "
+        << home.string() << "\n2.0 button StartButton\n"
+        << "2.1 wait TutorialCloseButton\n2.4 button TutorialCloseButton\n";  // a fresh profile's first run
     for (int i = 0; i < 12; ++i) out << 2.6 + 0.25 * i << (i % 2 ? " tap right\n" : " tap left\n");
-    out << "6.0 capture " << battle.string() << "\n";
+    out << "6.0 capture " << battle.string() << "\n6.5 quit\n";
   }
   const fs::path trace = dir.path() / "trace.jsonl";
   // The software renderer presents through the window's own framebuffer, not through OpenGL.
   const std::string cmd = "env SDL_FRAMEBUFFER_ACCELERATION=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
                           "xvfb-run -a -s '-screen 0 720x1280x24 -noreset' " +
-                          std::string(ZORBLAST_BINARY_DIR) + "/bin/zorblast-game --server none --seed 3 --seconds 6.5"
+                          std::string(ZORBLAST_BINARY_DIR) + "/bin/zorblast-game --server none --seed 3 --seconds 60"
                           " --data-dir " + (dir.path() / "data").string() + " --script " + script.string() +
                           " --trace " + trace.string();
   const auto r = RunCommand(cmd);

@@ -417,7 +417,11 @@ bool SdlBackend::SetClipboardText(const std::string& text) { return SDL_SetClipb
 void SdlBackend::Prefetch(const std::vector<std::pair<std::string, std::shared_ptr<const Sprite>>>& sprites) {
   for (const auto& [name, sprite] : sprites)
     if (sprite)
-      impl_->early.emplace_back(name, std::async(std::launch::async, [s = sprite] { return SdlTextureCache::Prepare(s); }));
+      impl_->early.emplace_back(name, std::async(std::launch::async, [s = sprite] {
+        auto prepared = SdlTextureCache::Prepare(s);
+        SDL_TLSCleanup();  // SDL's per-thread state, which only its own threads free
+        return prepared;
+      }));
 }
 
 void SdlBackend::SetSpriteSource(SpriteSource source) {

@@ -293,7 +293,12 @@ std::unique_ptr<SpriteTexture> SdlTextureCache::UploadAll(const PreparedSprite& 
 void SdlTextureCache::StartWorkers() {
   if (!workers_.empty()) return;
   stopping_ = false;
-  for (unsigned i = 0; i < DecodeThreads(); ++i) workers_.emplace_back([this] { WorkerLoop(); });
+  for (unsigned i = 0; i < DecodeThreads(); ++i)
+    workers_.emplace_back([this] {
+      WorkerLoop();
+      // SDL keeps per-thread state (its error text) that only its own threads free at their end.
+      SDL_TLSCleanup();
+    });
 }
 
 void SdlTextureCache::StopWorkers() {
