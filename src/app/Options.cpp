@@ -1,9 +1,13 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 #include "platform/net/HttpClient.h"
 
@@ -18,7 +22,227 @@ bool ParseNumber(const std::string& text, T& out) {
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && ptr == end;
 }
+
+// The whole text as a float or double, by the rules of std::stof/stod (so "inf" and "nan" parse and are left
+// to the caller's range check).
+template <class T>
+bool ParseReal(const std::string& text, T& out) {
+  try {
+    size_t used = 0;
+    if constexpr (std::is_same_v<T, float>)
+      out = std::stof(text, &used);
+    else
+      out = std::stod(text, &used);
+    return used == text.size();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string Flag(std::string_view name) { return std::string(name); }
+
+// The type a field holds, seen through std::optional.
+template <class T>
+struct Held {
+  using type = T;
+};
+template <class T>
+struct Held<std::optional<T>> {
+  using type = T;
+};
+template <auto Field>
+using FieldType = typename Held<std::remove_cvref_t<decltype(std::declval<GameOptions&>().*Field)>>::type;
+
+// Setters for the common shapes of a value; the row names the field they set.
+
+template <auto Field>
+ParseResult Switch(std::string_view, const std::string&, GameOptions& o, std::string&) {
+  o.*Field = true;
+  return ParseResult::kRun;
+}
+
+// Check(name, raw value, field, error) may normalise the field; it returns kRun when the value can be used.
+using TextCheck = ParseResult (*)(std::string_view, const std::string&, std::string&, std::string&);
+
+template <auto Field, TextCheck Check = nullptr>
+ParseResult Text(std::string_view name, const std::string& v, GameOptions& o, std::string& error) {
+  o.*Field = v;
+  if constexpr (Check != nullptr) return Check(name, v, o.*Field, error);
+  return ParseResult::kRun;
+}
+
+// An integer of the field's type, at least Least (0: "non-negative", 1: "positive").
+template <auto Field, int Least>
+ParseResult Count(std::string_view name, const std::string& v, GameOptions& o, std::string& error) {
+  static_assert(Least == 0 || Least == 1);
+  FieldType<Field> n{};
+  if (!ParseNumber(v, n) || n < Least) {
+    error = Flag(name) + (Least == 0 ? " needs a non-negative integer, not '" : " needs a positive integer, not '") +
+            v + "'";
+    return ParseResult::kError;
+  }
+  o.*Field = n;
+  return ParseResult::kRun;
+}
+
+// Seconds from 0 to kMaxSeconds. Not a number is malformed; an endless or too long time is unusable.
+template <auto Field>
+ParseResult Seconds(std::string_view name, const std::string& v, GameOptions& o, std::string& error) {
+  double s = 0;
+  if (!ParseReal(v, s) || !(s >= 0))
+    return error = Flag(name) + " needs a non-negative number, not '" + v + "'", ParseResult::kError;
+  if (!std::isfinite(s) || s > kMaxSeconds)
+    return error = Flag(name) + " needs a finite number of seconds up to 1000000, not '" + v + "'",
+           ParseResult::kUnusable;
+  o.*Field = s;
+  return ParseResult::kRun;
+}
+
+// A number from 0 to 1.
+template <auto Field>
+ParseResult Fraction(std::string_view name, const std::string& v, GameOptions& o, std::string& error) {
+  FieldType<Field> f = 0;
+  if (!ParseReal(v, f) || !(f >= 0 && f <= 1))
+    return error = Flag(name) + " needs a number from 0 to 1, not '" + v + "'", ParseResult::kError;
+  o.*Field = f;
+  return ParseResult::kRun;
+}
+
+// Setters and checks of one option each.
+
+ParseResult Help(std::string_view, const std::string&, GameOptions&, std::string&) { return ParseResult::kHelp; }
+
+ParseResult Seed(std::string_view name, const std::string& v, GameOptions& o, std::string& error) {
+  const ParseResult r = Count<&GameOptions::seed, 0>(name, v, o, error);
+  o.seedGiven = r == ParseResult::kRun;
+  return r;
+}
+
+ParseResult DataFolder(std::string_view name, const std::string&, std::string& dir, std::string& error) {
+  if (dir.empty()) return error = Flag(name) + " needs a folder, not an empty text", ParseResult::kUnusable;
+  std::error_code ec;
+  if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
+    return error = Flag(name) + " '" + dir + "' is a file, not a folder", ParseResult::kUnusable;
+  return ParseResult::kRun;
+}
+
+// Trailing slashes go, so that request paths join with one.
+ParseResult ServerBase(std::string_view name, const std::string& v, std::string& server, std::string& error) {
+  while (server.size() > 1 && server.back() == '/') server.pop_back();
+  if (server != "none" && !engine::net::HttpClient::IsValidBase(server))
+    return error = Flag(name) + " needs none or http://HOST[:PORT] or https://HOST[:PORT], not '" + v + "'",
+           ParseResult::kError;
+  return ParseResult::kRun;
+}
+
+ParseResult ScriptFile(std::string_view name, const std::string&, std::string& path, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    return error = Flag(name) + " '" + path + "' is a folder, not a script file", ParseResult::kUnusable;
+  if (!std::filesystem::is_regular_file(path, ec))
+    return error = "the script file '" + path + "' does not exist", ParseResult::kError;
+  return ParseResult::kRun;
+}
+
+ParseResult Retry(std::string_view name, const std::string& v, GameOptions& o, std::string& error) {
+  if (v != "decline" && v != "rubies")
+    return error = Flag(name) + " takes decline or rubies, not '" + v + "'", ParseResult::kError;
+  o.retryWithRubies = v == "rubies";
+  return ParseResult::kRun;
+}
+
+// Sets windowWidth and windowHeight.
+ParseResult WindowSize(std::string_view name, const std::string& v, GameOptions& o, std::string& error) {
+  const size_t x = v.find('x');
+  int w = 0, h = 0;
+  if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 64 ||
+      h < 64 || w > 16384 || h > 16384)
+    return error = Flag(name) + " needs WIDTHxHEIGHT from 64 to 16384, such as 540x960, not '" + v + "'",
+           ParseResult::kError;
+  o.windowWidth = w;
+  o.windowHeight = h;
+  return ParseResult::kRun;
+}
+
+// Lines of --help: the option column is this wide, text wraps at kHelpWidth.
+constexpr size_t kHelpIndent = 23;
+constexpr size_t kHelpWidth = 104;
+
+// words of text wrapped into lines that start at the help column
+void AppendWrapped(std::string& out, std::string_view text, size_t column) {
+  size_t lineLength = column;
+  bool first = true;
+  while (!text.empty()) {
+    const size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text = space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+    if (!first && lineLength + 1 + word.size() > kHelpWidth) {
+      out += "\n" + std::string(kHelpIndent, ' ');
+      lineLength = kHelpIndent;
+      first = true;
+    }
+    if (!first) out += ' ', ++lineLength;
+    out += word;
+    lineLength += word.size();
+    first = false;
+  }
+  out += '\n';
+}
 }  // namespace
+
+// The option table. To add an option (--server-time T, --ads-fill R, --ads-latency S, ...): one row here, in
+// the place it should take in --help, and the same row in README's option table (OptionsTest fails until
+// README lists it with the same text). No other code changes: an option written as an `else if (a == "--x")`
+// branch of a hand parser becomes a row. The setters above serve most values (Switch, Text, Count, Seconds,
+// Fraction); an option with its own rule gets a small setter beside Retry or WindowSize.
+std::span<const OptionRow> OptionTable() {
+  static constexpr OptionRow kRows[] = {
+      {"--headless", "", "run without window or sound, 1/60 s of simulated time per frame",
+       Switch<&GameOptions::headless>},
+      {"--data-dir", "DIR",
+       "the persistent data folder (profile, analytics log, shared files); default $XDG_DATA_HOME/zorblast",
+       Text<&GameOptions::dataDir, DataFolder>},
+      {"--seed", "N", "seed of the game's random generator (default 1; a window run without it seeds from the clock)",
+       Seed},
+      {"--frames", "N", "stop after N frames", Count<&GameOptions::frames, 0>},
+      {"--seconds", "T", "stop after T seconds of real time (simulated in headless runs), up to 1000000",
+       Seconds<&GameOptions::seconds>},
+      {"--server", "URL|none",
+       "base address of the configuration server, http://HOST[:PORT] or https://HOST[:PORT] (default: server.baseUrl "
+       "of settings.json), or none to play offline without a request",
+       Text<&GameOptions::server, ServerBase>},
+      {"--script", "FILE", "timed input, one command a line", Text<&GameOptions::scriptPath, ScriptFile>,
+       "<seconds> tap left|right | tap <x> <y>  (pixels, origin top-left)\n"
+       "<seconds> button <ObjectName>\n"
+       "<seconds> back\n"
+       "<seconds> key <name>\n"
+       "<seconds> capture <file.png>  (the next presented frame; window runs)\n"
+       "<seconds> wait <ObjectName>  (hold until it is shown; later lines keep their spacing)\n"
+       "<seconds> quit"},
+      {"--trace", "FILE", "write the event trace (JSON lines) to FILE", Text<&GameOptions::tracePath>},
+      {"--dump-state", "FILE", "write the game's state as JSON to FILE at exit", Text<&GameOptions::dumpPath>},
+      {"--autoplay", "", "a bot plays from the home screen through the real screens, with taps and buttons",
+       Switch<&GameOptions::autoplay>},
+      {"--runs", "N", "runs the bot plays before it quits (default 1)", Count<&GameOptions::runs, 1>},
+      {"--retry", "decline|rubies",
+       "whether the bot declines the second chance or pays for it with rubies (default decline)", Retry},
+      {"--bot-skill", "S", "the bot's skill, 0 (weak) to 1 (strong); default 0.7, a player who knows the controls",
+       Fraction<&GameOptions::botSkill>},
+      {"--window", "WxH",
+       "window size in screen points (default 540x960; resizable, the picture keeps 9:16 with black bands)",
+       WindowSize},
+      {"--exit-after-first-frame", "", "print the time from start to the first presented frame, then quit",
+       Switch<&GameOptions::exitAfterFirstFrame>},
+      {"--report-latency", "", "print the time from a tap's event to the present of its frame at exit",
+       Switch<&GameOptions::reportLatency>},
+      {"--frame-log", "FILE",
+       "window runs: one line per presented frame to FILE (frame, work ms, gap ms, late, what was loaded) and a "
+       "summary of late frames and gaps at exit; headless runs present no frames and ignore it (with a note)",
+       Text<&GameOptions::frameLogPath>},
+      {"--help", "", "list the options", Help, {}, "-h"},
+  };
+  return kRows;
+}
 
 std::string Printable(std::string_view text) {
   static const char* const kHex = "0123456789abcdef";
@@ -64,149 +288,48 @@ std::string Printable(std::string_view text) {
 }
 
 std::string HelpText() {
-  return R"(usage: zorblast-game [options]
-
-  --headless           run without window or sound, 1/60 s of simulated time per frame
-  --data-dir DIR       folder for the profile, the analytics log and shared files
-                       (default: $XDG_DATA_HOME/zorblast)
-  --seed N             seed of the random generator (default 1)
-  --frames N           stop after N frames
-  --seconds T          stop after T seconds of real (simulated, in headless runs) time
-  --server URL|none    configuration server base address, http://HOST[:PORT] or https://HOST[:PORT]
-                       (default: server.baseUrl of settings.json); none plays offline, no request
-  --script FILE        timed input, one command per line:
-                         <seconds> tap left|right | tap <x> <y>  (pixels, origin top-left)
-                         <seconds> button <ObjectName>
-                         <seconds> back
-                         <seconds> key <name>
-                         <seconds> capture <file.png>  (the next presented frame; window runs)
-                         <seconds> wait <ObjectName>  (hold until it is shown; later lines keep their spacing)
-                         <seconds> quit
-  --trace FILE         write the event trace (JSON lines) to FILE
-  --dump-state FILE    write the game state (JSON) to FILE at exit
-  --autoplay           a bot plays from the home screen, through the real screens
-  --runs N             runs the bot plays before it quits (default 1)
-  --retry decline|rubies
-                       what the bot does with the second chance (default decline)
-  --bot-skill S        the bot's skill from 0 (weak) to 1 (strong), default 0.7
-  --window WxH         window size in screen points (default 540x960; resizable, the picture
-                       keeps 9:16 with black bands)
-  --exit-after-first-frame
-                       print the time from start to the first presented frame, then quit
-  --report-latency     print the time from a tap's event to the present of its frame at exit
-  --frame-log FILE     window runs: one line per presented frame to FILE (frame, work ms, gap ms,
-                       late, what was loaded); a summary of late frames and gaps at exit.
-                       Headless runs present no frames and ignore it (with a note)
-  --help               show this text
-
+  std::string out = "usage: zorblast-game [options]\n\n";
+  for (const OptionRow& row : OptionTable()) {
+    std::string usage = "  " + std::string(row.name);
+    if (!row.placeholder.empty()) usage += " " + std::string(row.placeholder);
+    // A long option name takes its own line; the text starts below it.
+    usage += usage.size() < kHelpIndent - 1 ? std::string(kHelpIndent - usage.size(), ' ')
+                                            : "\n" + std::string(kHelpIndent, ' ');
+    out += usage;
+    AppendWrapped(out, row.help, kHelpIndent);
+    for (std::string_view rest = row.detail; !rest.empty();) {
+      const size_t end = rest.find('\n');
+      out += std::string(kHelpIndent + 2, ' ') + std::string(rest.substr(0, end)) + "\n";
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+  }
+  return out + R"(
 exit codes: 0 the game ended normally; 1 something given cannot be used (a script line, a data
 folder, a run time, broken game data); 2 the command line is malformed, or there is no display
 )";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& o, std::string& error) {
-  auto value = [&](size_t& i, const std::string& flag, std::string& out) {
-    if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-      error = flag + " needs a value";
-      return false;
-    }
-    out = args[++i];
-    return true;
-  };
+  const auto rows = OptionTable();
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    std::string v;
-    if (a == "--help" || a == "-h") return ParseResult::kHelp;
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--data-dir") {
-      if (!value(i, a, o.dataDir)) return ParseResult::kError;
-      if (o.dataDir.empty()) return error = "--data-dir needs a folder, not an empty text", ParseResult::kUnusable;
-      std::error_code ec;
-      if (std::filesystem::exists(o.dataDir, ec) && !std::filesystem::is_directory(o.dataDir, ec))
-        return error = "--data-dir '" + o.dataDir + "' is a file, not a folder", ParseResult::kUnusable;
-    } else if (a == "--seed") {
-      if (!value(i, a, v)) return ParseResult::kError;
-      if (!ParseNumber(v, o.seed)) return error = "--seed needs a non-negative integer, not '" + v + "'", ParseResult::kError;
-      o.seedGiven = true;
-    } else if (a == "--frames") {
-      int64_t n = 0;
-      if (!value(i, a, v)) return ParseResult::kError;
-      if (!ParseNumber(v, n) || n < 0) return error = "--frames needs a non-negative integer, not '" + v + "'", ParseResult::kError;
-      o.frames = n;
-    } else if (a == "--seconds") {
-      if (!value(i, a, v)) return ParseResult::kError;
-      try {
-        size_t used = 0;
-        const double s = std::stod(v, &used);
-        if (used != v.size() || !(s >= 0)) throw std::invalid_argument(v);
-        if (!std::isfinite(s) || s > kMaxSeconds)
-          return error = "--seconds needs a finite number of seconds up to 1000000, not '" + v + "'",
-                 ParseResult::kUnusable;
-        o.seconds = s;
-      } catch (const std::exception&) {
-        error = "--seconds needs a non-negative number, not '" + v + "'";
-        return ParseResult::kError;
-      }
-    } else if (a == "--server") {
-      if (!value(i, a, o.server)) return ParseResult::kError;
-      while (o.server.size() > 1 && o.server.back() == '/') o.server.pop_back();
-      if (o.server != "none" && !engine::net::HttpClient::IsValidBase(o.server))
-        return error = "--server needs none or http://HOST[:PORT] or https://HOST[:PORT], not '" + args[i] + "'",
-               ParseResult::kError;
-    } else if (a == "--script") {
-      if (!value(i, a, o.scriptPath)) return ParseResult::kError;
-      std::error_code ec;
-      if (std::filesystem::is_directory(o.scriptPath, ec))
-        return error = "--script '" + o.scriptPath + "' is a folder, not a script file", ParseResult::kUnusable;
-      if (!std::filesystem::is_regular_file(o.scriptPath, ec)) {
-        error = "the script file '" + o.scriptPath + "' does not exist";
-        return ParseResult::kError;
-      }
-    } else if (a == "--trace") {
-      if (!value(i, a, o.tracePath)) return ParseResult::kError;
-    } else if (a == "--dump-state") {
-      if (!value(i, a, o.dumpPath)) return ParseResult::kError;
-    } else if (a == "--autoplay") {
-      o.autoplay = true;
-    } else if (a == "--runs") {
-      if (!value(i, a, v)) return ParseResult::kError;
-      if (!ParseNumber(v, o.runs) || o.runs < 1) return error = "--runs needs a positive integer, not '" + v + "'", ParseResult::kError;
-    } else if (a == "--retry") {
-      if (!value(i, a, v)) return ParseResult::kError;
-      if (v != "decline" && v != "rubies") return error = "--retry takes decline or rubies, not '" + v + "'", ParseResult::kError;
-      o.retryWithRubies = v == "rubies";
-    } else if (a == "--bot-skill") {
-      if (!value(i, a, v)) return ParseResult::kError;
-      try {
-        size_t used = 0;
-        const float skill = std::stof(v, &used);
-        if (used != v.size() || !(skill >= 0 && skill <= 1)) throw std::invalid_argument(v);
-        o.botSkill = skill;
-      } catch (const std::exception&) {
-        error = "--bot-skill needs a number from 0 to 1, not '" + v + "'";
-        return ParseResult::kError;
-      }
-    } else if (a == "--window") {
-      if (!value(i, a, v)) return ParseResult::kError;
-      const size_t x = v.find('x');
-      int w = 0, h = 0;
-      if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) || w < 64 ||
-          h < 64 || w > 16384 || h > 16384)
-        return error = "--window needs WIDTHxHEIGHT from 64 to 16384, such as 540x960, not '" + v + "'",
-               ParseResult::kError;
-      o.windowWidth = w;
-      o.windowHeight = h;
-    } else if (a == "--exit-after-first-frame") {
-      o.exitAfterFirstFrame = true;
-    } else if (a == "--report-latency") {
-      o.reportLatency = true;
-    } else if (a == "--frame-log") {
-      if (!value(i, a, o.frameLogPath)) return ParseResult::kError;
-    } else {
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const OptionRow& r) {
+      return a == r.name || (!r.alias.empty() && a == r.alias);
+    });
+    if (row == rows.end()) {
       error = "unknown option '" + a + "' (see --help)";
       return ParseResult::kError;
     }
+    std::string value;
+    if (!row->placeholder.empty()) {
+      // A value never starts with "--": "--trace --headless" forgot the file.
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        error = a + " needs a value";
+        return ParseResult::kError;
+      }
+      value = args[++i];
+    }
+    if (const ParseResult r = row->set(row->name, value, o, error); r != ParseResult::kRun) return r;
   }
   return ParseResult::kRun;
 }

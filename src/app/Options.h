@@ -2,12 +2,14 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace app {
 
+// A new option is a field here and one row in OptionTable() (Options.cpp).
 struct GameOptions {
   bool headless = false;
   std::string dataDir;     // empty: the XDG data folder
@@ -36,6 +38,20 @@ struct GameOptions {
 // form), exit code 2. kUnusable: well-formed, but a value cannot be used (an empty or non-folder data
 // folder, a script that is a folder, an endless run time), exit code 1.
 enum class ParseResult { kRun, kHelp, kError, kUnusable };
+
+// One row per option. The parser, --help and the check of README's option table all read these rows, so an
+// option is described once. The rows are in OptionTable() in Options.cpp.
+struct OptionRow {
+  std::string_view name;         // "--seed"
+  std::string_view placeholder;  // the value's name in --help ("N"); empty: a switch that takes no value
+  std::string_view help;         // one line: --help wraps it; README's option table has it as the meaning
+  // Parses and checks the value (empty for a switch) into its field of GameOptions. kRun goes on to the next
+  // option; any other result ends the parse with it (kError and kUnusable set error).
+  ParseResult (*set)(std::string_view name, const std::string& value, GameOptions& options, std::string& error);
+  std::string_view detail = {};  // more --help lines, verbatim (not in README's table)
+  std::string_view alias = {};   // a second spelling ("-h")
+};
+std::span<const OptionRow> OptionTable();
 
 // Parses argv into options. On kError and kUnusable, error holds one line that says what is wrong.
 ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& options, std::string& error);
