@@ -214,6 +214,7 @@ std::span<const OptionRow> OptionTable() {
       {"--script", "FILE", "timed input, one command a line", Text<&GameOptions::scriptPath, ScriptFile>,
        "<seconds> tap left|right | tap <x> <y>  (pixels, origin top-left)\n"
        "<seconds> button <ObjectName>\n"
+       "<seconds> type <FieldName> <text>  (replaces the entry's text)\n"
        "<seconds> back\n"
        "<seconds> key <name>\n"
        "<seconds> capture <file.png>  (the next presented frame; window runs)\n"
