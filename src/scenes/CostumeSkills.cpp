@@ -53,8 +53,9 @@ void AddCostumeSkill(GameObject& avatar, int costumeId) {
   const CostumeSkill* skill = Find(costumeId);
   if (!skill) return;
   SpecialSkill& component = skill->add(avatar);
-  // Drawn over the hero; the skill's state moves, scales and shows it.
-  GameObject& effect = SpriteChild(avatar, "skillEffect", std::string("skill_fx_") + skill->name, {0, 1.3f}, kLayerEffect, 2);
+  // Drawn over the hero's parts (the avatar's drawings all go to the hero's layer); the skill's state
+  // moves, scales and shows it.
+  GameObject& effect = SpriteChild(avatar, "skillEffect", std::string("skill_fx_") + skill->name, {0, 1.3f}, kLayerEffect, 6);
   effect.SetActive(false);
   component.effectObject = &effect;
 }
