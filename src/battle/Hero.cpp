@@ -17,6 +17,7 @@
 #include "battle/Tags.h"
 #include "costumes/CostumeInfo.h"
 #include "costumes/CostumeInfoParser.h"
+#include "costumes/SpecialSkill.h"
 #include "data/AssetBundleCenter.h"
 #include "data/GameProperty.h"
 #include "game/RuntimeGameobject.h"
@@ -327,6 +328,8 @@ void Hero::ApplyCostumeByID(int id, bool bSpecialAnim) {
 }
 
 void Hero::Reset(bool bSpecial) {
+  if (SpecialSkill* skill = AvatarSkill()) skill->StopSkill();
+  if (GameController* game = Game(); game && game->rageEffectObject) game->rageEffectObject->SetActive(false);
   status = IDLE;
   if (animator) animator->Play(bSpecial ? "cha_special" : "cha_stand00");
   if (costumeInfo) SetLife(costumeInfo->life);
@@ -388,7 +391,15 @@ void Hero::PlayRageAttack() {
     game->SetSkillActiveInventoryCount(game->SkillActiveInventoryCount() - 1);
   }
   engine::Trace::Event("skill_start", {{"special", costumeInfo && costumeInfo->bSpecial}});
-  if (costumeInfo && costumeInfo->bSpecial && avator && startSpecialSkill && startSpecialSkill(*avator)) return;
+  if (costumeInfo && costumeInfo->bSpecial) {
+    if (SpecialSkill* skill = AvatarSkill()) {
+      skill->OnStartSkill();
+      return;
+    }
+    // Without its skill a special costume fires the plain one, so the run never waits for an end that
+    // cannot come.
+    engine::Debug::LogWarning("costume " + std::to_string(costumeInfo->id) + " is special but its avatar has no skill");
+  }
   Play("cha_rageSkill");
   PlaySound(&AudioController::heroRageAttack);
 }
@@ -400,9 +411,19 @@ void Hero::OnRageAttackHitPoint() {
 }
 
 void Hero::OnRageAttackDirectionHitPoint(GameController::DIRECTION direction) {
-  if (GameController* game = Game()) game->DieAllEnemyByDirection(direction);
+  GameController* game = Game();
+  // Every kill adds one point, so the score tells how many this hit took.
+  const int before = game ? game->Score() : 0;
+  if (game) game->DieAllEnemyByDirection(direction);
   Shake(5.5f, 0.1f);
+  static constexpr const char* kDirections[] = {"right", "left", "both"};
+  const SpecialSkill* skill = AvatarSkill();
+  engine::Trace::Event("skill_hit", {{"skill", skill ? std::string(skill->Name()) : std::string()},
+                                     {"direction", kDirections[direction]},
+                                     {"kills", (game ? game->Score() : 0) - before}});
 }
+
+SpecialSkill* Hero::AvatarSkill() const { return avator ? avator->GetComponent<SpecialSkill>() : nullptr; }
 
 void Hero::OnEndRageAttack() {
   status = IDLE;

@@ -5,7 +5,6 @@
 // Sits on the object that carries the hero's trigger body (tag "Hero"): contacts with arrows, eagles and
 // moles hurt it.
 #pragma once
-#include <functional>
 #include <string>
 
 #include "battle/GameController.h"
@@ -21,6 +20,7 @@ class Animator;
 namespace Kelvaran {
 
 class CostumeInfo;
+class SpecialSkill;
 
 class Hero : public engine::Component {
  public:
@@ -40,6 +40,8 @@ class Hero : public engine::Component {
   void OnAttack();
   void OnAttackAutoSide();
 
+  // Also stops a costume skill that is still running and hides the rage effect, so a restart during
+  // a skill does not carry the skill into the next run.
   void Reset(bool bSpecial);
   // Wears a costume: a copy of its template's first child becomes the avatar. An unknown id or a
   // template that neither the bundle nor the scene wiring provides leaves the current look as it is.
@@ -52,6 +54,7 @@ class Hero : public engine::Component {
   void PlayRageAttack();
   void OnRageAttackHitPoint();
   void OnEndRageAttack();
+  // A costume skill's hit: the enemies of that side die (arrows of both sides go) and the camera shakes.
   void OnRageAttackDirectionHitPoint(GameController::DIRECTION direction);
   void PlaySpecialAnimation();
   void PlayGetCoinAnimation();
@@ -91,11 +94,6 @@ class Hero : public engine::Component {
   bool isInvincibility = false;
   int _life = 1;
 
-  // Starts the costume skill on the avatar (SpecialSkill.OnStartSkill) and returns true, or returns
-  // false when the avatar has none; the costume skills install it. Without it a special costume fires
-  // the plain rage attack, so a run never waits for a skill end that cannot come.
-  static inline std::function<bool(engine::GameObject& avatar)> startSpecialSkill;
-
  protected:
   void Awake() override;
   void Start() override;
@@ -112,6 +110,8 @@ class Hero : public engine::Component {
   void Shake(float amount, float duration);
   static void PlaySound(AudioController::Source AudioController::*which);
   GameController* Game() const;
+  // The costume skill on the worn avatar; null for a plain costume.
+  SpecialSkill* AvatarSkill() const;
   EmitController* Emitter() const;
 };
 

@@ -13,6 +13,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/SpriteRenderer.h"
+#include "scenes/CostumeSkills.h"
 #include "scenes/SceneKit.h"
 
 namespace scenes {
@@ -102,7 +103,8 @@ void RegisterPickup(const char* name, const char* sprite) {
   }));
 }
 
-// Every costume shares one rig; its look comes from sprites named after the costume. The first child of
+// Every costume shares one rig; its look comes from sprites named after the costume, and a special costume
+// adds its skill and the skill's controller (CostumeSkills). The first child of
 // the copy becomes the hero's avatar.
 void RegisterCostumes() {
   for (const CostumeInfo& info : CostumeInfoParser::Instance().infoList) {
@@ -118,7 +120,8 @@ void RegisterCostumes() {
       auto& voice = avatar.AddComponent<AudioSource>();
       voice.clip = "voice_hero";
       voice.clipLength = 0.6f;
-      AnimatorOn(avatar, "hero_avatar");
+      AddCostumeSkill(avatar, id);
+      AnimatorOn(avatar, AvatarController(id));
     }));
   }
 }

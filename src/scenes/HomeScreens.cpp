@@ -4,6 +4,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "costumes/CostumePanel.h"
+#include "scenes/CostumeScreens.h"
 #include "scenes/LayoutBinder.h"
 #include "scenes/SidePanels.h"
 #include "screens/MainPanel.h"
@@ -91,7 +93,7 @@ void BuildCouponPanel(GameObject& canvas, const std::shared_ptr<HomeScreens>& ho
 
 void BuildHomePanels(GameObject& canvas, UIController& ui, const std::shared_ptr<HomeScreens>& home) {
   MainPanel& panel = *ui.mainPanel;
-  home->costumePanel = &BuildUpcoming(canvas, "costume", "CostumePanel", home);
+  home->costumePanel = &BuildCostumePanel(canvas, ui);
   home->upgradePanel = &BuildUpcoming(canvas, "upgrade", "UpgradePanel", home);
   BuildSettings(canvas, home);
   BuildCouponPanel(canvas, home);

@@ -9,6 +9,7 @@
 
 namespace Kelvaran {
 class GameController;
+class CostumePanel;
 class UIController;
 class UpcomingPanel;
 }  // namespace Kelvaran
@@ -20,7 +21,8 @@ struct HomeScreens {
   engine::Ref<engine::GameObject> mainPanelObject, ingamePanelObject, gameoverPanelObject;
   engine::Ref<engine::GameObject> settingPanel, languagePanel, couponPanel;
   engine::Ref<engine::GameObject> recommandAppsPanel, socialSharePanel, ratePanel, quitPanel;
-  engine::Ref<Kelvaran::UpcomingPanel> costumePanel, upgradePanel;
+  engine::Ref<Kelvaran::CostumePanel> costumePanel;
+  engine::Ref<Kelvaran::UpcomingPanel> upgradePanel;
 };
 
 std::shared_ptr<HomeScreens> BuildMainPanel(engine::GameObject& canvas, Kelvaran::UIController& ui,

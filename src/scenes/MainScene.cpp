@@ -11,6 +11,7 @@
 #include "battle/MainCamera.h"
 #include "battle/PrefebsController.h"
 #include "battle/Tags.h"
+#include "costumes/CostumePanel.h"
 #include "data/Util.h"
 #include "platform/anim/Animator.h"
 #include "platform/media/AudioSource.h"

@@ -5,6 +5,7 @@
 #include "battle/GameCenter.h"
 #include "battle/GameController.h"
 #include "battle/MainCamera.h"
+#include "costumes/CostumePanel.h"
 #include "data/GameProperty.h"
 #include "game/RuntimeGameobject.h"
 #include "platform/core/Random.h"
@@ -95,7 +96,10 @@ void GameoverPanel::ShareButtonAction() { WelcomeShare::Share(); }
 void GameoverPanel::CostumeButtonAction() {
   // Hiding the in-game panel hides this panel with it.
   if (InGamePanel* panel = Ingame()) panel->gameObject().SetActive(false);
-  if (costumePanelObject) costumePanelObject->SetActive(true);
+  if (costumePanelObject) {
+    if (auto* shop = costumePanelObject->GetComponent<CostumePanel>()) shop->bFromeIngame = true;
+    costumePanelObject->SetActive(true);
+  }
   if (GameController* game = Game()) game->PrepareCostumeShop();
 }
 

@@ -245,7 +245,6 @@ class BattleFixture : public ::testing::Test {
     center.delayChangeLV = 1.0f;
     center.delayBomber = 0.1f;
     center.wavePattern = nlohmann::json::parse(R"([[[{"count": 3, "id": 0, "term": 1.0}]]])");
-    Hero::startSpecialSkill = nullptr;
   }
   void TearDown() override {
     testsupport::ResetProcessState();

@@ -1,6 +1,7 @@
 // The hero: costume, target choice, strikes and misses with the hit-stop, lives and the shield, death
 // and the special skill.
 #include "BattleFixture.h"
+#include "costumes/CopSpecialSkill.h"
 
 #include "battle/Background.h"
 #include "battle/CameraShake.h"
@@ -369,18 +370,15 @@ TEST_F(HeroFixture, ASpecialCostumeHandsTheSkillToItsAvatar) {
   CostumeInfo special = *hero_->costumeInfo;
   special.bSpecial = true;
   hero_->costumeInfo = &special;
-  engine::GameObject* started = nullptr;
-  Hero::startSpecialSkill = [&started](engine::GameObject& avatar) {
-    started = &avatar;
-    return true;
-  };
+  // No skill on the avatar: the plain rage attack runs rather than a skill that cannot end.
   hero_->PlayRageAttack();
-  EXPECT_EQ(started, hero_->avator.get());
-  EXPECT_NE(State(), "cha_rageSkill");
+  EXPECT_EQ(State(), "cha_rageSkill");
   hero_->OnEndRageAttack();
 
-  Hero::startSpecialSkill = nullptr;  // no skill on the avatar: the plain rage attack runs
+  auto& skill = hero_->avator->AddComponent<CopSpecialSkill>();
   hero_->PlayRageAttack();
+  EXPECT_TRUE(skill.IsRunning());
+  EXPECT_EQ(skill.hero.get(), hero_);
   EXPECT_EQ(State(), "cha_rageSkill");
 }
 

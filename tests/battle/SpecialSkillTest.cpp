@@ -1,0 +1,278 @@
+// The costume skills fired through the battle: each one's hits, sides and times against its timeline,
+// the emitter's pause after the last hit, the hand-back (time scale, side), Jango's turns, what the
+// hits kill and remove, and a restart during a skill.
+#include <functional>
+#include <set>
+
+#include "BattleFixture.h"
+#include "costumes/CopSpecialSkill.h"
+#include "costumes/HulpSpecialSkill.h"
+#include "costumes/JangoSpecialSkill.h"
+#include "costumes/MonkSpecialSkill.h"
+#include "costumes/PowerrangerSpecialSkill.h"
+#include "costumes/SamuraiSpecialSkill.h"
+#include "costumes/WrestlerSpecialSkill.h"
+#include "platform/store/Resources.h"
+#include "scenes/CostumeSkills.h"
+
+namespace battle_test {
+namespace {
+
+using DIR = GameController::DIRECTION;
+constexpr float kUnset = 99.0f;  // the emitter's pause before the skill sets it
+
+// One game-time frame at the skill's time scale: a wait can end up to this much late.
+constexpr double kFrame = Hero::SKILL_TIME_SCALE / 60.0 + 1e-4;
+
+struct Hit {
+  int at;      // in units of 1/denominator s from the start
+  DIR direction;
+  int waits;   // waits since the start: how many frames late it may come
+};
+
+struct Timeline {
+  int costumeId;
+  const char* skill;
+  std::function<SpecialSkill&(engine::GameObject&)> add;
+  int denominator;
+  std::vector<Hit> hits;
+  float pause;
+  int end;  // the hand-back
+  int waits;
+};
+
+template <class S>
+std::function<SpecialSkill&(engine::GameObject&)> Adds() {
+  return [](engine::GameObject& avatar) -> SpecialSkill& { return avatar.AddComponent<S>(); };
+}
+
+const std::vector<Timeline>& Timelines() {
+  using G = GameController;
+  static const std::vector<Timeline> cases = {
+      {10016, "CopSpecialSkill", Adds<CopSpecialSkill>(), 60, {{28, G::BOTH, 1}, {56, G::BOTH, 2}}, 2.5f, 108, 3},
+      {10035, "HulpSpecialSkill", Adds<HulpSpecialSkill>(), 70, {{93, G::BOTH, 1}}, 2.5f, 153, 2},
+      {10026, "JangoSpecialSkill", Adds<JangoSpecialSkill>(), 60,
+       {{38, G::LEFT, 2}, {48, G::RIGHT, 3}, {57, G::LEFT, 4}, {66, G::RIGHT, 5}, {75, G::LEFT, 6}, {84, G::RIGHT, 7}},
+       1.5f, 114, 8},
+      {10029, "MonkSpecialSkill", Adds<MonkSpecialSkill>(), 60,
+       {{30, G::RIGHT, 1}, {55, G::LEFT, 2}, {75, G::RIGHT, 3}, {108, G::LEFT, 4}}, 2.5f, 195, 5},
+      {10031, "PowerrangerSpecialSkill", Adds<PowerrangerSpecialSkill>(), 60,
+       {{55, G::BOTH, 1}, {85, G::BOTH, 2}, {115, G::BOTH, 3}}, 1.5f, 150, 4},
+      {10033, "SamuraiSpecialSkill", Adds<SamuraiSpecialSkill>(), 60,
+       {{67, G::BOTH, 1}, {85, G::BOTH, 2}, {100, G::BOTH, 3}, {110, G::BOTH, 4}, {135, G::BOTH, 5}}, 2.5f, 185, 6},
+      {10021, "WrestlerSpecialSkill", Adds<WrestlerSpecialSkill>(), 60,
+       {{50, G::LEFT, 1}, {75, G::BOTH, 2}, {95, G::RIGHT, 3}}, 2.5f, 135, 4},
+  };
+  return cases;
+}
+
+const char* DirectionName(DIR d) { return d == GameController::LEFT ? "left" : d == GameController::RIGHT ? "right" : "both"; }
+
+class SpecialSkillFixture : public BattleFixture {
+ protected:
+  void SetUp() override {
+    BattleFixture::SetUp();
+    MakeBattle();
+    // A special avatar's own "cha_rageSkill" raises neither the plain skill's kill nor its end.
+    nlohmann::json controller = nlohmann::json::parse(kAvatarController);
+    controller["states"]["cha_rageSkill"].erase("events");
+    controller["states"]["cha_rageSkill"]["length"] = 3.5;
+    hero_->animator->SetController(Controller(controller.dump().c_str(), "test_special_avatar"));
+    special_ = *hero_->costumeInfo;
+    special_.bSpecial = true;
+    hero_->costumeInfo = &special_;
+    emitter_->emitDelay = kUnset;
+  }
+  SpecialSkill& Wear(const Timeline& timeline) { return timeline.add(*hero_->avator); }
+  // The skill button: the firing chain from the controller.
+  double Fire() {
+    game_->SetRageMode();
+    return engine::Time::timeAsDouble();
+  }
+  // Frames until the skill hands back (or a bound is passed), calling each() after every frame.
+  void RunSkill(const std::function<void()>& each = {}) {
+    for (int i = 0; i < 600 && hero_->status == Hero::RAGING; ++i) {
+      Frames(1);
+      if (each) each();
+    }
+  }
+
+  CostumeInfo special_;
+};
+
+TEST_F(SpecialSkillFixture, EachSkillHitsItsSidesOnItsTimelineAndHandsBack) {
+  for (const Timeline& timeline : Timelines()) {
+    SCOPED_TRACE(timeline.skill);
+    TearDown();
+    SetUp();
+    SpecialSkill& skill = Wear(timeline);
+    hero_->bLeftDirection = true;
+    emitter_->bLeft = false;
+    const double start = Fire();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), Hero::SKILL_TIME_SCALE);
+    EXPECT_EQ(hero_->status, Hero::RAGING);
+    EXPECT_EQ(hero_->animator->currentStateName(), "cha_rageSkill");
+    EXPECT_TRUE(skill.IsRunning());
+
+    // The pause is set once, right after the last hit.
+    size_t hitsSeen = 0;
+    RunSkill([&] {
+      const size_t hits = Events("skill_hit").size();
+      if (hits < timeline.hits.size()) {
+        EXPECT_FLOAT_EQ(emitter_->emitDelay, kUnset) << "before hit " << hits + 1;
+      } else if (hitsSeen < hits) {
+        EXPECT_FLOAT_EQ(emitter_->emitDelay, timeline.pause);
+      }
+      hitsSeen = hits;
+    });
+
+    const auto hits = Events("skill_hit");
+    ASSERT_EQ(hits.size(), timeline.hits.size());
+    for (size_t i = 0; i < hits.size(); ++i) {
+      const Hit& want = timeline.hits[i];
+      const double expected = static_cast<double>(want.at) / timeline.denominator;
+      const double at = hits[i]["t"].get<double>() - start;
+      EXPECT_GE(at, expected - 1e-3) << "hit " << i + 1;
+      EXPECT_LE(at, expected + want.waits * kFrame) << "hit " << i + 1;
+      EXPECT_EQ(hits[i]["direction"], DirectionName(want.direction)) << "hit " << i + 1;
+      EXPECT_EQ(hits[i]["skill"], timeline.skill);
+    }
+    const auto end = Events("skill_end");
+    ASSERT_EQ(end.size(), 1u);
+    const double endAt = end[0]["t"].get<double>() - start;
+    const double expectedEnd = static_cast<double>(timeline.end) / timeline.denominator;
+    EXPECT_GE(endAt, expectedEnd - 1e-3);
+    EXPECT_LE(endAt, expectedEnd + timeline.waits * kFrame);
+
+    EXPECT_EQ(hero_->status, Hero::IDLE);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), Hero::BATTLE_TIME_SCALE);
+    EXPECT_FALSE(hero_->bLeftDirection) << "turns to the emitter's next side";
+    EXPECT_FALSE(game_->rageEffectObject->activeSelf());
+    EXPECT_FALSE(skill.IsRunning());
+    EXPECT_FALSE(hero_->IsFacingLeft());
+  }
+}
+
+// Fired while facing left, Jango first turns right, so its first shot (to the left) turns it left; after
+// each shot it faces the side it has just cleared.
+TEST_F(SpecialSkillFixture, JangoFacesTheSideItHasJustCleared) {
+  Wear(Timelines()[2]);
+  hero_->avator->transform().SetLocalRotation(engine::Quaternion::Euler(0, 180, 0));
+  ASSERT_TRUE(hero_->IsFacingLeft());
+  Fire();
+  EXPECT_FALSE(hero_->IsFacingLeft());
+  std::vector<bool> facingAfterHit;
+  size_t seen = 0;
+  RunSkill([&] {
+    const auto hits = Events("skill_hit");
+    if (hits.size() > seen) {
+      seen = hits.size();
+      facingAfterHit.push_back(hero_->IsFacingLeft());
+      EXPECT_EQ(hits.back()["direction"] == "left", hero_->IsFacingLeft()) << "after hit " << seen;
+    }
+  });
+  EXPECT_EQ(facingAfterHit, (std::vector<bool>{true, false, true, false, true, false}));
+  EXPECT_FALSE(hero_->IsFacingLeft());
+}
+
+// A one-sided hit kills only that side, takes every arrow and shakes; its kills score but add no rage.
+TEST_F(SpecialSkillFixture, OneSidedHitsKillTheirSideAndRemoveEveryArrow) {
+  Wear(Timelines()[6]);  // Wrestler: left, both, right
+  AIBase& left = Enemy(0, -3.0f);
+  AIBase& right = Enemy(0, 3.0f);
+  for (float x : {-2.0f, 2.0f}) engine::Instantiate("test_arrow").transform().SetPosition({x, 1.0f, 0});
+  ASSERT_EQ(Count(Tags::ARROW), 2);
+  const float rage = game_->RageScore();
+  Fire();
+  for (int i = 0; i < 200 && Events("skill_hit").empty(); ++i) Frames(1);
+  ASSERT_EQ(Events("skill_hit").size(), 1u);
+  EXPECT_TRUE(left.bDie);
+  EXPECT_FALSE(right.bDie);
+  EXPECT_EQ(Count(Tags::ARROW), 0);
+  EXPECT_EQ(Events("skill_hit")[0]["kills"], 1);
+  EXPECT_EQ(game_->Score(), 1);
+
+  // An enemy that arrives on the left before the slam dies at it, with the right one.
+  AIBase& late = Enemy(0, -3.5f);
+  for (int i = 0; i < 200 && Events("skill_hit").size() < 2; ++i) Frames(1);
+  EXPECT_TRUE(late.bDie);
+  EXPECT_TRUE(right.bDie);
+  EXPECT_EQ(Events("skill_hit")[1]["kills"], 2);
+  RunSkill();
+  // A hit with nobody on its side still happened.
+  EXPECT_EQ(Events("skill_hit")[2]["kills"], 0);
+  EXPECT_EQ(game_->Score(), 3);
+  EXPECT_FLOAT_EQ(game_->RageScore(), rage) << "kills by the skill add no rage";
+}
+
+// A restart during the skill (from the pause panel) ends it: its routine must not hit or hand back in
+// the next run.
+TEST_F(SpecialSkillFixture, ARestartDuringTheSkillStopsItsRoutineAndEffect) {
+  SpecialSkill& skill = Wear(Timelines()[0]);
+  engine::GameObject& effect = engine::Scene::Active().Create("skillEffect", &hero_->avator->transform());
+  skill.effectObject = &effect;
+  Fire();
+  GameSeconds(0.1);
+  effect.SetActive(true);  // as the skill's state shows it
+  game_->Restart();
+  EXPECT_FALSE(skill.IsRunning());
+  EXPECT_FALSE(effect.activeSelf());
+  EXPECT_FALSE(game_->rageEffectObject->activeSelf());
+  AIBase& enemy = Enemy(0, -3.0f);
+  GameSeconds(2.5);
+  EXPECT_TRUE(Events("skill_hit").empty());
+  EXPECT_TRUE(Events("skill_end").empty());
+  EXPECT_FALSE(enemy.bDie);
+  EXPECT_EQ(hero_->status, Hero::IDLE);
+}
+
+// Every special costume of the table carries its skill, and its avatar's own "cha_rageSkill" lasts the
+// skill, raises neither the plain skill's kill nor its end, and shows its effect at each hit. The rest of
+// its controller is the shared avatar's.
+TEST(CostumeSkills, EachSpecialCostumeCarriesItsSkillWithAStateOnItsTimeline) {
+  testsupport::ResetProcessState();
+  engine::Application::SetDataPath(std::string(ZORBLAST_BINARY_DIR) + "/bin/data");
+  std::set<int> special, covered;
+  for (const CostumeInfo& info : CostumeInfoParser::Instance().infoList)
+    if (info.bSpecial) special.insert(info.id);
+  const auto text = [](const std::string& controller) {
+    const auto t = engine::Resources::LoadText(controller + ".anim");
+    EXPECT_TRUE(t) << controller;
+    return nlohmann::json::parse(t.value_or("{}"));
+  };
+  nlohmann::json shared = text("hero_avatar");
+  shared["states"].erase("cha_rageSkill");
+  for (const Timeline& timeline : Timelines()) {
+    SCOPED_TRACE(timeline.skill);
+    covered.insert(timeline.costumeId);
+    engine::GameObject& avatar = engine::Scene::Active().Create("avatar");
+    scenes::AddCostumeSkill(avatar, timeline.costumeId);
+    const SpecialSkill* skill = avatar.GetComponent<SpecialSkill>();
+    ASSERT_TRUE(skill);
+    EXPECT_EQ(skill->Name(), timeline.skill);
+    ASSERT_TRUE(skill->effectObject);
+
+    nlohmann::json controller = text(scenes::AvatarController(timeline.costumeId));
+    ASSERT_NE(scenes::AvatarController(timeline.costumeId), "hero_avatar");
+    const nlohmann::json state = controller["states"]["cha_rageSkill"];
+    EXPECT_NEAR(state["length"].get<double>(), static_cast<double>(timeline.end) / timeline.denominator, 1e-3);
+    for (const auto& event : state.value("events", nlohmann::json::array()))
+      EXPECT_TRUE(event["name"] != "OnRageAttackHitPoint" && event["name"] != "OnEndRageAttack") << event;
+    std::vector<double> shown;
+    for (const auto& track : state["tracks"])
+      if (track["path"] == "skillEffect" && track["property"] == "active")
+        for (const auto& key : track["keys"])
+          if (key["value"] == true) shown.push_back(key["time"].get<double>());
+    ASSERT_EQ(shown.size(), timeline.hits.size());
+    for (size_t i = 0; i < shown.size(); ++i)
+      EXPECT_NEAR(shown[i], static_cast<double>(timeline.hits[i].at) / timeline.denominator, 1e-3) << "hit " << i + 1;
+    controller["states"].erase("cha_rageSkill");
+    EXPECT_EQ(controller, shared) << "the other states are the shared avatar's";
+  }
+  EXPECT_EQ(covered, special);
+  EXPECT_EQ(scenes::AvatarController(GameProperty::DEFAULT_COSTUME_ID), "hero_avatar");
+  testsupport::ResetProcessState();
+}
+
+}  // namespace
+}  // namespace battle_test

@@ -1,0 +1,316 @@
+// The costume shop on the real main scene, driven by its buttons: the tab it opens on, the grid, trying
+// on, the random unlock and its price, the special tab, the way back, and what a purchase stores.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "ProfileFixture.h"
+#include "battle/Hero.h"
+#include "costumes/CostumeCell.h"
+#include "costumes/CostumeInfo.h"
+#include "costumes/CostumeInfoParser.h"
+#include "costumes/CostumePanel.h"
+#include "costumes/ItemManager.h"
+#include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Trace.h"
+#include "platform/media/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "scenes/GameScenes.h"
+#include "screens/AlertView.h"
+#include "screens/AlertViewController.h"
+#include "screens/GameoverPanel.h"
+#include "screens/InGamePanel.h"
+#include "screens/MainPanel.h"
+#include "screens/UIController.h"
+
+namespace zorblast_test {
+namespace {
+using namespace Kelvaran;
+
+std::vector<nlohmann::json>& Trace() {
+  static std::vector<nlohmann::json> lines;
+  return lines;
+}
+void Record(const nlohmann::json& line) { Trace().push_back(line); }
+
+std::vector<int> GradeIds(int grade) {
+  std::vector<int> ids;
+  for (const CostumeInfo& info : CostumeInfoParser::Instance().infoList)
+    if (info.grade == grade) ids.push_back(info.id);
+  return ids;
+}
+
+class CostumeShop : public ProfileFixture {
+ protected:
+  void SetUp() override {
+    ProfileFixture::SetUp();
+    Trace().clear();
+    engine::Trace::SetListener(&Record);
+    ItemManager::Instance().openItems = {GameProperty::DEFAULT_COSTUME_ID};
+    ItemManager::Instance().usedSkillColdes.clear();
+  }
+  void TearDown() override {
+    if (AlertViewController::IsShowing()) AlertViewController::Instance().alertView->Hide();
+    engine::Trace::SetListener(nullptr);
+    ProfileFixture::TearDown();
+  }
+  // The profile as a test gives it, then the main scene.
+  void Start(int rubies, int worn = GameProperty::DEFAULT_COSTUME_ID, std::vector<int64_t> open = {}) {
+    GameProperty& profile = GameProperty::Instance();
+    profile.SetRubi(rubies);
+    profile.SetCostumeID(worn);
+    for (int64_t id : open) ItemManager::Instance().AddItem(id);
+    scenes::RegisterGameScenes();
+    engine::SceneManager::LoadSceneNow(1);
+    Frames(2);
+    shop = RuntimeGameobject::Instance().uiController->costumePanel.get();
+    hero = RuntimeGameobject::Instance().hero.get();
+    ASSERT_TRUE(shop && hero);
+  }
+  static void Press(const std::string& name) {
+    ASSERT_TRUE(engine::ui::EventSystem::PressButtonByName(name)) << name;
+    Frames(12);  // past the button's shake
+  }
+  static bool Pressable(const std::string& name) {
+    engine::GameObject* o = engine::GameObject::Find(name);
+    auto* button = o ? o->GetComponent<engine::ui::Button>() : nullptr;
+    return button && button->interactable && o->activeInHierarchy();
+  }
+  static bool Shown(const engine::GameObject* o) { return o && o->activeInHierarchy(); }
+  // The cells of the grid, in order, as costume ids.
+  std::vector<int> Grid() const {
+    std::vector<int> ids;
+    const engine::Transform& grid = shop->contentView->transform();
+    for (int i = 0; i < grid.childCount(); ++i)
+      ids.push_back(grid.GetChild(i)->gameObject().GetComponent<CostumeCell>()->costumeInfo->id);
+    return ids;
+  }
+  static CostumeCell& Cell(int id) {
+    engine::GameObject* o = engine::GameObject::Find("CostumeCell_" + std::to_string(id));
+    EXPECT_TRUE(o) << id;
+    return *o->GetComponent<CostumeCell>();
+  }
+  static int Rubies() { return GameProperty::Instance().GetRubi(); }
+  int Worn() const { return hero->costumeInfo->id; }
+  static std::vector<int64_t> StoredOpenList() {
+    return nlohmann::json::parse(GameProperty::Instance().GetOpenCostumeList()).get<std::vector<int64_t>>();
+  }
+
+  CostumePanel* shop = nullptr;
+  Hero* hero = nullptr;
+};
+
+TEST_F(CostumeShop, OpensOnTheWornCostumesTabWithOnlyOpenCostumesPressableAndTheWornOneOutlined) {
+  Start(0, 10016, {10016});
+  Press("ShopButton");
+  EXPECT_EQ(shop->costumeTabGrade, 2);
+  EXPECT_FALSE(RuntimeGameobject::Instance().uiController->mainPanel->gameObject().activeSelf());
+  const engine::Ref<engine::GameObject> tabs[] = {shop->lowTabButton, shop->mediumTabButton, shop->highTabButton,
+                                                  shop->specialButton};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const bool selected = i == 1;
+    EXPECT_FLOAT_EQ(tabs[i]->transform().localScale().y, selected ? 1.1f : 1.0f);
+    EXPECT_FLOAT_EQ(tabs[i]->transform().localScale().x, 1.0f);
+    EXPECT_EQ(tabs[i]->GetComponent<engine::ui::Image>()->sprite(), selected ? shop->selectSprite : shop->unselectSprite);
+  }
+  EXPECT_EQ(Grid(), GradeIds(2)) << "the table's order";
+  for (int id : GradeIds(2)) {
+    SCOPED_TRACE(id);
+    const bool open = id == 10016;
+    CostumeCell& cell = Cell(id);
+    EXPECT_EQ(cell.costumeButton->interactable, open);
+    EXPECT_EQ(cell.outlineImage->activeSelf(), open);
+    const std::string icon = CostumeInfoParser::Instance().GetCostumeInfoByID(id)->icon;
+    EXPECT_EQ(cell.thumbnailImage->sprite(), open ? icon : icon + "g");
+  }
+  EXPECT_FALSE(engine::ui::EventSystem::PressButtonByName("CostumeCell_10012")) << "a locked costume cannot be tried on";
+
+  // Each tab by its button; the grid and the price follow.
+  Press("HighTabButton");
+  EXPECT_EQ(Grid(), GradeIds(3));
+  EXPECT_FLOAT_EQ(shop->highTabButton->transform().localScale().y, 1.1f);
+  EXPECT_FLOAT_EQ(shop->mediumTabButton->transform().localScale().y, 1.0f);
+  EXPECT_EQ(shop->unlockPriceText->text(), "2000");
+  Press("LowTabButton");
+  EXPECT_EQ(Grid(), GradeIds(1));
+  EXPECT_EQ(shop->unlockPriceText->text(), "300") << "the last costume's price in table order";
+  Press("SpecialTabButton");
+  EXPECT_TRUE(Shown(shop->specialCostumeRoot.get()));
+  EXPECT_FALSE(Shown(shop->normalCostumeRoot.get()));
+  EXPECT_FLOAT_EQ(shop->specialButton->transform().localScale().y, 1.1f);
+  EXPECT_EQ(shop->specialCostumeCell->costumeInfo->id, CostumePanel::SPECIAL_COSTUME_ID);
+}
+
+// Exactly the price opens a costume and leaves 0; one short changes nothing. The last locked costume of
+// a tab takes the unlock button away.
+TEST_F(CostumeShop, TheRandomUnlockChargesThePriceOpensALockedCostumeAndPutsItOn) {
+  const std::vector<int> low = GradeIds(1);
+  std::vector<int64_t> allButTwo(low.begin() + 1, low.end() - 2);  // 10000 is open from the start
+  Start(299, GameProperty::DEFAULT_COSTUME_ID, allButTwo);
+  Press("ShopButton");
+  ASSERT_EQ(shop->unlockPrice, 300);
+  const auto openBefore = ItemManager::Instance().openItems;
+  Press("UnlockButton");
+  EXPECT_EQ(Rubies(), 299);
+  EXPECT_EQ(ItemManager::Instance().openItems, openBefore);
+  EXPECT_EQ(Worn(), GameProperty::DEFAULT_COSTUME_ID);
+
+  GameProperty::Instance().SetRubi(300);
+  Press("UnlockButton");
+  EXPECT_EQ(Rubies(), 0);
+  ASSERT_EQ(ItemManager::Instance().openItems.size(), openBefore.size() + 1);
+  const int gained = static_cast<int>(ItemManager::Instance().openItems.back());
+  EXPECT_TRUE(gained == low[low.size() - 1] || gained == low[low.size() - 2]) << gained;
+  EXPECT_EQ(StoredOpenList(), ItemManager::Instance().openItems);
+  EXPECT_EQ(Worn(), gained);
+  EXPECT_EQ(hero->animator->currentStateName(), "cha_special");
+  EXPECT_TRUE(Cell(gained).costumeButton->interactable);
+  EXPECT_TRUE(Cell(gained).outlineImage->activeSelf());
+  EXPECT_FALSE(Cell(GameProperty::DEFAULT_COSTUME_ID).outlineImage->activeSelf());
+  EXPECT_EQ(shop->unlockCostumeIds.size(), 1u);
+  EXPECT_TRUE(engine::GameObject::Find("effect_pang")) << "the pang over the hero";
+  nlohmann::json costume;
+  for (const auto& line : Trace())
+    if (line["event"] == "costume") costume = line;
+  EXPECT_EQ(costume["worn"], gained);
+  EXPECT_EQ(costume["opened"], gained);
+  EXPECT_EQ(costume["price"], 300);
+  EXPECT_EQ(GameProperty::Instance().GetCostumeID(), GameProperty::DEFAULT_COSTUME_ID) << "stored only on leaving";
+
+  GameProperty::Instance().SetRubi(300);
+  Press("UnlockButton");
+  EXPECT_EQ(Rubies(), 0);
+  EXPECT_FALSE(Shown(&shop->unlockButton->gameObject())) << "every costume of the tab is open";
+  EXPECT_TRUE(Shown(shop->unlockAllOpenObject.get()));
+  EXPECT_EQ(shop->unlockPriceText->text(), "300");
+}
+
+// A costume of the tab opened while the shop shows (a coupon, the attendance reward) is not drawn
+// again; with nothing left to draw the press charges nothing.
+TEST_F(CostumeShop, AnUnlockWithNothingLeftToDrawChargesNothing) {
+  Start(1000);
+  Press("ShopButton");
+  ASSERT_TRUE(Pressable("UnlockButton"));
+  for (int id : GradeIds(1)) ItemManager::Instance().AddItem(id);
+  const auto open = ItemManager::Instance().openItems;
+  Press("UnlockButton");
+  EXPECT_EQ(Rubies(), 1000);
+  EXPECT_EQ(ItemManager::Instance().openItems, open);
+  EXPECT_FALSE(Shown(&shop->unlockButton->gameObject()));
+  EXPECT_TRUE(Shown(shop->unlockAllOpenObject.get())) << "the tab says that all is open";
+}
+
+TEST_F(CostumeShop, TheSpecialCostumeIsSoldOnceWhileItsButtonsLast) {
+  GameProperty::Instance().SetAttendanceDays(4);
+  Start(4999);
+  Press("ShopButton");
+  Press("SpecialTabButton");
+  EXPECT_TRUE(Pressable("SpecialBuyButton"));
+  EXPECT_TRUE(Pressable("SpecialAttandanceButton"));
+  Press("SpecialAttandanceButton");
+  ASSERT_TRUE(AlertViewController::IsShowing());
+  EXPECT_EQ(AlertViewController::Instance().alertView->titleText->text(), "Your attendance record: 4 / 9 days");
+  AlertViewController::Instance().alertView->Hide();
+
+  Press("SpecialBuyButton");
+  EXPECT_EQ(Rubies(), 4999);
+  EXPECT_FALSE(ItemManager::Instance().ContainOpenItem(CostumePanel::SPECIAL_COSTUME_ID));
+  GameProperty::Instance().SetRubi(5000);
+  Press("SpecialBuyButton");
+  EXPECT_EQ(Rubies(), 0);
+  EXPECT_TRUE(ItemManager::Instance().ContainOpenItem(CostumePanel::SPECIAL_COSTUME_ID));
+  EXPECT_EQ(Worn(), CostumePanel::SPECIAL_COSTUME_ID);
+  EXPECT_EQ(shop->costumeTabGrade, CostumePanel::SPECIAL_GRADE);
+  EXPECT_TRUE(Shown(shop->specialCostumeRoot.get()));
+  EXPECT_FALSE(Pressable("SpecialBuyButton"));
+  EXPECT_FALSE(Pressable("SpecialAttandanceButton"));
+  EXPECT_TRUE(shop->specialCostumeCell->costumeButton->interactable) << "now it can be tried on";
+
+  // Bought already: refused without a charge, whoever asks.
+  GameProperty::Instance().SetRubi(6000);
+  shop->BuySpecialCostumeByRubiAction();
+  EXPECT_EQ(Rubies(), 6000);
+}
+
+TEST_F(CostumeShop, LeavingKeepsTheCostumeTriedOnLastAndGlidesTheCameraBack) {
+  Start(0, GameProperty::DEFAULT_COSTUME_ID, {10001});
+  engine::Camera* camera = shop->mainCamera.get();
+  ASSERT_TRUE(camera);
+  const engine::Vector3 rest = camera->transform().position();
+  Press("ShopButton");
+  Frames(40);
+  EXPECT_NEAR(camera->transform().position().y, rest.y - 4, 0.05f);
+  EXPECT_NEAR(camera->transform().position().z, rest.z, 1e-4f);
+  Press("CostumeCell_10001");
+  EXPECT_EQ(Worn(), 10001);
+  EXPECT_EQ(hero->animator->currentStateName(), "cha_special");
+  EXPECT_TRUE(Cell(10001).outlineImage->activeSelf());
+  EXPECT_FALSE(Cell(GameProperty::DEFAULT_COSTUME_ID).outlineImage->activeSelf());
+
+  Press("CostumeCloseButton");
+  EXPECT_EQ(GameProperty::Instance().GetCostumeID(), 10001);
+  Frames(30);
+  EXPECT_FALSE(shop->gameObject().activeSelf());
+  EXPECT_TRUE(RuntimeGameobject::Instance().uiController->mainPanel->gameObject().activeSelf());
+  EXPECT_FALSE(RuntimeGameobject::Instance().uiController->ingamePanel->gameObject().activeSelf());
+  EXPECT_NEAR(camera->transform().position().y, rest.y, 0.05f);
+  EXPECT_EQ(Worn(), 10001);
+  EXPECT_EQ(hero->animator->currentStateName(), "cha_stand00");
+
+  Press("ShopButton");
+  EXPECT_TRUE(Cell(10001).outlineImage->activeSelf());
+}
+
+TEST_F(CostumeShop, LeavingAfterTheGameOverReturnsToTheRunsScreens) {
+  Start(0);
+  UIController& ui = *RuntimeGameobject::Instance().uiController;
+  ui.mainPanel->gameObject().SetActive(false);
+  ui.ingamePanel->gameObject().SetActive(true);
+  ui.ingamePanel->gameoverPanel->Show();
+  Frames(1);
+  Press("CostumeButton");
+  EXPECT_TRUE(shop->gameObject().activeSelf());
+  EXPECT_TRUE(shop->bFromeIngame);
+  Press("CostumeCloseButton");
+  Frames(40);
+  EXPECT_FALSE(shop->gameObject().activeSelf());
+  EXPECT_TRUE(ui.ingamePanel->gameObject().activeSelf());
+  EXPECT_TRUE(ui.ingamePanel->gameoverPanel->gameObject().activeInHierarchy()) << "the game over is still there";
+  EXPECT_FALSE(ui.mainPanel->gameObject().activeSelf());
+}
+
+// A purchase is one profile transaction: a process killed between the charge and the costume (here from
+// inside the charge's own notification) leaves neither.
+TEST_F(CostumeShop, AKilledPurchaseLeavesTheRubiesAndTheCollectionAsTheyWere) {
+  Start(5000);
+  Press("ShopButton");
+  Press("SpecialTabButton");
+  const std::string path = dataDir_ + "/profile.db";
+  engine::PlayerPrefs::Close();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    engine::PlayerPrefs::Open(path);
+    GameProperty::Instance().refreshRubiText = [] { raise(SIGKILL); };
+    shop->BuySpecialCostumeByRubiAction();
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child reached the charge";
+  engine::PlayerPrefs::Open(path);
+  EXPECT_EQ(Rubies(), 5000);
+  EXPECT_EQ(StoredOpenList(), (std::vector<int64_t>{GameProperty::DEFAULT_COSTUME_ID}));
+}
+
+}  // namespace
+}  // namespace zorblast_test
