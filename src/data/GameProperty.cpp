@@ -63,9 +63,10 @@ void GameProperty::ChangeRubi(const std::function<long long(long long)>& change,
   });
   // Traced once committed, so a reader of the trace never sees a balance the profile does not hold.
   if (balance != before)
-    engine::Trace::Event("rubi", {{"delta", static_cast<long long>(balance) - before},
-                                  {"balance", balance},
-                                  {"reason", std::string(reason)}});
+    engine::PlayerPrefs::AfterCommit([delta = static_cast<long long>(balance) - before, balance,
+                                      reason = std::string(reason)] {
+      engine::Trace::Event("rubi", {{"delta", delta}, {"balance", balance}, {"reason", reason}});
+    });
   Call(refreshRubiText);
 }
 int GameProperty::GetBestScore() { return Prefs::GetInt(BEST_SCORE); }

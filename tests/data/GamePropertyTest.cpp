@@ -222,6 +222,16 @@ TEST_F(GamePropertyTest, RubiesStayWithinZeroAndIntMaxAndEveryChangeIsTracedOnce
   ASSERT_EQ(RubiLines().size(), 1u);
   EXPECT_EQ(RubiLines()[0].line["delta"], 40);
   EXPECT_EQ(RubiLines()[0].line["reason"], "set");
+  // Paid inside a purchase's transaction: the line waits for the commit of the whole purchase.
+  RubiLines().clear();
+  {
+    engine::PlayerPrefs::Batch purchase;
+    gp.AddRubi(-30, "costume_unlock");
+    gp.SetCostumeID(10003);
+    EXPECT_TRUE(RubiLines().empty()) << "traced before the purchase was committed";
+  }
+  ASSERT_EQ(RubiLines().size(), 1u);
+  EXPECT_EQ(RubiLines()[0].line["balance"], 10);
   engine::Trace::SetListener(nullptr);
 }
 

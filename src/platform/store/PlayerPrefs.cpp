@@ -289,6 +289,7 @@ struct Store {
   int batchDepth = 0;
   bool inTransaction = false;      // the outermost batch's BEGIN IMMEDIATE succeeded
   std::vector<Write> batchWrites;  // replayed into the overlay if the batch fails
+  std::vector<std::function<void()>> afterCommit;  // AfterCommit calls waiting for the outermost batch
   bool reportedWriteError = false;
   Statement get{nullptr, "SELECT value FROM prefs WHERE key = ?1"};
   Statement set{nullptr, kSetSql};
@@ -712,6 +713,13 @@ void EndBatch(Store& s) {
   }
   if (filled) s.worker->RequestWriteOut();
 }
+
+// The calls AfterCommit held back, once the outermost batch has ended (they may open batches of their own).
+void RunAfterCommit(Store& s) {
+  std::vector<std::function<void()>> calls;
+  calls.swap(s.afterCommit);
+  for (auto& call : calls) call();
+}
 }  // namespace
 
 void PlayerPrefs::SetInt(std::string_view key, int value) { Apply(Set(key, Value{Value::kInt, value, {}})); }
@@ -765,6 +773,7 @@ void PlayerPrefs::Close() {
   if (s.batchDepth > 0) {
     s.batchDepth = 0;
     EndBatch(s);
+    RunAfterCommit(s);
   }
   if (s.worker) {
     if (!s.worker->Flush()) {
@@ -817,7 +826,19 @@ PlayerPrefs::Batch::Batch() {
 PlayerPrefs::Batch::~Batch() {
   Store& s = S();
   if (s.batchDepth == 0) return;  // the store was closed inside the batch, which committed it
-  if (--s.batchDepth == 0) EndBatch(s);
+  if (--s.batchDepth == 0) {
+    EndBatch(s);
+    RunAfterCommit(s);
+  }
+}
+
+void PlayerPrefs::AfterCommit(std::function<void()> fn) {
+  Store& s = S();
+  if (s.batchDepth == 0) {
+    fn();
+    return;
+  }
+  s.afterCommit.push_back(std::move(fn));
 }
 
 }  // namespace engine

@@ -80,6 +80,10 @@ class PlayerPrefs {
   // Groups the writes made while it lives into one transaction, so they reach the file together or not
   // at all (a value and its check entries, for instance). Holds the write lock from its start. Nests;
   // the outermost one commits.
+  // Runs fn once what was written so far is committed: at once outside a batch, else when the outermost
+  // batch ends. For what must follow the commit, such as a trace line that tools add up.
+  static void AfterCommit(std::function<void()> fn);
+
   class Batch {
    public:
     Batch();
