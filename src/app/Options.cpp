@@ -74,6 +74,9 @@ std::string HelpText() {
   --seconds T          stop after T seconds of real (simulated, in headless runs) time
   --server URL|none    configuration server base address, http://HOST[:PORT] or https://HOST[:PORT]
                        (default: server.baseUrl of settings.json); none plays offline, no request
+  --server-time T      the server time of this launch in Unix seconds (1 to 2147483647), in place
+                       of the configuration's timestamp: the daily calendar, missions and boost
+                       count from it
   --script FILE        timed input, one command per line:
                          <seconds> tap left|right | tap <x> <y>  (pixels, origin top-left)
                          <seconds> button <ObjectName>
@@ -154,6 +157,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& o, s
       if (o.server != "none" && !engine::net::HttpClient::IsValidBase(o.server))
         return error = "--server needs none or http://HOST[:PORT] or https://HOST[:PORT], not '" + args[i] + "'",
                ParseResult::kError;
+    } else if (a == "--server-time") {
+      int64_t t = 0;
+      if (!value(i, a, v)) return ParseResult::kError;
+      if (!ParseNumber(v, t) || t < 1 || t > INT32_MAX)
+        return error = "--server-time needs Unix seconds from 1 to 2147483647, not '" + v + "'", ParseResult::kError;
+      o.serverTime = t;
     } else if (a == "--script") {
       if (!value(i, a, o.scriptPath)) return ParseResult::kError;
       std::error_code ec;

@@ -4,7 +4,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "progression/UpgradePanel.h"
 #include "scenes/LayoutBinder.h"
+#include "scenes/ProgressionScreens.h"
 #include "scenes/SidePanels.h"
 #include "screens/MainPanel.h"
 #include "screens/UIController.h"
@@ -92,7 +94,8 @@ void BuildCouponPanel(GameObject& canvas, const std::shared_ptr<HomeScreens>& ho
 void BuildHomePanels(GameObject& canvas, UIController& ui, const std::shared_ptr<HomeScreens>& home) {
   MainPanel& panel = *ui.mainPanel;
   home->costumePanel = &BuildUpcoming(canvas, "costume", "CostumePanel", home);
-  home->upgradePanel = &BuildUpcoming(canvas, "upgrade", "UpgradePanel", home);
+  home->upgradePanel = &BuildUpgradePanel(canvas, home);
+  BuildDailyScreens(canvas, ui, home);
   BuildSettings(canvas, home);
   BuildCouponPanel(canvas, home);
   BuildLanguagePanel(canvas, home);

@@ -11,6 +11,7 @@ namespace Kelvaran {
 class GameController;
 class UIController;
 class UpcomingPanel;
+class UpgradePanel;
 }  // namespace Kelvaran
 
 namespace scenes {
@@ -20,7 +21,8 @@ struct HomeScreens {
   engine::Ref<engine::GameObject> mainPanelObject, ingamePanelObject, gameoverPanelObject;
   engine::Ref<engine::GameObject> settingPanel, languagePanel, couponPanel;
   engine::Ref<engine::GameObject> recommandAppsPanel, socialSharePanel, ratePanel, quitPanel;
-  engine::Ref<Kelvaran::UpcomingPanel> costumePanel, upgradePanel;
+  engine::Ref<Kelvaran::UpcomingPanel> costumePanel;
+  engine::Ref<Kelvaran::UpgradePanel> upgradePanel;
 };
 
 std::shared_ptr<HomeScreens> BuildMainPanel(engine::GameObject& canvas, Kelvaran::UIController& ui,
