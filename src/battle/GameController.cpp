@@ -131,6 +131,9 @@ void GameController::ApplyFirstChargeRule() {
 void GameController::StartGame() {
   ApplyFirstChargeRule();
   status = INGAME;
+  // The first run after a scene load plays no start animation, which is where the hero reads its
+  // upgrades; without this an upgrade bought on the home screen would skip that run.
+  if (hero) hero->ApplyUpgradeEffect();
   if (const UpgradeInfo* rage = UpgradeInfoParser::Instance().GetCurrentUpgradeInfoBytype(UpgradeInfo::RAGE))
     rageWeight = rage->affectValue;
 }
