@@ -25,7 +25,8 @@ namespace {
 using Kelvaran::RuntimeGameobject;
 
 constexpr const char* kWatched[] = {"TapToStartButton", "Panel - tutorial", "GameoverPanel", "MissionPanel",
-                                    "ClickToStartPanel", "RetryPanel", "InGamePanel", "MainPanel"};
+                                    "ClickToStartPanel", "RetryPanel", "InGamePanel", "MainPanel", "AlertView",
+                                    "AttendancePanel"};
 
 // How long a person looks at a screen before pressing on.
 constexpr double kScreenPause = 0.8;
@@ -62,6 +63,10 @@ bool AutoplayBot::CanAffordRetry() const {
 AutoplayBot::Screen AutoplayBot::CurrentScreen() const {
   // The tap to start belongs to the loading scene (scene 0) alone.
   if (engine::SceneManager::GetActiveScene().buildIndex() == 0 && Shown(kTapToStart)) return Screen::Loading;
+  // An alert (the day's attendance reward, ...) is read and confirmed before anything under it.
+  if (Shown(kAlert)) return Screen::Alert;
+  // Then the day's calendar over the home screen, which a person closes before playing.
+  if (Shown(kAttendance)) return Screen::Attendance;
   if (Shown(kTutorial)) return Screen::Tutorial;
   if (Shown(kGameOver)) return Screen::GameOver;
   if (Shown(kMissions)) return Screen::Missions;
@@ -114,6 +119,12 @@ void AutoplayBot::BeforeFrame() {
     case Screen::Tutorial:
       // Reads each page, then presses on; the last page's press closes it.
       if (settled) Press("TutorialNextButton");
+      break;
+    case Screen::Alert:
+      if (settled) Press("AlertOkButton");
+      break;
+    case Screen::Attendance:
+      if (settled) Press("AttendanceCloseButton");
       break;
     case Screen::Missions:
       if (settled) Press("MissionNextButton");

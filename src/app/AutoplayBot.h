@@ -28,9 +28,9 @@ class AutoplayBot {
   bool done() const { return done_; }
 
  private:
-  enum class Screen { None, Loading, Home, Tutorial, Battle, Retry, ClickToStart, Missions, GameOver };
+  enum class Screen { None, Loading, Home, Tutorial, Battle, Retry, ClickToStart, Missions, GameOver, Alert, Attendance };
   // The panels the bot reads the screen from, indices into kWatched (AutoplayBot.cpp).
-  enum Watched { kTapToStart, kTutorial, kGameOver, kMissions, kClickToStart, kRetry, kInGame, kMain, kWatchedCount };
+  enum Watched { kTapToStart, kTutorial, kGameOver, kMissions, kClickToStart, kRetry, kInGame, kMain, kAlert, kAttendance, kWatchedCount };
   // The object GameObject::Find would give for that panel's name, kept between frames: a kept
   // reference that is still alive, so named and active answers without a look-up.
   engine::GameObject* Watch(Watched which) const;

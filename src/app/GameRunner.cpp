@@ -30,6 +30,7 @@
 #include "platform/store/Resources.h"
 #include "scenes/GameScenes.h"
 #include "screens/AlertViewController.h"
+#include "startup/ServerClock.h"
 
 namespace app {
 namespace {
@@ -99,6 +100,7 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
   // Nothing runs without the packed resources; Resources has said on stderr what is wrong.
   if (!engine::Resources::Available()) return 1;
   if (!o.server.empty()) engine::Settings::Override("server.baseUrl", o.server == "none" ? "" : o.server);
+  if (o.serverTime) Kelvaran::ServerClock::Instance().Pin(*o.serverTime);
 
   const bool headless = std::string(backend.name()) == "headless";
   const uint64_t seed = (o.seedGiven || headless)

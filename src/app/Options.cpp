@@ -118,6 +118,14 @@ ParseResult Seed(std::string_view name, const std::string& v, GameOptions& o, st
   return r;
 }
 
+ParseResult ServerTime(std::string_view name, const std::string& v, GameOptions& o, std::string& error) {
+  int64_t t = 0;
+  if (!ParseNumber(v, t) || t < 1 || t > INT32_MAX)
+    return error = Flag(name) + " needs Unix seconds from 1 to 2147483647, not '" + v + "'", ParseResult::kError;
+  o.serverTime = t;
+  return ParseResult::kRun;
+}
+
 ParseResult DataFolder(std::string_view name, const std::string&, std::string& dir, std::string& error) {
   if (dir.empty()) return error = Flag(name) + " needs a folder, not an empty text", ParseResult::kUnusable;
   std::error_code ec;
@@ -211,6 +219,10 @@ std::span<const OptionRow> OptionTable() {
        "base address of the configuration server, http://HOST[:PORT] or https://HOST[:PORT] (default: server.baseUrl "
        "of settings.json), or none to play offline without a request",
        Text<&GameOptions::server, ServerBase>},
+      {"--server-time", "T",
+       "the server time of this launch in Unix seconds (1 to 2147483647), in place of the configuration's "
+       "timestamp: the daily calendar, missions and boost count from it",
+       ServerTime},
       {"--script", "FILE", "timed input, one command a line", Text<&GameOptions::scriptPath, ScriptFile>,
        "<seconds> tap left|right | tap <x> <y>  (pixels, origin top-left)\n"
        "<seconds> button <ObjectName>\n"

@@ -18,6 +18,8 @@ struct GameOptions {
   std::optional<int64_t> frames;
   std::optional<double> seconds;  // simulated real time in headless runs
   std::string server;     // empty: the settings file; "none": offline
+  // The server time of this launch, Unix seconds; it stands in for the configuration's timestamp.
+  std::optional<int64_t> serverTime;
   std::string scriptPath;
   std::string tracePath;
   std::string dumpPath;

@@ -12,6 +12,8 @@
 #include "battle/Tags.h"
 #include "costumes/CostumeInfo.h"
 #include "costumes/ItemManager.h"
+#include "daily/AttendanceController.h"
+#include "daily/BoostController.h"
 #include "data/GameProperty.h"
 #include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
@@ -27,7 +29,7 @@ namespace Kelvaran {
 namespace {
 
 constexpr const char* kDumpSection = "battle";
-constexpr int kBoostedDrop = 5;
+constexpr int kBoostedDrop = BoostController::BOOSTED_DROP;
 constexpr float kBoostedCoinScale = 2.0f;
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
@@ -39,8 +41,8 @@ void PlaySound(AudioController::Source AudioController::*which) {
 }
 
 bool BoostActive() {
-  const auto& isBoost = GameController::outside.isBoost;
-  return isBoost && isBoost();
+  BoostController* boost = RuntimeGameobject::Instance().boostController.get();
+  return boost && boost->Boosting();
 }
 
 }  // namespace
@@ -60,7 +62,7 @@ void GameController::OnDestroy() {
 
 void GameController::Start() {
   status = MAIN;
-  if (outside.checkShowingDiary) outside.checkShowingDiary();
+  AttendanceController::Instance().CheckShowingDiary();
   if (hero) hero->Reset(true);
   if (outside.preLoadAtWifi) outside.preLoadAtWifi();
   if (outside.createReviewManager) outside.createReviewManager();
@@ -129,6 +131,9 @@ void GameController::ApplyFirstChargeRule() {
 void GameController::StartGame() {
   ApplyFirstChargeRule();
   status = INGAME;
+  // The first run after a scene load plays no start animation, which is where the hero reads its
+  // upgrades; without this an upgrade bought on the home screen would skip that run.
+  if (hero) hero->ApplyUpgradeEffect();
   if (const UpgradeInfo* rage = UpgradeInfoParser::Instance().GetCurrentUpgradeInfoBytype(UpgradeInfo::RAGE))
     rageWeight = rage->affectValue;
 }

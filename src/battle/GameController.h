@@ -87,16 +87,12 @@ class GameController : public engine::Component {
   // Screens and services of later features that the controller calls. Each holds the honest minimum
   // until its feature lands and points it at the real operation.
   struct Outside {
-    // AttendanceController.CheckShowingDiary, before the first frame.
-    std::function<void()> checkShowingDiary;
     // AdMobController.PreLoadAtWifi, before the first frame.
     std::function<void()> preLoadAtWifi;
     // Creates the in-app review manager (reviewManager), before the first frame.
     std::function<void()> createReviewManager;
     // The in-app review flow; nothing happens until the review service exists.
     std::function<void()> startReview;
-    // BoostController.bBoost: no boost runs until the boost exists.
-    std::function<bool()> isBoost;
     // AdMobRewardADController.Show(RETRY_GAME). Until the ads exist no advertisement is ever ready, and
     // the player gets the notice a rewarded advertisement that is not ready gives.
     std::function<void()> showRetryAd;

@@ -342,6 +342,8 @@ void Hero::ApplyUpgradeEffect() {
     animator->SetFloat("attackSpeed", speed->affectValue);
   if (const UpgradeInfo* dex = upgrades.GetCurrentUpgradeInfoBytype(UpgradeInfo::DEX))
     animator->SetFloat("failAttackSpeed", dex->affectValue);
+  engine::Trace::Event("upgrade_effect", {{"attackSpeed", animator->GetFloat("attackSpeed")},
+                                          {"failAttackSpeed", animator->GetFloat("failAttackSpeed")}});
 }
 
 void Hero::PlayStartAnimation() {

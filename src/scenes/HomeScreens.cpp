@@ -6,7 +6,9 @@
 #include "platform/ui/Text.h"
 #include "costumes/CostumePanel.h"
 #include "scenes/CostumeScreens.h"
+#include "progression/UpgradePanel.h"
 #include "scenes/LayoutBinder.h"
+#include "scenes/ProgressionScreens.h"
 #include "scenes/SidePanels.h"
 #include "screens/MainPanel.h"
 #include "screens/UIController.h"
@@ -94,7 +96,8 @@ void BuildCouponPanel(GameObject& canvas, const std::shared_ptr<HomeScreens>& ho
 void BuildHomePanels(GameObject& canvas, UIController& ui, const std::shared_ptr<HomeScreens>& home) {
   MainPanel& panel = *ui.mainPanel;
   home->costumePanel = &BuildCostumePanel(canvas, ui);
-  home->upgradePanel = &BuildUpcoming(canvas, "upgrade", "UpgradePanel", home);
+  home->upgradePanel = &BuildUpgradePanel(canvas, home);
+  BuildDailyScreens(canvas, ui, home);
   BuildSettings(canvas, home);
   BuildCouponPanel(canvas, home);
   BuildLanguagePanel(canvas, home);

@@ -12,6 +12,7 @@ class GameController;
 class CostumePanel;
 class UIController;
 class UpcomingPanel;
+class UpgradePanel;
 }  // namespace Kelvaran
 
 namespace scenes {
@@ -22,7 +23,7 @@ struct HomeScreens {
   engine::Ref<engine::GameObject> settingPanel, languagePanel, couponPanel;
   engine::Ref<engine::GameObject> recommandAppsPanel, socialSharePanel, ratePanel, quitPanel;
   engine::Ref<Kelvaran::CostumePanel> costumePanel;
-  engine::Ref<Kelvaran::UpcomingPanel> upgradePanel;
+  engine::Ref<Kelvaran::UpgradePanel> upgradePanel;
 };
 
 std::shared_ptr<HomeScreens> BuildMainPanel(engine::GameObject& canvas, Kelvaran::UIController& ui,

@@ -10,6 +10,7 @@
 #include "platform/ui/Text.h"
 #include "scenes/LayoutBinder.h"
 #include "scenes/PlayStateOnEnable.h"
+#include "scenes/ProgressionScreens.h"
 #include "screens/ClickToStartPanel.h"
 #include "screens/GameoverPanel.h"
 #include "screens/InGamePanel.h"
@@ -19,7 +20,6 @@
 #include "screens/RetryPanel.h"
 #include "screens/TapStrikeInput.h"
 #include "screens/UIController.h"
-#include "screens/UpcomingPanel.h"
 
 namespace scenes {
 using namespace engine;
@@ -94,16 +94,6 @@ void BuildClickToStart(InGamePanel& panel, const RunScreens& run) {
   view.Finish();
 }
 
-// End of the run: missions, then the score. The daily missions arrive with their own feature; until
-// then the screen says so.
-void BuildMission(InGamePanel& panel) {
-  LayoutBinder view("mission", panel.gameObject());
-  auto& mission = view.Object("MissionPanel").AddComponent<MissionPanel>();
-  view.OnClick("MissionNextButton", [&mission] { mission.NextButtonAction(); });
-  panel.missionPanel = &mission.gameObject();
-  view.Finish();
-}
-
 GameoverPanel& BuildGameover(InGamePanel& panel, const RunScreens& run) {
   LayoutBinder view("gameover", panel.gameObject());
   auto& gameover = view.Object("GameoverPanel").AddComponent<GameoverPanel>();
@@ -162,8 +152,9 @@ GameoverPanel& BuildRunScreens(GameObject& canvas, const RunScreens& run) {
   InGamePanel& panel = BindInGame(view, run);
   BuildRetry(panel, run);
   BuildClickToStart(panel, run);
-  BuildMission(panel);
+  MissionPanel& mission = BuildMissionPanel(panel, run);
   GameoverPanel& gameover = BuildGameover(panel, run);
+  mission.gameoverPanel = &gameover;
   BuildPause(panel, run);
   // Hidden once its panels are made, as they are.
   view.Finish();

@@ -1,16 +1,104 @@
-// The end-of-run mission screen. Until the missions are built it only leads on to the game-over panel.
+// The end-of-run mission screen: three daily missions (games, kills, skill uses) gain the run's
+// progress with a short animation, and a mission reaching its target is paid. Completed missions stay
+// completed until replaced: at the first finished run of a new local day, or by new missions for an
+// advertisement. The Next button, shown when the routine has run to its end, leads to the game over.
+//
+// Payments: a mission's paid flag and its rubies are stored in one profile transaction as its reward
+// sequence begins; the animation then only shows what was paid.
+//
+// The mission day is judged on the server clock; while its time is unknown no day change is judged
+// and the countdown to new missions is hidden.
+//
+// Trace event "mission" {category, count, target, paid} for each stored progress and each payment.
+// State dump section "missions" (DumpState; registered by the main scene).
 #pragma once
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "progression/MissionInfo.h"
 #include "screens/ScreenPanel.h"
+
+namespace engine {
+class Animator;
+namespace ui {
+class Text;
+}
+}  // namespace engine
 
 namespace Kelvaran {
 
+class GameController;
+class GameoverPanel;
+class GaugeController;
+class TextNumberCounter;
+
 class MissionPanel : public ScreenPanel {
  public:
+  static constexpr float GAUGE_TIME = 0.3f;
+  static constexpr float REWARD_TIME = 2.0f;
+
   // Hides this screen and shows the game-over panel.
   void NextButtonAction();
+  // The new-missions offer: analytics, then the advertisement.
+  void NewMissionButtonAction();
+  // The advertising layer's new-missions offer. Until rewarded advertisements exist none is ever ready,
+  // and the player gets the notice a rewarded advertisement that is not ready gives.
+  void WatchAdForNewMissions();
+
+  // Replaces every completed and paid mission (count 0, a newly drawn position, flag cleared); open
+  // missions keep their position and count. Needs no panel.
+  static void LogicRest();
+  // LogicRest, the current missions loaded, now stored as the start of the mission day.
+  void Reset();
+  void ResetAndRefresh();
+  void RefreshAll();
+  void RefreshNewMissions();
+  // A new local day since the mission day started resets; then the screen is refreshed and the
+  // progress routine starts.
+  void CheckAtStart();
+
+  // "New missions in h:m:s" to the next local midnight of now; the hours of the span modulo 24, so the
+  // text reads 0:0:0 at midnight.
+  static std::string RemainTimeText(long long now);
+  // Whether the progress routine is still running (Next is hidden until it ends).
+  bool IsProgressing() const { return progressing_; }
+
+  static nlohmann::json DumpState();
+
+  engine::Ref<GameoverPanel> gameoverPanel;
+  engine::Ref<GameController> gamecontroller;
+  engine::Ref<GaugeController> gameGaugeController, killGaugeController, skillGaugeController;
+  engine::Ref<engine::ui::Text> gameTitleText, killTitleText, skillTitleText;
+  engine::Ref<engine::ui::Text> gameText, killText, skillText;
+  engine::Ref<engine::ui::Text> gameDiamondText, killDiamondText, skillDiamondText;
+  engine::Ref<engine::GameObject> gameRewardRoot, killRewardRoot, skillRewardRoot;
+  engine::Ref<engine::GameObject> gameCompleteMark, killCompleteMark, skillCompleteMark;
+  MissionInfo gameMissionInfo, enemyKillMissionInfo, skillMissionInfo;
+  engine::Ref<engine::Animator> animator;
+  engine::Ref<engine::ui::Text> ingameTopText;
+  engine::Ref<engine::ui::Text> remainTimeText;
+  engine::Ref<engine::GameObject> newMissionButton;
+  engine::Ref<engine::ui::Text> newMissionButtonText;
+  engine::Ref<engine::GameObject> nextButton;
+  engine::Ref<engine::GameObject> pauseButton;
 
  protected:
-  bool WantsUpdate() const override { return false; }
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  struct Row;
+  Row RowOf(MissionInfo::CATEGORY category);
+  void LoadCurrentMissions();
+  engine::Routine ProgressRoutine();
+  engine::Routine Progress(MissionInfo::CATEGORY category, int gained);
+  engine::Routine RewardSequence(MissionInfo::CATEGORY category);
+
+  bool progressing_ = false;
 };
 
 }  // namespace Kelvaran

@@ -9,8 +9,15 @@ namespace Kelvaran {
 
 bool ServerClock::Receive(long long timestamp) {
   if (timestamp < MIN_TIMESTAMP || timestamp > std::numeric_limits<int>::max()) return false;
-  if (timestamp < currentUTCTimeStamp) return false;
+  if (pinned || timestamp < currentUTCTimeStamp) return false;
   currentUTCTimeStamp = static_cast<int>(timestamp);
+  return true;
+}
+
+bool ServerClock::Pin(long long timestamp) {
+  if (timestamp < 1 || timestamp > std::numeric_limits<int>::max()) return false;
+  currentUTCTimeStamp = static_cast<int>(timestamp);
+  pinned = true;
   return true;
 }
 

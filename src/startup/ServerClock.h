@@ -14,10 +14,16 @@ class ServerClock : public Singleton<ServerClock> {
   // Takes a reported server time. Rejects one below MIN_TIMESTAMP or below the time already held, so
   // the clock never goes back within a process; returns whether it was taken.
   bool Receive(long long timestamp);
+  // Sets the time for the whole launch (the --server-time option): later reports are refused. Takes any
+  // time from 1 up to the 32-bit range; returns whether it was taken.
+  bool Pin(long long timestamp);
+  // The clock knows the server's time (a report was taken, or the launch pinned it).
+  bool Known() const { return currentUTCTimeStamp != 0; }
   // currentUTCTimeStamp plus the whole seconds of real time since the game started.
   long long Now() const;
 
   int currentUTCTimeStamp = 0;
+  bool pinned = false;
 
  private:
   friend class Singleton<ServerClock>;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/GameCenter.h"
+#include "daily/AttendanceController.h"
 #include "data/GameProperty.h"
 #include "data/Util.h"
 #include "platform/core/Debug.h"
@@ -98,6 +99,7 @@ ServerConfigCenter::Outcome ServerConfigCenter::ApplyConfig(const json& config) 
     if (!StrictJson::IsInt32(*timestamp)) return stop("timestamp");
     if (ServerClock::Instance().Receive(timestamp->get<long long>())) {
       take("timestamp");
+      AttendanceController::Instance().ServerTimeArrived();
     } else {
       out.rejected.emplace_back("timestamp");
     }

@@ -4,7 +4,10 @@
 
 #include <limits>
 
+#include "daily/AttendanceController.h"
+#include "daily/BoostController.h"
 #include "platform/core/SceneManager.h"
+#include "startup/ServerClock.h"
 
 namespace battle_test {
 namespace {
@@ -240,8 +243,16 @@ TEST_F(Controller, DropsPayOneRubyOrFiveWhileBoosted) {
                         {false, false, 1, 1, 6, 7},          {true, false, 5, 1, 7, 12},
                         {true, true, 5, 2, kMax - 2, kMax},  // a full purse stays full, never negative
                         {false, false, 1, 1, kMax, kMax}};
+  // The boost the widget reports: started by its reward, or none.
+  engine::Scene::Active().Create("BoostController").AddComponent<BoostController>();
+  ServerClock::Instance().currentUTCTimeStamp = 1700000000;
   for (const Case& c : cases) {
-    GameController::outside.isBoost = [&c] { return c.boost; };
+    AttendanceController& boost = AttendanceController::Instance();
+    if (c.boost) {
+      boost.StartBoost();
+    } else {
+      boost.boostEndTimeStamp = 0;
+    }
     GameProperty::Instance().SetRubi(c.start);
     TraceLines().clear();
     if (c.coin) {

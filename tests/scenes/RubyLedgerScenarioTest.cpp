@@ -57,7 +57,8 @@ TEST(RubyLedgerScenario, APaidRetryIsTracedAndTheLastBalanceIsWhatTheProfileKeep
     EXPECT_EQ(e["balance"].get<long long>(), balance + e["delta"].get<long long>()) << e.dump();
     balance = e["balance"];
     const std::string reason = e["reason"];
-    EXPECT_TRUE(reason == "drop" || reason == "retry") << e.dump();
+    // Missions completed by the run pay too.
+    EXPECT_TRUE(reason == "drop" || reason == "retry" || reason == "mission") << e.dump();
     if (reason == "retry") {
       ++retries;
       EXPECT_EQ(e["delta"], -50);

@@ -37,7 +37,7 @@ TEST(Walkthrough, AFirstSessionPassesEveryScreenAndEndsInKorean) {
     if (ev == "language") language.push_back(e["code"]);
   }
   EXPECT_EQ(presses, 16);
-  EXPECT_EQ(waits, 9) << "every wait was met";
+  EXPECT_EQ(waits, 10) << "every wait was met";
   const std::vector<std::string> expected = {
       "+MainPanel", "-MainPanel", "+InGamePanel", "+Panel - tutorial", "-Panel - tutorial", "+PausePanel",
       "-PausePanel", "+RetryPanel", "-RetryPanel", "+MissionPanel", "game_over", "-MissionPanel", "+GameoverPanel",

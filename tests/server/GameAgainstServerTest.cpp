@@ -60,10 +60,14 @@ TEST(GameAgainstServer, TheServedConfigurationIsAppliedAndACouponPaysOnce) {
   EXPECT_EQ(coupons[0].value("result", ""), "success");
   EXPECT_EQ(coupons[0].value("rubi", 0), 120);
   EXPECT_EQ(coupons[1].value("result", ""), "used_coupon");
-  const auto rubies = Events(dir / "trace.jsonl", "rubi");
-  ASSERT_EQ(rubies.size(), 1u);
-  EXPECT_EQ(rubies[0].value("reason", ""), "coupon");
-  EXPECT_EQ(rubies[0].value("balance", 0), 120);
+  // The served clock also lets the attendance calendar pay its first day; the coupon pays once.
+  int couponPayments = 0;
+  for (const json& e : Events(dir / "trace.jsonl", "rubi"))
+    if (e.value("reason", "") == "coupon") {
+      ++couponPayments;
+      EXPECT_EQ(e.value("delta", 0), 120);
+    }
+  EXPECT_EQ(couponPayments, 1);
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#include "progression/UpgradeCell.h"
+
+#include <algorithm>
+#include <string>
+
+#include "battle/InformText.h"
+#include "battle/PrefebsController.h"
+#include "data/GameProperty.h"
+#include "data/Util.h"
+#include "game/RuntimeGameobject.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Trace.h"
+#include "platform/core/Transform.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "progression/UpgradeInfoParser.h"
+#include "services/AudioController.h"
+#include "services/GACenter.h"
+
+namespace Kelvaran {
+namespace {
+
+const char* TrackName(int type) {
+  switch (type) {
+    case UpgradeInfo::ATTACK_SPEED: return "attackspeed";
+    case UpgradeInfo::DEX: return "dex";
+    case UpgradeInfo::RAGE: return "rage";
+    default: return "";
+  }
+}
+
+void StoreLevel(int type, int level) {
+  GameProperty& profile = GameProperty::Instance();
+  switch (type) {
+    case UpgradeInfo::ATTACK_SPEED: profile.SetUpgradeAttackSpeed(level); break;
+    case UpgradeInfo::DEX: profile.SetUpgradeDex(level); break;
+    case UpgradeInfo::RAGE: profile.SetUpgradeRage(level); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void UpgradeCell::Start() { Refresh(); }
+
+int UpgradeCell::Level() const {
+  // A stored level outside the track (a table that shrank) counts as the nearest level it has, so the
+  // pips, the price and the next purchase agree with the effect the battle applies.
+  const int top = static_cast<int>(UpgradeInfoParser::Instance().GetInfosByType(upgradeType).size()) - 1;
+  return top < 0 ? 0 : std::clamp(UpgradeInfoParser::Instance().GetUpgradeLevel(upgradeType), 0, top);
+}
+
+void UpgradeCell::Refresh() {
+  const UpgradeInfoParser& parser = UpgradeInfoParser::Instance();
+  const int level = Level();
+  currentUpgradeInfo = parser.GetCurrentUpgradeInfoBytype(upgradeType);
+  nextUpgradeInfo = parser.GetNextUpgradeInfoBytype(upgradeType);
+  if (maxButton) maxButton->SetActive(nextUpgradeInfo == nullptr);
+  if (nextUpgradeInfo && daimondText) daimondText->SetText(std::to_string(nextUpgradeInfo->diamond));
+  if (!progressParentView) return;
+  const PrefebsController* sprites = RuntimeGameobject::Instance().prefebsController.get();
+  engine::Transform& pips = progressParentView->transform();
+  for (int i = 0; i < pips.childCount(); ++i) {
+    engine::ui::Image* image = pips.GetChild(i)->gameObject().GetComponent<engine::ui::Image>();
+    if (!image || !sprites) continue;
+    image->SetSprite(i < level ? sprites->upgradeOnSprite : sprites->upgradeOffSprite);
+  }
+}
+
+void UpgradeCell::BuyUsingDaimond() {
+  Refresh();
+  if (!nextUpgradeInfo) return;
+  GameProperty& profile = GameProperty::Instance();
+  if (profile.GetRubi() < nextUpgradeInfo->diamond) return;
+  const UpgradeInfo bought = *nextUpgradeInfo;
+  {
+    engine::PlayerPrefs::Batch batch;
+    LevelUp();
+    profile.AddRubi(-bought.diamond, "upgrade");
+  }
+  engine::Trace::Event("upgrade", {{"track", TrackName(upgradeType)},
+                                   {"level", Level()},
+                                   {"price", bought.diamond}});
+}
+
+void UpgradeCell::LevelUp() {
+  if (AudioController* audio = Util::GetAudioController()) audio->PlaySound(audio->upgrade);
+  const int level = Level() + 1;
+  StoreLevel(upgradeType, level);
+  GACenter::Instance().LogEventWithValue(GACenter::CATEGORY::UPGRADE, TrackName(upgradeType), "level", level);
+  Refresh();
+}
+
+void UpgradeCell::WatchAD() {
+  GACenter::Instance().LogEvent(GACenter::CATEGORY::UI, "ads_chage_from_upgrade");
+  WatchAdForRubies();
+}
+
+void UpgradeCell::WatchAdForRubies() {
+  if (InformText* notice = RuntimeGameobject::Instance().informText.get()) notice->ShowText("Ad not ready yet...");
+}
+
+}  // namespace Kelvaran
