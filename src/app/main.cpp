@@ -26,7 +26,8 @@ int RunWindow(app::GameOptions options, std::chrono::steady_clock::time_point st
   config.startedAt = startedAt;
   config.frameLogPath = options.frameLogPath;
   engine::SdlBackend backend(config);
-  // The loading screen's pictures decode on workers while the window opens.
+  // The loading screen's pictures decode and its fonts are read on workers while the window opens.
+  engine::SdlBackend::PrefetchFonts();
   std::vector<std::pair<std::string, std::shared_ptr<const engine::Sprite>>> first;
   for (const std::string& name : scenes::LoadingSceneSprites()) first.emplace_back(name, engine::Resources::LoadSprite(name));
   backend.Prefetch(first);

@@ -14,6 +14,7 @@
 
 #include "platform/backend/sdl/ScreenCapture.h"
 #include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/backend/sdl/SdlTextRenderer.h"
 #include "platform/core/FramePacing.h"
 #include "platform/core/Input.h"
 #include "platform/core/TexturePreload.h"
@@ -419,6 +420,8 @@ void SdlBackend::Prefetch(const std::vector<std::pair<std::string, std::shared_p
     if (sprite)
       impl_->early.emplace_back(name, std::async(std::launch::async, [s = sprite] { return SdlTextureCache::Prepare(s); }));
 }
+
+void SdlBackend::PrefetchFonts() { SdlTextRenderer::PrefetchFonts(); }
 
 void SdlBackend::SetSpriteSource(SpriteSource source) {
   if (impl_->draw) impl_->draw->SetSpriteSource(std::move(source));
