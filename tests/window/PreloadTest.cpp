@@ -238,7 +238,7 @@ TEST(FrameLog, AShortWindowRunWritesOneLinePerPresentedFrame) {
 
   std::ifstream in(log);
   const std::regex line(
-      R"(frame=(\d+) work_ms=\d+\.\d\d gap_ms=\d+\.\d\d late=[01] uploaded=\d+ decoded=\d+ copies=\d+ texts=\d+ fonts=\d+)");
+      R"(frame=(\d+) work_ms=\d+\.\d\d gap_ms=\d+\.\d\d late=[01] uploaded=\d+ decoded=\d+ copies=\d+ texts=\d+ fonts=\d+ wait_ms=\d+\.\d\d present_ms=\d+\.\d\d)");
   int count = 0;
   for (std::string l; std::getline(in, l);) {
     std::smatch m;
