@@ -442,7 +442,8 @@ int SdlTextureCache::UploadPrepared(double budgetMs) {
       continue;
     }
     first = false;
-    for (size_t k = 0; k < t->levels.size(); ++k)
+    // Smallest first: the full size, megabytes, last.
+    for (size_t k = t->levels.size(); k-- > 0;)
       if (!t->levels[k]) {
         if (!Level(*t, static_cast<int>(k))) t->pending.reset();  // the renderer is out of room
         break;
