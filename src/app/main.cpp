@@ -38,9 +38,10 @@ int RunWindow(app::GameOptions options, std::chrono::steady_clock::time_point st
       std::fprintf(stderr, "zorblast-game: cannot open the window (%s)\n", error.c_str());
       return 1;
   }
-  // The loading screen's pictures decode on workers from here on. Not before the window opens: opening
-  // it may fork (a D-Bus session bus started on demand), and a fork while other threads hold locks can
-  // leave the child stuck.
+  // The loading screen's pictures decode and its fonts are read on workers from here on. Not before the
+  // window opens: opening it may fork (a D-Bus session bus started on demand), and a fork while other
+  // threads hold locks can leave the child stuck.
+  engine::SdlBackend::PrefetchFonts();
   std::vector<std::pair<std::string, std::shared_ptr<const engine::Sprite>>> first;
   for (const std::string& name : scenes::LoadingSceneSprites()) first.emplace_back(name, engine::Resources::LoadSprite(name));
   backend.Prefetch(first);

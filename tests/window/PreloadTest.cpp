@@ -4,16 +4,21 @@
 // run with --frame-log writes one line per presented frame.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <regex>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
 #include "platform/backend/sdl/ScreenCapture.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/backend/sdl/SdlTextureCache.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TexturePreload.h"
@@ -120,6 +125,101 @@ TEST_F(Preload, ADrawBeforeItsTurnDecodesItOnceAndThePreloadStillCompletes) {
   EXPECT_EQ(backend->textureStats().textures, names.size());
 }
 
+TEST_F(Preload, ASpriteDrawnWhileItsUploadIsUnderWayIsDrawnFromItsDecodedPixels) {
+  // 128 px of stripes (a plain square is drawn as a filled rectangle, from no level): five levels, of
+  // which a draw at a quarter of the size reads the third.
+  PackEntry stripes = Square("big", 128, 200);
+  RasterImage img{128, 128, 3, {}};
+  for (int i = 0; i < 128 * 128; ++i) img.pixels.insert(img.pixels.end(), {static_cast<uint8_t>(180 + i % 64), 0, 0});
+  stripes.data = *PngWriter::Encode(img);
+  std::vector<PackEntry> entries{stripes};
+  std::string error;
+  auto bytes = PackFile::Write(std::move(entries), &error);
+  ASSERT_TRUE(bytes) << error;
+  bundle = AssetBundle::LoadFromMemory(std::move(*bytes), &error);
+  ASSERT_TRUE(bundle) << error;
+  Open(0);  // one level a frame
+  SdlTextureCache& textures = backend->renderer().textures();
+  TexturePreload::Begin({"big"});
+  for (int i = 0; i < 500 && textures.preloadDecoded() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(textures.preloadDecoded(), 1u) << "the worker never decoded the sprite";
+
+  // This frame uploads the first level, then draws the sprite small.
+  GameObject& big = Scene::Active().Create("big");
+  big.AddComponent<SpriteRenderer>().SetSprite("big");
+  big.transform().SetLocalScale({1.6f, 1.6f, 1});  // 32 px on screen
+  RasterImage shot;
+  backend->capture().RequestImage([&](RasterImage img) { shot = std::move(img); });
+  Frame();
+  EXPECT_EQ(backend->textureStats().decodedOnDraw, 0) << "decoded again on the main thread for its draw";
+  ASSERT_TRUE(shot.valid());
+  EXPECT_GT(shot.at(50, 50)[0], 150) << "the sprite is drawn in its first frame";
+  SpriteTexture* t = textures.Find("big");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->levels.size(), 5u);
+  EXPECT_NE(t->levels[2], nullptr) << "the level the draw read";
+
+  // The levels no draw asked for follow, a slice a frame.
+  for (int i = 0; i < 10 && t->pending; ++i) Frame();
+  EXPECT_EQ(t->pending, nullptr);
+  for (SDL_Texture* level : t->levels) EXPECT_NE(level, nullptr);
+  EXPECT_TRUE(TexturePreload::IsDone());
+  EXPECT_EQ(backend->textureStats().decodedOnDraw, 0);
+}
+
+// Prepared pixels are the PNG's as ARGB, and each smaller level the mean of the 2x2 texels
+// above it weighted by their alpha (rounded), for pictures with and without alpha.
+TEST(PreparedSprite, LevelsAreTheAlphaWeightedMeansOfThePicturesPixels) {
+  std::mt19937 rng(3);
+  for (int channels : {3, 4}) {
+    SCOPED_TRACE("channels " + std::to_string(channels));
+    RasterImage img{37, 21, channels, {}};
+    for (int i = 0; i < img.width * img.height; ++i) {
+      for (int c = 0; c < 3; ++c) img.pixels.push_back(static_cast<uint8_t>(rng()));
+      const int kind = static_cast<int>(rng() % 4);  // opaque runs, translucent and invisible texels
+      if (channels == 4) img.pixels.push_back(kind < 2 ? 255 : kind == 2 ? static_cast<uint8_t>(rng()) : 0);
+    }
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = "noise";
+    sprite->png = *PngWriter::Encode(img);
+    const PreparedSprite p = SdlTextureCache::Prepare(sprite);
+    ASSERT_EQ(p.levels.size(), 2u);
+
+    std::vector<uint32_t> argb;  // the picture as ARGB
+    for (size_t i = 0; i < img.pixels.size(); i += static_cast<size_t>(channels)) {
+      const uint32_t alpha = channels == 4 ? img.pixels[i + 3] : 255;
+      argb.push_back(alpha << 24 | uint32_t{img.pixels[i]} << 16 | uint32_t{img.pixels[i + 1]} << 8 | img.pixels[i + 2]);
+    }
+    const std::vector<uint32_t>& level0 = p.levels[0].pixels;
+    ASSERT_EQ(level0.size(), argb.size());
+    for (size_t i = 0; i < argb.size(); ++i) {
+      // Invisible texels take their neighbours' colour; everything else is the picture's pixel.
+      if (argb[i] >> 24) ASSERT_EQ(level0[i], argb[i]) << "texel " << i;
+      else ASSERT_EQ(level0[i] >> 24, 0u) << "texel " << i;
+    }
+
+    const auto& l1 = p.levels[1];
+    ASSERT_EQ(l1.w, 19);
+    ASSERT_EQ(l1.h, 11);
+    for (int y = 0; y < l1.h; ++y)
+      for (int x = 0; x < l1.w; ++x) {
+        const int xs[2] = {2 * x, std::min(2 * x + 1, img.width - 1)}, ys[2] = {2 * y, std::min(2 * y + 1, img.height - 1)};
+        uint32_t a = 0, r = 0, g = 0, b = 0;
+        for (int yy : ys)
+          for (int xx : xs) {
+            const uint32_t q = level0[static_cast<size_t>(yy * img.width + xx)], qa = q >> 24;
+            a += qa;
+            r += ((q >> 16) & 0xff) * qa;
+            g += ((q >> 8) & 0xff) * qa;
+            b += (q & 0xff) * qa;
+          }
+        if (a == 0) continue;  // invisible: its colour is a bleed, not a mean
+        const uint32_t want = ((a + 2) / 4) << 24 | ((r + a / 2) / a) << 16 | ((g + a / 2) / a) << 8 | ((b + a / 2) / a);
+        ASSERT_EQ(l1.pixels[static_cast<size_t>(y * l1.w + x)], want) << x << "," << y;
+      }
+  }
+}
+
 TEST(FrameLog, AShortWindowRunWritesOneLinePerPresentedFrame) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   testsupport::TempDir dir("frame-log");
@@ -138,7 +238,7 @@ TEST(FrameLog, AShortWindowRunWritesOneLinePerPresentedFrame) {
 
   std::ifstream in(log);
   const std::regex line(
-      R"(frame=(\d+) work_ms=\d+\.\d\d gap_ms=\d+\.\d\d late=[01] uploaded=\d+ decoded=\d+ copies=\d+ texts=\d+ fonts=\d+)");
+      R"(frame=(\d+) work_ms=\d+\.\d\d gap_ms=\d+\.\d\d late=[01] uploaded=\d+ decoded=\d+ copies=\d+ texts=\d+ fonts=\d+ wait_ms=\d+\.\d\d present_ms=\d+\.\d\d)");
   int count = 0;
   for (std::string l; std::getline(in, l);) {
     std::smatch m;

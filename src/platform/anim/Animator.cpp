@@ -9,6 +9,12 @@
 namespace engine {
 namespace {
 const std::string kNoState;
+
+bool RunsGameCode(const AnimationClip& clip) {
+  return !clip.events.empty() || std::any_of(clip.tracks.begin(), clip.tracks.end(), [](const AnimationTrack& t) {
+           return t.property == TrackProperty::Active;
+         });
+}
 }  // namespace
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
@@ -88,16 +94,20 @@ void Animator::StepFrame() {
 
 void Animator::Advance(float seconds) {
   if (state_ < 0) return;
-  // Handlers may replace the controller; the states being walked stay alive until the step ends.
-  const std::shared_ptr<const AnimatorController> keep = controller_;
+  // Handlers may replace the controller; the states being walked stay alive until the step ends. Only
+  // game code can, so the controller is held once a clip that runs some is played (its events, or the
+  // handlers of objects its tracks switch on and off): most steps then pay no reference count.
+  const AnimatorController* walked = controller_.get();
+  std::shared_ptr<const AnimatorController> keep;
   const ClipPlayer::EventSink fire = [this](const AnimationEvent& ev) { return ClipPlayer::Raise(*this, ev); };
   double remaining = seconds;
   // A chain of zero-length states could otherwise cycle forever within one step.
-  for (size_t hops = 0; hops <= keep->states().size(); ++hops) {
-    const AnimatorController::State& s = keep->states()[static_cast<size_t>(state_)];
+  for (size_t hops = 0; hops <= walked->states().size(); ++hops) {
+    const AnimatorController::State& s = walked->states()[static_cast<size_t>(state_)];
+    if (!keep && RunsGameCode(s.clip)) keep = controller_;
     const double stateSpeed = StateSpeed(s);
     const ClipPlayer::Result r = player_.Advance(remaining * stateSpeed, *this, fire);
-    if (r.stopped || !r.ended || s.nextIndex < 0 || keep != controller_) return;
+    if (r.stopped || !r.ended || s.nextIndex < 0 || walked != controller_.get()) return;
     remaining = stateSpeed > 0 ? r.overflow / stateSpeed : 0.0;
     Enter(s.nextIndex, 0);
   }

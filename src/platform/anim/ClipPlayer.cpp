@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/core/Debug.h"
@@ -15,6 +16,11 @@ namespace engine {
 namespace {
 // Loop passes whose events one step raises at most; only a clip far shorter than a frame reaches it.
 constexpr int64_t kMaxPassesPerStep = 64;
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 template <class T>
 Color WithAlpha(T& c, float a) {
@@ -102,9 +108,15 @@ void ClipPlayer::ApplyPose(double clipTime) {
         tr->SetLocalScale({v.x, v.y, s.z});
         break;
       }
-      case TrackProperty::Rotation:
+      case TrackProperty::Rotation: {
+        Binding& b = bindings[i];
+        if (b.posed && SameBits(v.x, b.angle) && SameBits(tr->localRotation(), b.rotation)) break;
         tr->SetLocalRotation(Quaternion::Euler(0, 0, v.x));
+        b.posed = true;
+        b.angle = v.x;
+        b.rotation = tr->localRotation();
         break;
+      }
       case TrackProperty::Active:
         tr->gameObject().SetActive(v.x > 0.5f);
         break;

@@ -54,6 +54,11 @@ class ClipPlayer {
     Ref<Transform> transform;
     Ref<Component> component;
     Target target = Target::None;
+    // A rotation track's last angle and the rotation it gave: a pose that holds its angle (most keys
+    // hold or repeat) finds the transform already there and skips the trigonometry.
+    bool posed = false;
+    float angle = 0;
+    Quaternion rotation;
   };
   struct Cached {
     const AnimationClip* clip;

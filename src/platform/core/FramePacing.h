@@ -1,8 +1,8 @@
 // When a paced frame loop presents, as pure arithmetic on one monotonic clock (seconds), so the rule can
 // be tested without a clock. Presents fall on a grid of one period, like a display's refresh: the frame
 // is worked out as soon as the previous one is shown, then waits for its present time. The wait sleeps
-// until a slack before that time (a sleep may overrun by a scheduler tick, more on a loaded machine),
-// spins the rest, and never runs past it. A frame whose work overran its slot presents at once; the grid
+// until a slack before that time (a sleep may overrun by a scheduler tick, more on a loaded machine: the
+// slack follows the overruns seen), spins the rest without giving up the processor, and never runs past it. A frame whose work overran its slot presents at once; the grid
 // keeps its phase when the next slot still leaves the next frame half a period, else it moves to the
 // late present (no burst of hurried frames to catch up).
 #pragma once
@@ -25,6 +25,23 @@ struct FramePacing {
     const double next = deadline + period;
     return next < presentedAt + 0.5 * period ? presentedAt + period : next;
   }
+  // The sleep's slack, learnt from how late sleeps wake: the latest recent lateness (forgotten by a
+  // hundredth each frame, about a second to halve) plus a margin, between a floor and a ceiling. On a
+  // loaded machine a sleep wakes a scheduler tick late (4 ms and more), past a fixed 2 ms slack and
+  // so past the present time; the wait then spins that much longer instead.
+  struct Slack {
+    static constexpr double kFloor = 0.002, kMargin = 0.0005, kCeiling = 0.008, kForget = 0.99;
+    double worstLate = 0;
+    double value() const {
+      const double v = worstLate + kMargin;
+      return v < kFloor ? kFloor : (v > kCeiling ? kCeiling : v);
+    }
+    // A sleep meant to end at `until` ended at `woke`.
+    void Observe(double until, double woke) {
+      const double late = woke - until;
+      worstLate = late > worstLate * kForget ? late : worstLate * kForget;
+    }
+  };
   // Presented a quarter period or more after its time: the picture stayed up visibly long (a 60 Hz
   // display showed the previous frame twice).
   static bool Late(double deadline, double presentedAt, double period) { return presentedAt > deadline + 0.25 * period; }

@@ -56,6 +56,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 bool GameObject::IsComponentDestroyed(const Component& c) { return c.isPendingDestroy() && !c.gameObject().pendingDestroy_; }
 
+const std::vector<Transform*>& GameObject::ChildTransforms() const { return transform_->children_; }
+const GameObject& GameObject::ChildObject(const Transform& t) { return t.gameObject(); }
+
 std::vector<GameObject*> GameObject::Subtree(bool includeInactive) const {
   std::vector<GameObject*> out;
   if (!includeInactive && !activeInHierarchy()) return out;

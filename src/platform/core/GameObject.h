@@ -82,6 +82,11 @@ class GameObject : public Object {
   static bool IsComponentDestroyed(const Component& c);
   // This object and its descendants depth-first, pruning inactive subtrees unless asked.
   std::vector<GameObject*> Subtree(bool includeInactive) const;
+  // The first T of this object and then its subtree in Subtree's order (this object's activity unchecked).
+  template <class T>
+  T* FirstInSubtree(bool includeInactive) const;
+  const std::vector<Transform*>& ChildTransforms() const;
+  static const GameObject& ChildObject(const Transform& t);
 
   std::string name_;
   std::string tag_ = "Untagged";
@@ -102,8 +107,18 @@ T* Component::GetComponent() const {
 }
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-  for (GameObject* o : Subtree(includeInactive))
-    if (T* t = o->GetComponent<T>()) return t;
+  if (!includeInactive && !activeInHierarchy()) return nullptr;
+  return FirstInSubtree<T>(includeInactive);
+}
+template <class T>
+T* GameObject::FirstInSubtree(bool includeInactive) const {
+  // The order of Subtree, without building it: a look-up per frame would allocate otherwise.
+  if (T* t = GetComponent<T>()) return t;
+  for (const Transform* kid : ChildTransforms()) {
+    const GameObject& child = ChildObject(*kid);
+    if (includeInactive || child.activeSelf_)
+      if (T* t = child.FirstInSubtree<T>(includeInactive)) return t;
+  }
   return nullptr;
 }
 template <class T>

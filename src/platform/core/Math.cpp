@@ -41,11 +41,18 @@ Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, 
           Mathf::SmoothDamp(current.z, target.z, velocity.z, smoothTime, deltaTime, maxSpeed)};
 }
 
+namespace {
+bool IsPositiveZero(float v) { return v == 0.0f && !std::signbit(v); }
+}  // namespace
+
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
   const float hx = xDeg * Mathf::Deg2Rad * 0.5f, hy = yDeg * Mathf::Deg2Rad * 0.5f, hz = zDeg * Mathf::Deg2Rad * 0.5f;
+  const Quaternion qz{0, 0, std::sin(hz), std::cos(hz)};
+  // A turn about z alone (every 2D rotation, each animation frame): qy * qx is then exactly
+  // {+0, +0, +0, 1}, so the same bits come without the sines and cosines of zero.
+  if (IsPositiveZero(xDeg) && IsPositiveZero(yDeg)) return Quaternion{0, 0, 0, 1} * qz;
   const Quaternion qx{std::sin(hx), 0, 0, std::cos(hx)};
   const Quaternion qy{0, std::sin(hy), 0, std::cos(hy)};
-  const Quaternion qz{0, 0, std::sin(hz), std::cos(hz)};
   return qy * qx * qz;
 }
 
@@ -70,6 +77,7 @@ Vector3 Quaternion::operator*(Vector3 v) const {
 Quaternion Quaternion::normalized() const {
   const float m = std::sqrt(x * x + y * y + z * z + w * w);
   if (m < 1e-8f) return identity();
+  if (m == 1.0f) return *this;  // what the divisions give, and most rotations are unit to the last bit
   return {x / m, y / m, z / m, w / m};
 }
 

@@ -1,6 +1,8 @@
 // Animator: event timing under speeds, loops and state chains; track sampling; clocks; validation.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "platform/anim/AnimFixture.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimationSystem.h"
@@ -171,6 +173,25 @@ TEST_F(AnimatorTest, TracksInterpolateStepAndReachNestedChildrenBuiltAfterTheCon
   EXPECT_EQ(sprite.sprite(), "c");
   EXPECT_TRUE(a.IsInState("swing"));
   EXPECT_GT(a.normalizedTime(), 1.0f);
+}
+
+// A track that holds its angle still owns the rotation: whatever turned the object between two frames,
+// the next pose puts the held angle back, as a fresh one would.
+TEST_F(AnimatorTest, AHeldRotationIsPosedAgainAfterGameCodeTurnsTheObject) {
+  GameObject& root = Scene::Active().Create("root");
+  root.AddComponent<Animator>().SetController(Controller(R"({"states": {"hold": {"length": 1.0, "loop": true, "tracks": [
+    {"path": "", "property": "rotation", "keys": [{"time": 0, "value": 30}, {"time": 1, "value": 30}]}
+  ]}}})"));
+  Frames(2);
+  const Quaternion posed = root.transform().localRotation();
+  EXPECT_NEAR(root.transform().localEulerAngles().z, 30.0f, 1e-3);
+  for (const Vector3 turn : {Vector3{0, 0, 75}, Vector3{0, 180, 0}, Vector3{}}) {
+    root.transform().SetLocalEulerAngles(turn);
+    Frames(1);
+    const Quaternion q = root.transform().localRotation();
+    EXPECT_EQ(std::make_tuple(q.x, q.y, q.z, q.w), std::make_tuple(posed.x, posed.y, posed.z, posed.w))
+        << "after a turn to " << turn.x << "," << turn.y << "," << turn.z;
+  }
 }
 
 TEST_F(AnimatorTest, UpdateModeChoosesTheClockAndADisabledAnimatorHoldsItsTime) {

@@ -169,3 +169,44 @@ TEST_F(Find, RandomOperationsAgreeWithTheScan) {
 }
 
 }  // namespace
+
+// GetComponentInChildren walks the subtree without collecting it; it must answer the first of what
+// GetComponentsInChildren collects: depth first, a child's descendants before its next sibling, the
+// object itself first, inactive subtrees skipped unless asked.
+struct Marker : Component {};
+
+TEST(ComponentInChildren, IsTheFirstOfTheCollectedComponentsInRandomTrees) {
+  Engine::Reset();
+  std::mt19937 rng(9);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 30; ++i) {
+      Transform* parent = objects.empty() || rng() % 4 == 0 ? nullptr : &objects[rng() % objects.size()]->transform();
+      GameObject& o = Scene::Active().Create("o" + std::to_string(i), parent);
+      if (rng() % 3 == 0) o.AddComponent<Marker>();
+      objects.push_back(&o);
+    }
+    for (GameObject* o : objects)
+      if (rng() % 5 == 0) o->SetActive(false);
+    for (GameObject* o : objects)
+      for (bool inactive : {false, true}) {
+        const auto all = o->GetComponentsInChildren<Marker>(inactive);
+        EXPECT_EQ(o->GetComponentInChildren<Marker>(inactive), all.empty() ? nullptr : all.front())
+            << o->name() << (inactive ? " with inactive" : "");
+      }
+    for (GameObject* o : objects) Destroy(o);
+    Engine::Tick(1.0 / 60);
+  }
+  // Depth first: the first child's grandchild comes before the second child.
+  GameObject& root = Scene::Active().Create("root");
+  GameObject& first = Scene::Active().Create("first", &root.transform());
+  Marker& deep = Scene::Active().Create("deep", &first.transform()).AddComponent<Marker>();
+  Scene::Active().Create("second", &root.transform()).AddComponent<Marker>();
+  EXPECT_EQ(root.GetComponentInChildren<Marker>(), &deep);
+  first.SetActive(false);
+  EXPECT_NE(root.GetComponentInChildren<Marker>(), &deep);
+  EXPECT_EQ(root.GetComponentInChildren<Marker>(true), &deep);
+  root.SetActive(false);
+  EXPECT_EQ(root.GetComponentInChildren<Marker>(), nullptr);
+  Engine::Reset();
+}

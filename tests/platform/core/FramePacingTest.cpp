@@ -54,3 +54,26 @@ TEST(FramePacing, TheGridKeepsItsPhaseAndMovesOnlyAfterABadOverrun) {
 }
 
 }  // namespace
+
+namespace {
+// The sleep's slack learns how late sleeps wake: a late wake widens it past that lateness at once (the
+// next wait then spins through a wake as late), quiet frames narrow it back to the floor over about a
+// second, and it stays within its floor and ceiling.
+TEST(FramePacing, TheSleepSlackFollowsHowLateSleepsWake) {
+  using Slack = FramePacing::Slack;
+  Slack slack;
+  EXPECT_DOUBLE_EQ(slack.value(), Slack::kFloor) << "before any sleep";
+  slack.Observe(1.0, 1.0002);  // on time, as on a quiet machine
+  EXPECT_DOUBLE_EQ(slack.value(), Slack::kFloor);
+  slack.Observe(2.0, 2.0045);  // a scheduler tick late
+  EXPECT_GE(slack.value(), 0.0045 + Slack::kMargin - 1e-12);
+  const double widened = slack.value();
+  for (int frame = 0; frame < 30; ++frame) slack.Observe(3.0 + frame, 3.0 + frame);
+  EXPECT_LT(slack.value(), widened) << "quiet frames narrow it";
+  EXPECT_GT(slack.value(), Slack::kFloor) << "but not at once: the next tick-late wake is likely soon";
+  for (int frame = 0; frame < 600; ++frame) slack.Observe(100.0 + frame, 100.0 + frame);
+  EXPECT_DOUBLE_EQ(slack.value(), Slack::kFloor) << "ten quiet seconds later";
+  slack.Observe(1000.0, 1000.05);  // a stall, not a tick: spinning that long would waste the processor
+  EXPECT_DOUBLE_EQ(slack.value(), Slack::kCeiling);
+}
+}  // namespace

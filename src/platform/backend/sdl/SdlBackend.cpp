@@ -14,6 +14,7 @@
 
 #include "platform/backend/sdl/ScreenCapture.h"
 #include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/backend/sdl/SdlTextRenderer.h"
 #include "platform/core/FramePacing.h"
 #include "platform/core/Input.h"
 #include "platform/core/TexturePreload.h"
@@ -55,6 +56,14 @@ KeyCode KeyFrom(SDL_Keycode k) {
     default:
       return KeyCode::None;
   }
+}
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
 }
 
 double TicksToSeconds(Uint32 sdlTicks) { return static_cast<double>(sdlTicks) / 1000.0; }
@@ -228,17 +237,22 @@ struct SdlBackend::Impl {
   }
   bool Paced() const { return config.pace && !vsync; }
 
-  // A sleep can overrun by a scheduler tick; this much before the start the wait spins instead.
-  static constexpr double kSleepSlack = 0.002;
+  FramePacing::Slack slack;  // how long before the present time the sleep ends
 
   // Holds the drawn frame until its present time; returns the seconds waited.
   double WaitForPresent() {
     if (!Paced() || deadline == 0) return 0;
     const double before = Now();
-    const FramePacing::Wait w = FramePacing::Plan(before, deadline - presentCost, kSleepSlack);
-    if (const double sleep = w.sleepUntil - Now(); sleep > 0)
+    const FramePacing::Wait w = FramePacing::Plan(before, deadline - presentCost, slack.value());
+    if (const double sleep = w.sleepUntil - Now(); sleep > 0) {
       std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
-    while (Now() < w.spinUntil) std::this_thread::yield();
+      slack.Observe(w.sleepUntil, Now());
+    }
+    // A yield here hands the processor to any runnable thread, and on a busy machine it comes back a
+    // scheduler tick later: past the present time. The spin is short; it keeps the processor, pausing
+    // between reads of the clock so that a thread on the same core's other hyperthread (the X server,
+    // which the present then waits for) keeps its speed.
+    while (Now() < w.spinUntil) CpuRelax();
     return Now() - before;
   }
 
@@ -260,10 +274,10 @@ struct SdlBackend::Impl {
     deadline = FramePacing::NextDeadline(deadline == 0 ? presentedAt : deadline, presentedAt, period);
     const SdlTextureCache& t = draw->textures();
     if (frameLog)
-      std::fprintf(frameLog, "frame=%lld work_ms=%.2f gap_ms=%.2f late=%d uploaded=%d decoded=%lld copies=%lld texts=%lld fonts=%lld\n",
+      std::fprintf(frameLog, "frame=%lld work_ms=%.2f gap_ms=%.2f late=%d uploaded=%d decoded=%lld copies=%lld texts=%lld fonts=%lld wait_ms=%.2f present_ms=%.2f\n",
                    frames.presented, workMs, gapMs, late ? 1 : 0, uploaded, t.decodedOnDraw() - decodedBefore,
                    t.copiesMade() - copiesBefore, draw->text().textsRendered() - textsBefore,
-                   draw->text().fontsOpened() - fontsBefore);
+                   draw->text().fontsOpened() - fontsBefore, waited * 1000, (presentedAt - presentStart) * 1000);
     decodedBefore = t.decodedOnDraw();
     copiesBefore = t.copiesMade();
     textsBefore = draw->text().textsRendered();
@@ -423,6 +437,8 @@ void SdlBackend::Prefetch(const std::vector<std::pair<std::string, std::shared_p
         return prepared;
       }));
 }
+
+void SdlBackend::PrefetchFonts() { SdlTextRenderer::PrefetchFonts(); }
 
 void SdlBackend::SetSpriteSource(SpriteSource source) {
   if (impl_->draw) impl_->draw->SetSpriteSource(std::move(source));

@@ -88,6 +88,8 @@ class SdlBackend : public Backend {
   // screen's, so its first frame only waits for what is left). They join the textures as preloaded.
   // Names are the names draws ask for; a null sprite is skipped.
   void Prefetch(const std::vector<std::pair<std::string, std::shared_ptr<const Sprite>>>& sprites);
+  // Starts reading the UI font files on a worker, for the same reason.
+  static void PrefetchFonts();
   // Puts text on the desktop's clipboard (the window's stand-in for a share sheet).
   static bool SetClipboardText(const std::string& text);
   ScreenCapture& capture();

@@ -159,7 +159,7 @@ long long Variant(SizedKind kind, long long extra = 0) { return kind | (extra <<
 
 void SdlRenderer::Paint(SpriteTexture& t, SDL_Rect src, const SDL_FRect& dst, bool mirrored, double angle) {
   const int level = t.LevelFor(std::min(dst.w / static_cast<float>(src.w), dst.h / static_cast<float>(src.h)));
-  SDL_Texture* tex = t.levels[static_cast<size_t>(level)];
+  SDL_Texture* tex = textures_.Level(t, level);
   const SDL_Rect s = t.ScaledRect(src, level);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -190,7 +190,7 @@ void SdlRenderer::DrawQuad(SpriteTexture& t, SDL_Rect src, SDL_FPoint tl, SDL_FP
     // Sheared (a rotated child of a non-uniformly scaled parent): two textured triangles.
     ++stats_.meshes;
     const int level = t.LevelFor(std::min(w / static_cast<float>(src.w), h / static_cast<float>(src.h)));
-    SDL_Texture* tex = t.levels[static_cast<size_t>(level)];
+    SDL_Texture* tex = textures_.Level(t, level);
     const SDL_Rect s = t.ScaledRect(src, level);
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
@@ -236,7 +236,7 @@ void SdlRenderer::DrawQuad(SpriteTexture& t, SDL_Rect src, SDL_FPoint tl, SDL_FP
       if (sized) return CopySized(sized, t, x0, y0, dw, dh, c, true);
     }
     const int level = t.LevelFor(std::min(w / static_cast<float>(src.w), h / static_cast<float>(src.h)));
-    SDL_Texture* tex = t.levels[static_cast<size_t>(level)];
+    SDL_Texture* tex = textures_.Level(t, level);
     SDL_Rect s = t.ScaledRect(src, level);
     if (mirrored) {
       tex = textures_.Mirrored(t, level);
@@ -266,7 +266,7 @@ void SdlRenderer::DrawQuad(SpriteTexture& t, SDL_Rect src, SDL_FPoint tl, SDL_FP
   }
   ++stats_.turnedCopies;
   const int level = t.LevelFor(std::min(w / static_cast<float>(src.w), h / static_cast<float>(src.h)));
-  SDL_Texture* tex = t.levels[static_cast<size_t>(level)];
+  SDL_Texture* tex = textures_.Level(t, level);
   const SDL_Rect s = t.ScaledRect(src, level);
   SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
   SDL_SetTextureAlphaMod(tex, c.a);
@@ -376,7 +376,7 @@ void SdlRenderer::DrawImage(const ui::Image& image, const ui::UiElement& e, cons
   }
 }
 
-void SdlRenderer::DrawRadial(const SpriteTexture& t, const ui::Image& image, const SDL_FRect& rect, Color color) {
+void SdlRenderer::DrawRadial(SpriteTexture& t, const ui::Image& image, const SDL_FRect& rect, Color color) {
   // Angles in the usual y-up sense; the sector starts at the origin's direction and sweeps
   // clockwise (decreasing angle) or counter-clockwise.
   constexpr float kPi = 3.14159265358979323846f;
@@ -415,7 +415,7 @@ void SdlRenderer::DrawRadial(const SpriteTexture& t, const ui::Image& image, con
   std::vector<int> indices;
   for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
   const int level = t.LevelFor(std::min(rect.w / static_cast<float>(t.width), rect.h / static_cast<float>(t.height)));
-  SDL_Texture* tex = t.levels[static_cast<size_t>(level)];
+  SDL_Texture* tex = textures_.Level(t, level);
   SDL_SetTextureColorMod(tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(tex, 255);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

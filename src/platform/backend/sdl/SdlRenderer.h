@@ -53,7 +53,7 @@ class SdlRenderer {
   void DrawSprite(const SpriteRenderer& sprite, const Affine& worldToViewport, float viewW, float viewH);
   void DrawUi(int screenH);
   void DrawImage(const ui::Image& image, const ui::UiElement& e, const SDL_FRect& rect);
-  void DrawRadial(const SpriteTexture& t, const ui::Image& image, const SDL_FRect& rect, Color c);
+  void DrawRadial(SpriteTexture& t, const ui::Image& image, const SDL_FRect& rect, Color c);
   // A texture rectangle (level-0 pixels) onto the parallelogram with these corners (screen pixels).
   void DrawQuad(SpriteTexture& t, SDL_Rect src, SDL_FPoint topLeft, SDL_FPoint topRight, SDL_FPoint bottomLeft,
                 Color c);

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <future>
+#include <map>
+#include <mutex>
 
 #include "platform/services/Application.h"
 
@@ -27,16 +28,43 @@ std::string FindFont(const char* file) {
 }
 
 // Font bytes stay in memory for the process: every size opens from them without touching the disk.
-const std::string& FontBytes(const std::string& path) {
-  static std::map<std::string, std::string>* bytes = new std::map<std::string, std::string>();
-  auto [it, fresh] = bytes->try_emplace(path);
-  if (fresh) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    it->second = ss.str();
+// A file is read once, on whichever thread asks first (PrefetchFonts's worker, or the first draw).
+struct FontFiles {
+  std::mutex mutex;
+  std::map<std::string, std::shared_future<std::string>> bytes;
+};
+FontFiles& Files() {
+  static FontFiles* files = new FontFiles();
+  return *files;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::string out;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+      const long size = std::ftell(f);
+      if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+        out.resize(static_cast<size_t>(size));
+        out.resize(std::fread(out.data(), 1, out.size(), f));
+      }
+    }
+    std::fclose(f);
   }
+  return out;
+}
+
+std::shared_future<std::string> StartReading(const std::string& path, std::launch how) {
+  FontFiles& files = Files();
+  std::lock_guard lock(files.mutex);
+  auto it = files.bytes.find(path);
+  if (it == files.bytes.end())
+    it = files.bytes.emplace(path, std::async(how, [path] { return ReadWhole(path); }).share()).first;
   return it->second;
+}
+
+const std::string& FontBytes(const std::string& path) {
+  // The future stays in the map for the process, so the bytes it holds do too.
+  return StartReading(path, std::launch::deferred).get();
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
@@ -66,6 +94,11 @@ SdlTextRenderer::~SdlTextRenderer() {
 }
 
 std::string SdlTextRenderer::RegularFontPath() { return FindFont("NanumGothic.ttf"); }
+
+void SdlTextRenderer::PrefetchFonts() {
+  for (const char* file : {"NanumGothic.ttf", "NanumGothicBold.ttf"})
+    if (const std::string path = FindFont(file); !path.empty()) StartReading(path, std::launch::async);
+}
 
 bool SdlTextRenderer::available() {
   const bool ok = ttfReady_ && !regularPath_.empty();

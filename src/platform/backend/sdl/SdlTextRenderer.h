@@ -36,6 +36,9 @@ class SdlTextRenderer {
   long long fontsOpened() const { return fontsOpened_; }
   // The font file the regular style reads.
   static std::string RegularFontPath();
+  // Starts reading the font files on a worker (megabytes each), so the first frame's texts find them in
+  // memory; any thread, before or after the renderer exists.
+  static void PrefetchFonts();
 
   // The laid-out text, exposed for tests of the layout rules.
   struct Segment {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -33,6 +34,17 @@ Pixels HalfSize(const Pixels& src, int w, int h, int& outW, int& outH) {
       const int x0 = 2 * x, x1 = std::min(2 * x + 1, w - 1);
       const uint32_t p[4] = {src[static_cast<size_t>(y0 * w + x0)], src[static_cast<size_t>(y0 * w + x1)],
                              src[static_cast<size_t>(y1 * w + x0)], src[static_cast<size_t>(y1 * w + x1)]};
+      if ((p[0] & p[1] & p[2] & p[3]) >> 24 == 0xff) {
+        // Four opaque texels: the weighted mean below is then the rounded plain mean, without its
+        // divisions (a backdrop is all such quads).
+        const auto mean = [&](int shift) {
+          uint32_t sum = 2;
+          for (uint32_t q : p) sum += (q >> shift) & 0xff;
+          return (sum / 4) << shift;
+        };
+        out[static_cast<size_t>(y * outW + x)] = 0xff000000u | mean(16) | mean(8) | mean(0);
+        continue;
+      }
       uint32_t a = 0, r = 0, g = 0, b = 0;
       for (uint32_t q : p) {
         const uint32_t qa = q >> 24;
@@ -87,6 +99,41 @@ void BleedEdges(Pixels& px, int w, int h) {
 unsigned DecodeThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
   return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+}
+
+// The decoded PNG's pixels as ARGB8888, in one pass for the byte orders SDL_image gives (red, green,
+// blue and maybe alpha): a backdrop is megabytes, and the general conversion (a surface, then a copy
+// out of it) doubles the first frame's wait for it. Empty when the surface does not convert.
+Pixels ToArgb(SDL_Surface* s) {
+  const Uint32 format = s->format->format;
+  const size_t w = static_cast<size_t>(s->w), h = static_cast<size_t>(s->h);
+  const bool rgb = format == SDL_PIXELFORMAT_RGB24, rgba = format == SDL_PIXELFORMAT_RGBA32;
+  if ((rgb || rgba) && !SDL_HasColorKey(s) && !SDL_MUSTLOCK(s)) {
+    Pixels out(w * h);
+    const size_t step = rgb ? 3 : 4;
+    for (size_t y = 0; y < h; ++y) {
+      const auto* in = static_cast<const uint8_t*>(s->pixels) + y * static_cast<size_t>(s->pitch);
+      uint32_t* row = out.data() + y * w;
+      for (size_t x = 0; x < w; ++x, in += step)
+        row[x] = static_cast<uint32_t>(rgb ? 0xff : in[3]) << 24 | static_cast<uint32_t>(in[0]) << 16 |
+                 static_cast<uint32_t>(in[1]) << 8 | in[2];
+    }
+    return out;
+  }
+  // Palettes, colour keys and the rest: SDL's conversion.
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  if (!argb) return {};
+  Pixels out;
+  out.reserve(w * h);
+  SDL_LockSurface(argb);
+  for (size_t y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                        y * static_cast<size_t>(argb->pitch));
+    out.insert(out.end(), row, row + w);
+  }
+  SDL_UnlockSurface(argb);
+  SDL_FreeSurface(argb);
+  return out;
 }
 
 SDL_Texture* Upload(SDL_Renderer* renderer, const Pixels& pixels, int w, int h) {
@@ -147,8 +194,10 @@ void SdlTextureCache::Clear() {
   preloading_.clear();
   for (const auto& e : early_) preloading_.insert(e.first);
   preloadFinished_ = preloadAsked_ - early_.size();
+  filling_.clear();
   for (auto& [name, t] : textures_) {
-    for (SDL_Texture* level : t->levels) SDL_DestroyTexture(level);
+    for (SDL_Texture* level : t->levels)
+      if (level) SDL_DestroyTexture(level);
     for (SDL_Texture* level : t->mirrored)
       if (level) SDL_DestroyTexture(level);
     for (auto& c : t->sized)
@@ -165,17 +214,29 @@ SdlTextureCache::~SdlTextureCache() {
 
 SpriteTexture* SdlTextureCache::Find(const std::string& name) {
   if (auto it = textures_.find(name); it != textures_.end()) return it->second.get();
-  // Being decoded since start-up: waiting costs less than decoding it again.
+  // Decoded by the preload and not yet a texture (being uploaded, queued, or decoded since start-up,
+  // which is worth the wait): drawn from those pixels, never decoded again.
+  if (uploading_ && uploading_->name == name) {
+    auto p = std::make_shared<PreparedSprite>(std::move(*uploading_));
+    uploading_.reset();
+    return Drawable(name, std::move(p), std::exchange(partial_, nullptr));
+  }
+  {
+    std::unique_lock lock(mutex_);
+    for (auto it = done_.begin(); it != done_.end(); ++it) {
+      if (it->first != generation_ || it->second.name != name) continue;
+      auto p = std::make_shared<PreparedSprite>(std::move(it->second));
+      done_.erase(it);
+      lock.unlock();
+      return Drawable(name, std::move(p), nullptr);
+    }
+  }
   for (auto it = early_.begin(); it != early_.end(); ++it) {
     if (it->first != name) continue;
-    PreparedSprite p = it->second.get();
+    auto p = std::make_shared<PreparedSprite>(it->second.get());
     early_.erase(it);
-    preloading_.erase(name);
-    ++preloadFinished_;
-    std::unique_ptr<SpriteTexture> t = UploadAll(p);
-    if (!t) break;  // unreadable: the usual path says so
-    misses_.erase(name);
-    return textures_.emplace(name, std::move(t)).first->second.get();
+    if (SpriteTexture* t = Drawable(name, std::move(p), nullptr)) return t;
+    break;  // unreadable: the usual path says so
   }
   Miss& miss = misses_[name];
   if (miss.frame != 0 && frame_ - miss.frame < kRetryFrames) return nullptr;
@@ -194,6 +255,38 @@ SpriteTexture* SdlTextureCache::Find(const std::string& name) {
   return textures_.emplace(name, std::move(texture)).first->second.get();
 }
 
+SpriteTexture* SdlTextureCache::Drawable(const std::string& name, std::shared_ptr<PreparedSprite> p,
+                                         std::unique_ptr<SpriteTexture> partial) {
+  preloading_.erase(name);
+  ++preloadFinished_;
+  if (p->levels.empty()) return nullptr;
+  // Only the levels a draw reads are uploaded in its frame (Level); the rest follow within the upload
+  // budget of the next frames. A backdrop's full size alone is megabytes the first frame never reads.
+  std::unique_ptr<SpriteTexture> t = partial ? std::move(partial) : std::make_unique<SpriteTexture>();
+  t->sprite = p->sprite;
+  t->width = p->width;
+  t->height = p->height;
+  t->opaque = p->opaque;
+  t->uniform = p->uniform;
+  t->colour = p->colour;
+  t->levels.resize(p->levels.size(), nullptr);
+  t->pending = std::move(p);
+  misses_.erase(name);
+  filling_.push_back(name);
+  return textures_.emplace(name, std::move(t)).first->second.get();
+}
+
+SDL_Texture* SdlTextureCache::Level(SpriteTexture& t, int k) {
+  const size_t i = static_cast<size_t>(k);
+  if (i >= t.levels.size()) return nullptr;
+  if (t.levels[i] || !t.pending) return t.levels[i];
+  PreparedSprite::Level& level = t.pending->levels[i];
+  t.levels[i] = Upload(renderer_, level.pixels, level.w, level.h);
+  level.pixels = {};
+  if (std::all_of(t.levels.begin(), t.levels.end(), [](SDL_Texture* l) { return l != nullptr; })) t.pending.reset();
+  return t.levels[i];
+}
+
 PreparedSprite SdlTextureCache::Prepare(std::shared_ptr<const Sprite> sprite) {
   PreparedSprite p;
   p.name = sprite->name;
@@ -201,22 +294,12 @@ PreparedSprite SdlTextureCache::Prepare(std::shared_ptr<const Sprite> sprite) {
   SDL_RWops* rw = SDL_RWFromConstMem(sprite->png.data(), static_cast<int>(sprite->png.size()));
   SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
   if (!loaded) return p;
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  Pixels pixels = ToArgb(loaded);
+  const int w0 = loaded->w, h0 = loaded->h;
   SDL_FreeSurface(loaded);
-  if (!argb) return p;
-
-  p.width = argb->w;
-  p.height = argb->h;
-  Pixels pixels;
-  pixels.reserve(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));  // filled row by row, never zeroed
-  SDL_LockSurface(argb);
-  for (int y = 0; y < argb->h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                        static_cast<size_t>(y) * static_cast<size_t>(argb->pitch));
-    pixels.insert(pixels.end(), row, row + argb->w);
-  }
-  SDL_UnlockSurface(argb);
-  SDL_FreeSurface(argb);
+  if (pixels.empty()) return p;
+  p.width = w0;
+  p.height = h0;
 
   p.opaque = std::all_of(pixels.begin(), pixels.end(), [](uint32_t q) { return (q >> 24) == 0xff; });
   const uint32_t first = pixels.empty() ? 0 : pixels.front();
@@ -352,12 +435,29 @@ void SdlTextureCache::Preload(const std::vector<std::string>& names) {
 }
 
 int SdlTextureCache::UploadPrepared(double budgetMs) {
-  if (preloadFinished_ >= preloadAsked_) return 0;
-  CollectEarly();
   using Clock = std::chrono::steady_clock;
   const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(budgetMs));
-  int completed = 0;
   bool first = true;
+  // The waiting levels of sprites drawn already come first: a zoom may need one any frame.
+  while (!filling_.empty() && (first || Clock::now() < until)) {
+    auto it = textures_.find(filling_.back());
+    SpriteTexture* t = it == textures_.end() ? nullptr : it->second.get();
+    if (!t || !t->pending) {
+      filling_.pop_back();
+      continue;
+    }
+    first = false;
+    // Smallest first: the full size, megabytes, last.
+    for (size_t k = t->levels.size(); k-- > 0;)
+      if (!t->levels[k]) {
+        if (!Level(*t, static_cast<int>(k))) t->pending.reset();  // the renderer is out of room
+        break;
+      }
+  }
+  if (preloadFinished_ >= preloadAsked_) return 0;
+  CollectEarly();
+  int completed = 0;
+  first = true;
   while (first || Clock::now() < until) {
     first = false;
     if (!uploading_) {
@@ -438,7 +538,8 @@ SDL_Texture* SdlTextureCache::Mirrored(SpriteTexture& t, int level) {
   if (t.mirrored[k]) return t.mirrored[k];
   if (!SDL_RenderTargetSupported(renderer_)) return nullptr;
   const SDL_Point size = t.LevelSize(level);
-  SDL_Texture* src = t.levels[k];
+  SDL_Texture* src = Level(t, level);
+  if (!src) return nullptr;
   ++copiesMade_;
   t.mirrored[k] = PaintTarget(renderer_, size.x, size.y, [&] {
     SDL_SetTextureBlendMode(src, SDL_BLENDMODE_NONE);

@@ -26,9 +26,14 @@
 
 namespace engine {
 
+struct PreparedSprite;
+
 struct SpriteTexture {
   std::shared_ptr<const Sprite> sprite;
-  std::vector<SDL_Texture*> levels;  // [0] full size, [k] 1/2^k of it (sizes rounded up)
+  // [0] full size, [k] 1/2^k of it (sizes rounded up). A level may be null while its pixels wait in
+  // `pending` (a sprite the first frames needed at once): read them through SdlTextureCache::Level.
+  std::vector<SDL_Texture*> levels;
+  std::shared_ptr<PreparedSprite> pending;
   std::vector<SDL_Texture*> mirrored;  // the levels flipped left to right, made on first use (null until then)
   int width = 0;                     // level 0, pixels
   int height = 0;
@@ -79,6 +84,8 @@ class SdlTextureCache {
   // The textures of a sprite; nullptr when the source lacks it or its PNG does not decode (each name is
   // logged once). A missing name is asked for again now and then: the bundle may arrive later.
   SpriteTexture* Find(const std::string& name);
+  // Level k of t, uploaded now if it was still waiting; null when the renderer refuses it.
+  SDL_Texture* Level(SpriteTexture& t, int k);
   // Level k of t flipped left to right: a mirrored sprite (every enemy on the right) then copies like
   // any other instead of taking the software renderer's slow rotate-and-flip path. Null when the
   // renderer has no render targets.
@@ -109,6 +116,11 @@ class SdlTextureCache {
   // Sprites a preload asked for, and those of them finished (a texture, or found unreadable).
   size_t preloadAsked() const { return preloadAsked_; }
   size_t preloadFinished() const { return preloadFinished_; }
+  // Preloaded sprites decoded and waiting for their upload (a slice of one may be uploaded).
+  size_t preloadDecoded() {
+    std::lock_guard lock(mutex_);
+    return done_.size() + (uploading_ ? 1 : 0);
+  }
   // Sprites decoded on the main thread because a draw needed them before any preload had them ready.
   long long decodedOnDraw() const { return decodedOnDraw_; }
   // Mirrored levels and sized copies painted so far (each a render-target draw in the frame).
@@ -119,6 +131,10 @@ class SdlTextureCache {
 
  private:
   std::unique_ptr<SpriteTexture> Decode(std::shared_ptr<const Sprite> sprite);
+  // The texture of a preloaded sprite whose pixels are ready, its levels uploaded as draws need them
+  // (partial: the levels uploaded already); null when the PNG did not decode.
+  SpriteTexture* Drawable(const std::string& name, std::shared_ptr<PreparedSprite> p,
+                          std::unique_ptr<SpriteTexture> partial);
   // Uploads one level of p into t; false when the renderer refuses it.
   bool UploadLevel(SpriteTexture& t, const PreparedSprite::Level& level);
   std::unique_ptr<SpriteTexture> UploadAll(const PreparedSprite& p);
@@ -158,6 +174,8 @@ class SdlTextureCache {
   size_t uploadedLevels_ = 0;
   std::unordered_set<std::string> preloading_;
   Early early_;
+  // Textures with levels still waiting (see SpriteTexture::pending); UploadPrepared finishes them.
+  std::vector<std::string> filling_;
   size_t preloadAsked_ = 0, preloadFinished_ = 0;
   long long decodedOnDraw_ = 0;
   long long copiesMade_ = 0;
