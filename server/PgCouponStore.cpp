@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 #include <openssl/rand.h>
+#include <poll.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +149,7 @@ PGconn* PgCouponStore::Connect(std::string* error) {
     PQfinish(conn);
     return nullptr;
   }
+  PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);  // a restart's farewell is not news
   for (const Statement& s : kStatements) {
     Result r(PQprepare(conn, s.name, s.sql, 0, nullptr));
     if (!r.ok()) {
@@ -177,9 +179,11 @@ PGconn* PgCouponStore::Acquire(std::string* error) {
   }
   lock.unlock();
   if (conn) {
-    // A database restart closes idle connections; reading what is pending finds that out before
-    // a statement is sent on one, so the request can use a fresh connection instead.
-    if (PQconsumeInput(conn) && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE)
+    // The database says nothing on an idle connection unless it is ending it (a restart, an
+    // administrator): anything to read, or a hang-up, and a fresh connection takes its place, so
+    // the request does not find out by failing.
+    pollfd fd{PQsocket(conn), POLLIN, 0};
+    if (poll(&fd, 1, 0) == 0 && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE)
       return conn;
     PQfinish(conn);
   }
