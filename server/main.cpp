@@ -140,6 +140,8 @@ Serves GET /config, GET /verifyCoupon and GET /health.
   --invalid-limit N      invalid coupon attempts an address may make per window before it is
                          answered {"error":"rate_limited"} (default 10; 0 turns the limit off)
   --invalid-window S     the window in seconds (default 60)
+  --trusted-proxy ADDR   a load balancer's address: its requests are counted and logged as from the
+                         client it names last in X-Forwarded-For
 
 SIGTERM or SIGINT stops after answering the requests under way; SIGHUP reloads --config.
 )";
@@ -344,7 +346,7 @@ int CouponRevoke(const std::vector<std::string>& words) {
 
 int Serve(const std::vector<std::string>& words) {
   Args a = Args::Parse(words, {"listen", "port", "config", "db", "db-pool", "cert", "key", "access-log", "threads",
-                               "invalid-limit", "invalid-window"});
+                               "invalid-limit", "invalid-window", "trusted-proxy"});
   if (a.help) return Usage(kServeHelp, 0);
   if (a.error.empty() && !a.positional.empty()) a.error = "unexpected " + a.positional[0];
   ServiceOptions options;
@@ -356,6 +358,7 @@ int Serve(const std::vector<std::string>& words) {
   options.invalidLimit = int(a.Number("invalid-limit", options.invalidLimit, 0, 1'000'000));
   options.invalidWindowSeconds = int(a.Number("invalid-window", options.invalidWindowSeconds, 1, 86400));
   const int poolSize = int(a.Number("db-pool", 8, 1, 1000));
+  options.trustedProxy = a.Get("trusted-proxy");
   if (!a.error.empty()) {
     Say(a.error);
     return Usage(kServeHelp, 2);
@@ -396,6 +399,7 @@ int Serve(const std::vector<std::string>& words) {
   std::printf("listening on %s://%s%s%s:%d\n", service.tls() ? "https" : "http", v6 ? "[" : "",
               options.listen.c_str(), v6 ? "]" : "", service.port());
   std::fflush(stdout);
+  Say("coupons in " + DescribeStore(a.Get("db", DefaultDb())));
   Say("serving " + configPath + " (wave_version " + std::to_string(config->waveVersion()) + ")");
 
   std::atomic<bool> served{false};
