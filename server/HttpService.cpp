@@ -56,6 +56,20 @@ std::optional<int64_t> ParseVersion(const httplib::Request& req) {
   return text[0] == '-' ? -value : value;
 }
 
+// The client's address: the peer's, or behind the trusted balancer the one it appended last to
+// X-Forwarded-For (earlier entries come from the client and prove nothing).
+std::string ClientAddress(const httplib::Request& req, const std::string& trustedProxy) {
+  if (trustedProxy.empty() || req.remote_addr != trustedProxy || !req.has_header("X-Forwarded-For"))
+    return req.remote_addr;
+  const std::string list = req.get_header_value("X-Forwarded-For");
+  const auto comma = list.rfind(',');
+  std::string last = comma == std::string::npos ? list : list.substr(comma + 1);
+  const auto first = last.find_first_not_of(' ');
+  if (first == std::string::npos) return req.remote_addr;
+  last = last.substr(first, last.find_last_not_of(' ') - first + 1);
+  return last.size() <= 64 ? last : req.remote_addr;
+}
+
 void Json(httplib::Response& res, std::string body) { res.set_content(std::move(body), "application/json"); }
 
 bool AgentIs(const httplib::Request& req, const char* agent, httplib::Response& res) {
@@ -188,7 +202,7 @@ void HttpService::Route() {
     std::snprintf(timing, sizeof timing, "%.3fms", ms);
     std::string line = UtcNow();
     line += ' ';
-    line += AccessLog::Escape(req.remote_addr);
+    line += AccessLog::Escape(ClientAddress(req, options_.trustedProxy));
     line += ' ';
     line += AccessLog::Escape(req.method);
     line += ' ';
@@ -221,14 +235,14 @@ void HttpService::Route() {
     if (!AgentIs(req, kCouponAgent, res)) return;
     const auto start = std::chrono::steady_clock::now();
     // Checked before the store: a limited address learns nothing, not even about a valid code.
-    if (const int wait = limiter_.RetryAfter(req.remote_addr, start); wait > 0) {
+    if (const int wait = limiter_.RetryAfter(ClientAddress(req, options_.trustedProxy), start); wait > 0) {
       res.set_header("Retry-After", std::to_string(wait));
       Json(res, R"({"error":"rate_limited"})");
       requestOutcome = "rate_limited";
       return;
     }
     const auto refuse = [&] {
-      limiter_.RecordInvalid(req.remote_addr, start);
+      limiter_.RecordInvalid(ClientAddress(req, options_.trustedProxy), start);
       Json(res, R"({"result":"invalid"})");
       requestOutcome = "invalid";
     };

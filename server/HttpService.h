@@ -37,6 +37,9 @@ struct ServiceOptions {
   int keepAliveSeconds = 2;
   int invalidLimit = 10;        // invalid coupon attempts per address and window; 0: no limit
   int invalidWindowSeconds = 60;
+  // Requests from this address (a load balancer) name their client in X-Forwarded-For: its last
+  // entry, the one the balancer added, is the address limited and logged. Empty: none trusted.
+  std::string trustedProxy;
 };
 
 // The texts the game compares against: requests without them are refused with 403.

@@ -1,7 +1,7 @@
 // zorblast-server: the configuration and coupon server, and its admin commands.
 //
 //   zorblast-server [serve] [options]      run the server
-//   zorblast-server coupon create|list|revoke ...
+//   zorblast-server coupon create|import|list|revoke ...
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,8 +22,9 @@
 #include "AccessLog.h"
 #include "ConfigDocument.h"
 #include "CouponCode.h"
+#include "CouponCsv.h"
 #include "HttpService.h"
-#include "SqliteCouponStore.h"
+#include "OpenCouponStore.h"
 
 namespace fs = std::filesystem;
 using namespace zorblast::server;
@@ -112,6 +113,7 @@ int Usage(const char* text, int status) {
 
 constexpr const char* kTopHelp = R"(Usage: zorblast-server [serve] [options]       run the server (serve --help)
        zorblast-server coupon create [options]  make coupons (coupon create --help)
+       zorblast-server coupon import FILE.csv [--db DB]  load many coupons at once
        zorblast-server coupon list [--db FILE]  list coupons
        zorblast-server coupon revoke CODE [--db FILE]
 )";
@@ -126,8 +128,11 @@ Serves GET /config, GET /verifyCoupon and GET /health.
   --config FILE          configuration document (default: server/config.json beside the binary);
                          checked at start (a fault stops the server, status 1) and again on SIGHUP
                          (a faulty new file keeps the served one)
-  --db FILE              coupon database, SQLite (default $XDG_DATA_HOME/zorblast/coupons.db,
-                         ~/.local/share/zorblast/coupons.db without XDG_DATA_HOME)
+  --db FILE|URI          coupon database: an SQLite file (default $XDG_DATA_HOME/zorblast/coupons.db,
+                         ~/.local/share/zorblast/coupons.db without XDG_DATA_HOME), or a PostgreSQL
+                         database postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME shared by several
+                         servers (the schema is made or brought up to date at start)
+  --db-pool N            PostgreSQL connections of this server (default 8)
   --cert FILE --key FILE serve HTTPS with this PEM certificate chain and private key
   --access-log FILE      append the access log to FILE instead of stderr
   --threads N            request threads (default four per core, at least 32); an idle keep-alive
@@ -135,6 +140,8 @@ Serves GET /config, GET /verifyCoupon and GET /health.
   --invalid-limit N      invalid coupon attempts an address may make per window before it is
                          answered {"error":"rate_limited"} (default 10; 0 turns the limit off)
   --invalid-window S     the window in seconds (default 60)
+  --trusted-proxy ADDR   a load balancer's address: its requests are counted and logged as from the
+                         client it names last in X-Forwarded-For
 
 SIGTERM or SIGINT stops after answering the requests under way; SIGHUP reloads --config.
 )";
@@ -153,7 +160,20 @@ Adds coupons and prints their codes, one a line.
                   identity: a code with several uses is shared by all players
   --expires DATE  last day (UTC) on which the coupon is accepted
   --count K       make K random codes with these grants (default 1; not with --code)
-  --db FILE       coupon database (default as for serve)
+  --db FILE|URI   coupon database (default as for serve)
+)";
+
+constexpr const char* kImportHelp = R"(Usage: zorblast-server coupon import FILE.csv [--db FILE|URI]
+
+Adds every coupon of the CSV file in one transaction: all of them, or none when a line is faulty or
+a code exists already (the line is named). The first line names the columns:
+
+  code,rubi,coin,costume,uses,expires
+
+code and rubi are required, the others optional and in any order; an empty field takes the default
+of `coupon create` (coin 0, no costume, 1 use, no expiry). expires is the last day (UTC, YYYY-MM-DD)
+on which the coupon is accepted. A field may be quoted ("a,b"; "" inside quotes is a quote).
+Prints the number of coupons added.
 )";
 
 constexpr const char* kListHelp = R"(Usage: zorblast-server coupon list [--db FILE]
@@ -167,30 +187,13 @@ constexpr const char* kRevokeHelp = R"(Usage: zorblast-server coupon revoke CODE
 Marks the coupon revoked: from now on it is answered "invalid".
 )";
 
-std::unique_ptr<SqliteCouponStore> OpenStore(const std::string& path) {
-  std::error_code ec;
-  const fs::path parent = fs::path(path).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, ec);
+std::unique_ptr<CouponStore> OpenStore(const std::string& spec, int poolSize = 1) {
+  StoreOptions options;
+  options.poolSize = poolSize;
   std::string error;
-  auto store = SqliteCouponStore::Open(path, &error);
+  auto store = OpenCouponStore(spec, options, &error);
   if (!store) Say("cannot open the coupon database " + error);
   return store;
-}
-
-// "YYYY-MM-DD" as the first second after that day, UTC.
-std::optional<int64_t> EndOfDay(const std::string& text) {
-  int y = 0, m = 0, d = 0;
-  char tail = 0;
-  if (text.size() != 10 || std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return std::nullopt;
-  std::tm tm{};
-  tm.tm_year = y - 1900;
-  tm.tm_mon = m - 1;
-  tm.tm_mday = d;
-  const time_t start = timegm(&tm);
-  std::tm back{};
-  gmtime_r(&start, &back);
-  if (back.tm_year != y - 1900 || back.tm_mon != m - 1 || back.tm_mday != d) return std::nullopt;  // 2025-02-30
-  return int64_t(start) + 86400;
 }
 
 std::string LastDay(int64_t endOfDay) {
@@ -256,6 +259,46 @@ int CouponCreate(const std::vector<std::string>& words) {
   return 0;
 }
 
+int CouponImport(const std::vector<std::string>& words) {
+  Args a = Args::Parse(words, {"db"});
+  if (a.help) return Usage(kImportHelp, 0);
+  if (a.error.empty() && a.positional.size() != 1) a.error = "give exactly one CSV file";
+  if (!a.error.empty()) {
+    Say(a.error);
+    return Usage(kImportHelp, 2);
+  }
+  const std::string file = a.positional[0];
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) {
+    Say("cannot read " + file + ": " + std::strerror(errno));
+    return 1;
+  }
+  std::string text;
+  char buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+  std::fclose(in);
+  const CsvCoupons parsed = ParseCouponCsv(text);
+  if (!parsed.error.empty()) {
+    Say(file + ": " + parsed.error + "; no coupon added");
+    return 1;
+  }
+  auto store = OpenStore(a.Get("db", DefaultDb()));
+  if (!store) return 1;
+  std::string error;
+  if (!store->Create(parsed.coupons, &error)) {
+    // Name the line of a code that exists already.
+    for (size_t i = 0; i < parsed.coupons.size(); ++i)
+      if (error == "a coupon with the code " + parsed.coupons[i].code + " exists") {
+        error = "line " + std::to_string(parsed.lines[i]) + ": " + error;
+        break;
+      }
+    Say(file + ": " + error + "; no coupon added");
+    return 1;
+  }
+  std::printf("imported %zu coupons\n", parsed.coupons.size());
+  return 0;
+}
+
 int CouponList(const std::vector<std::string>& words) {
   Args a = Args::Parse(words, {"db"});
   if (a.help) return Usage(kListHelp, 0);
@@ -302,8 +345,8 @@ int CouponRevoke(const std::vector<std::string>& words) {
 }
 
 int Serve(const std::vector<std::string>& words) {
-  Args a = Args::Parse(words, {"listen", "port", "config", "db", "cert", "key", "access-log", "threads",
-                               "invalid-limit", "invalid-window"});
+  Args a = Args::Parse(words, {"listen", "port", "config", "db", "db-pool", "cert", "key", "access-log", "threads",
+                               "invalid-limit", "invalid-window", "trusted-proxy"});
   if (a.help) return Usage(kServeHelp, 0);
   if (a.error.empty() && !a.positional.empty()) a.error = "unexpected " + a.positional[0];
   ServiceOptions options;
@@ -314,6 +357,8 @@ int Serve(const std::vector<std::string>& words) {
   options.threads = int(a.Number("threads", 0, 1, 4096));
   options.invalidLimit = int(a.Number("invalid-limit", options.invalidLimit, 0, 1'000'000));
   options.invalidWindowSeconds = int(a.Number("invalid-window", options.invalidWindowSeconds, 1, 86400));
+  const int poolSize = int(a.Number("db-pool", 8, 1, 1000));
+  options.trustedProxy = a.Get("trusted-proxy");
   if (!a.error.empty()) {
     Say(a.error);
     return Usage(kServeHelp, 2);
@@ -342,9 +387,8 @@ int Serve(const std::vector<std::string>& words) {
     Say("cannot open the access log " + error);
     return 1;
   }
-  auto store = OpenStore(a.Get("db", DefaultDb()));
+  auto store = OpenStore(a.Get("db", DefaultDb()), poolSize);
   if (!store) return 1;
-
 
   HttpService service(options, config, *store, log);
   if (!service.Bind(&error)) {
@@ -355,6 +399,7 @@ int Serve(const std::vector<std::string>& words) {
   std::printf("listening on %s://%s%s%s:%d\n", service.tls() ? "https" : "http", v6 ? "[" : "",
               options.listen.c_str(), v6 ? "]" : "", service.port());
   std::fflush(stdout);
+  Say("coupons in " + DescribeStore(a.Get("db", DefaultDb())));
   Say("serving " + configPath + " (wave_version " + std::to_string(config->waveVersion()) + ")");
 
   std::atomic<bool> served{false};
@@ -395,6 +440,7 @@ int main(int argc, char** argv) {
     const std::string sub = words[1];
     const std::vector<std::string> rest(words.begin() + 2, words.end());
     if (sub == "create") return CouponCreate(rest);
+    if (sub == "import") return CouponImport(rest);
     if (sub == "list") return CouponList(rest);
     if (sub == "revoke") return CouponRevoke(rest);
     Say("unknown coupon command: " + sub);

@@ -171,6 +171,39 @@ TEST(CouponService, RepeatedInvalidAttemptsAreSlowedPerAddress) {
   EXPECT_EQ(json::parse(s.Verify("VALID"))["result"], "success");
 }
 
+// Behind a balancer every request comes from its address: trusted, it names the client in the
+// last X-Forwarded-For entry; otherwise the header is the client's own claim and is ignored.
+TEST(CouponService, TheRateLimitFollowsTheClientNamedByATrustedProxy) {
+  const auto guesses = [](const RunningService& s, const std::string& forwarded, int count) {
+    auto cli = s.Client(kCouponAgent);
+    std::string last;
+    for (int i = 0; i < count; ++i) {
+      auto res = cli.Get(("/verifyCoupon?coupon=GUESS" + std::to_string(i)).c_str(), {{"X-Forwarded-For", forwarded}});
+      last = res ? res->body : "transport error";
+    }
+    return last;
+  };
+  ServiceOptions options;
+  options.invalidLimit = 2;
+  options.trustedProxy = "127.0.0.1";
+  RunningService behind(options);
+  EXPECT_EQ(guesses(behind, "198.51.100.7", 3), R"({"error":"rate_limited"})");
+  // Another player behind the same balancer, even one who claims the first player's address.
+  EXPECT_EQ(guesses(behind, "198.51.100.8", 2), R"({"result":"invalid"})");
+  EXPECT_EQ(guesses(behind, "198.51.100.7, 198.51.100.9", 2), R"({"result":"invalid"})");
+  std::string text;
+  for (int i = 0; i < 200 && text.find("198.51.100.9") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    text = ReadFile(behind.dir / "access.log");
+  }
+  EXPECT_NE(text.find("Z 198.51.100.9 GET"), std::string::npos) << text;
+
+  options.trustedProxy = "";
+  RunningService direct(options);
+  EXPECT_EQ(guesses(direct, "198.51.100.1", 2), R"({"result":"invalid"})");
+  EXPECT_EQ(guesses(direct, "198.51.100.2", 1), R"({"error":"rate_limited"})");
+}
+
 TEST(CouponService, TheAccessLogHasOneLinePerRequestAndNoCodeInTheClear) {
   RunningService s;
   s.Add(MakeCoupon("SECRETCODE42", 1, 0, 0, 1));

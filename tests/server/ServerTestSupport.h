@@ -69,18 +69,19 @@ inline Coupon MakeCoupon(std::string code, int32_t rubi, int32_t coin = 0, int32
   return c;
 }
 
-// The service with a fresh database and the shipped configuration, serving on a thread.
+// The service with the shipped configuration, serving on a thread: on a fresh SQLite database, or
+// on the store given (several services may share one database, as server instances do).
 struct RunningService {
   TempDir dir;
-  std::unique_ptr<SqliteCouponStore> store;
+  std::unique_ptr<CouponStore> store;
   AccessLog log;
   std::unique_ptr<HttpService> service;
   std::thread thread;
   std::atomic<int64_t> clock{1'750'000'000};
 
-  explicit RunningService(ServiceOptions options = {}) {
+  explicit RunningService(ServiceOptions options = {}, std::unique_ptr<CouponStore> given = nullptr) {
     std::string error;
-    store = SqliteCouponStore::Open(dir / "coupons.db", &error);
+    store = given ? std::move(given) : SqliteCouponStore::Open(dir / "coupons.db", &error);
     if (!store) throw std::runtime_error(error);
     if (!log.OpenFile(dir / "access.log", &error)) throw std::runtime_error(error);
     auto config = ConfigDocument::Load(SourcePath("assets/server/config.json"), &error);
