@@ -97,6 +97,11 @@ std::string HelpText() {
   --frame-log FILE     window runs: one line per presented frame to FILE (frame, work ms, gap ms,
                        late, what was loaded); a summary of late frames and gaps at exit.
                        Headless runs present no frames and ignore it (with a note)
+  --ads-fill R         share from 0 to 1 of advertisement loads that get one (default: settings)
+  --ads-latency S      seconds from an advertisement load to its answer (default: settings)
+  --ads-failure R      share from 0 to 1 of advertisement loads that fail (default: settings)
+  --gpg-sign-in success|failure
+                       the games service's answer to every sign-in (default: settings)
   --help               show this text
 
 exit codes: 0 the game ended normally; 1 something given cannot be used (a script line, a data
@@ -203,6 +208,24 @@ ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& o, s
       o.reportLatency = true;
     } else if (a == "--frame-log") {
       if (!value(i, a, o.frameLogPath)) return ParseResult::kError;
+    } else if (a == "--ads-fill" || a == "--ads-failure" || a == "--ads-latency") {
+      if (!value(i, a, v)) return ParseResult::kError;
+      const bool share = a != "--ads-latency";
+      double x = 0;
+      try {
+        size_t used = 0;
+        x = std::stod(v, &used);
+        if (used != v.size() || !(x >= 0) || !std::isfinite(x) || (share && x > 1)) throw std::invalid_argument(v);
+      } catch (const std::exception&) {
+        error = a + (share ? " needs a share from 0 to 1" : " needs a non-negative number of seconds") + ", not '" + v + "'";
+        return ParseResult::kError;
+      }
+      (a == "--ads-fill" ? o.adsFill : a == "--ads-failure" ? o.adsFailure : o.adsLatency) = x;
+    } else if (a == "--gpg-sign-in") {
+      if (!value(i, a, v)) return ParseResult::kError;
+      if (v != "success" && v != "failure")
+        return error = "--gpg-sign-in takes success or failure, not '" + v + "'", ParseResult::kError;
+      o.gpgSignIn = v;
     } else {
       error = "unknown option '" + a + "' (see --help)";
       return ParseResult::kError;
