@@ -11,6 +11,7 @@
 #include "data/GameProperty.h"
 #include "game/RuntimeGameobject.h"
 #include "screens/RetryPanel.h"
+#include "platform/services/Overlay.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/MainThreadDispatcher.h"
@@ -93,6 +94,12 @@ void AutoplayBot::Tap(bool left) {
 
 void AutoplayBot::BeforeFrame() {
   if (done_) return;
+  // A platform surface over the game: an advertisement plays out and closes by itself in headless runs;
+  // the review dialog and the games service's screens are dismissed.
+  if (const auto top = engine::Overlay::Top()) {
+    if (top->kind != "ad" && !top->backButton.empty()) engine::Overlay::PressButton(top->backButton);
+    return;
+  }
   const double now = engine::Time::realtimeSinceStartupAsDouble();
   const Screen screen = CurrentScreen();
   if (screen != screen_) {

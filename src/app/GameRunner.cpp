@@ -23,6 +23,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
+#include "platform/services/AdNetwork.h"
 #include "platform/services/Application.h"
 #include "platform/services/Settings.h"
 #include "platform/store/DataError.h"
@@ -64,6 +65,17 @@ void ShowProfileProblem(engine::PlayerPrefs::Problem problem) {
   const char* key = problem == engine::PlayerPrefs::Problem::kCannotSave ? "ui_profile_cannot_save" : "ui_profile_read_only";
   Kelvaran::AlertViewController::Instance().Show(Kelvaran::Util::LocalizedText(key), nullptr);
 }
+// The local platform services' settings from the command line. Headless runs have no player to close
+// an advertisement: it closes itself when its countdown ends.
+void ApplyServiceOptions(const GameOptions& o, bool headless) {
+  if (o.adsFill) engine::Settings::Override("ads.fillRate", *o.adsFill);
+  if (o.adsLatency) engine::Settings::Override("ads.loadLatencySeconds", *o.adsLatency);
+  if (o.adsFailure) engine::Settings::Override("ads.failureRate", *o.adsFailure);
+  if (!o.gpgSignIn.empty()) engine::Settings::Override("gamesService.signIn", o.gpgSignIn);
+  engine::ads::NetworkSettings ads = engine::ads::NetworkSettings::FromSettings();
+  if (headless) ads.autoClose = true;
+  engine::ads::MobileAds::Configure(ads);
+}
 }  // namespace
 
 bool LockDataFolder(const GameOptions& o) {
@@ -101,6 +113,7 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
   if (!engine::Resources::Available()) return 1;
   if (!o.server.empty()) engine::Settings::Override("server.baseUrl", o.server == "none" ? "" : o.server);
   if (o.serverTime) Kelvaran::ServerClock::Instance().Pin(*o.serverTime);
+  ApplyServiceOptions(o, std::string(backend.name()) == "headless");
 
   const bool headless = std::string(backend.name()) == "headless";
   const uint64_t seed = (o.seedGiven || headless)

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/services/Overlay.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/MainThreadDispatcher.h"
@@ -213,7 +214,9 @@ void InputScript::QueueDue(double realTime) {
         std::string name = c.name;
         int line = c.line;
         engine::MainThreadDispatcher::Enqueue([name, line] {
-          const bool pressed = engine::ui::EventSystem::PressButtonByName(name);
+          // A platform surface over the game (an advertisement) takes the presses while it shows.
+          const bool pressed = engine::Overlay::IsShowing() ? engine::Overlay::PressButton(name)
+                                                            : engine::ui::EventSystem::PressButtonByName(name);
           engine::Trace::Event("script_button", {{"name", name}, {"pressed", pressed}, {"line", line}});
         });
         break;

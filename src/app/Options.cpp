@@ -118,6 +118,25 @@ ParseResult Seed(std::string_view name, const std::string& v, GameOptions& o, st
   return r;
 }
 
+// An optional setting of the local services: a share from 0 to 1 (Share) or seconds.
+template <auto Field, bool Share>
+ParseResult ServiceNumber(std::string_view name, const std::string& v, GameOptions& o, std::string& error) {
+  double x = 0;
+  if (!ParseReal(v, x) || !(x >= 0) || !std::isfinite(x) || (Share && x > 1))
+    return error = Flag(name) + (Share ? " needs a share from 0 to 1" : " needs a non-negative number of seconds") +
+                   ", not '" + v + "'",
+           ParseResult::kError;
+  o.*Field = x;
+  return ParseResult::kRun;
+}
+
+ParseResult SignIn(std::string_view name, const std::string& v, GameOptions& o, std::string& error) {
+  if (v != "success" && v != "failure")
+    return error = Flag(name) + " takes success or failure, not '" + v + "'", ParseResult::kError;
+  o.gpgSignIn = v;
+  return ParseResult::kRun;
+}
+
 ParseResult ServerTime(std::string_view name, const std::string& v, GameOptions& o, std::string& error) {
   int64_t t = 0;
   if (!ParseNumber(v, t) || t < 1 || t > INT32_MAX)
@@ -219,6 +238,14 @@ std::span<const OptionRow> OptionTable() {
        "base address of the configuration server, http://HOST[:PORT] or https://HOST[:PORT] (default: server.baseUrl "
        "of settings.json), or none to play offline without a request",
        Text<&GameOptions::server, ServerBase>},
+      {"--ads-fill", "R", "share of advertisement loads that fill, 0 to 1 (default: ads.fillRate of settings.json)",
+       ServiceNumber<&GameOptions::adsFill, true>},
+      {"--ads-failure", "R", "share of advertisement loads that fail, 0 to 1 (default: the settings)",
+       ServiceNumber<&GameOptions::adsFailure, true>},
+      {"--ads-latency", "S", "seconds from an advertisement load to its answer (default: the settings)",
+       ServiceNumber<&GameOptions::adsLatency, false>},
+      {"--gpg-sign-in", "success|failure", "whether signing in to the local games service succeeds (default: the settings)",
+       SignIn},
       {"--server-time", "T",
        "the server time of this launch in Unix seconds (1 to 2147483647), in place of the configuration's "
        "timestamp: the daily calendar, missions and boost count from it",

@@ -34,6 +34,11 @@ struct GameOptions {
   bool exitAfterFirstFrame = false;  // start-up measurement: print the time to the first present, quit
   bool reportLatency = false;        // print the tap-to-present latency at exit
   std::string frameLogPath;          // a line per presented frame (window runs)
+  // The local platform services.
+  std::optional<double> adsFill;      // share of advertisement loads that fill
+  std::optional<double> adsLatency;   // seconds from an advertisement load to its answer
+  std::optional<double> adsFailure;   // share of advertisement loads that fail
+  std::string gpgSignIn;              // "success" or "failure"; empty: the settings file
 };
 
 // kError: the command line itself is malformed (unknown option, missing value, a value not of the option's

@@ -9,6 +9,8 @@
 #include "app/Options.h"
 #include "data/AssetBundleCenter.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/services/IntentBridge.h"
+#include "platform/services/ScreenGrab.h"
 #include "platform/services/ShareSheet.h"
 #include "platform/backend/sdl/ScreenCapture.h"
 #include "platform/backend/sdl/SdlBackend.h"
@@ -55,10 +57,19 @@ int RunWindow(app::GameOptions options, std::chrono::steady_clock::time_point st
   engine::ShareSheet::SetHandler([](const std::string& text) {
     if (!engine::SdlBackend::SetClipboardText(text)) std::fprintf(stderr, "zorblast-game: the clipboard took no text\n");
   });
+  // A started intent's text goes on the clipboard, the desktop's nearest thing to a share target.
+  engine::android::Activity::SetHandler([](const engine::android::Intent& intent) {
+    if (!engine::SdlBackend::SetClipboardText(intent.extra(engine::android::Intent::EXTRA_TEXT)))
+      std::fprintf(stderr, "zorblast-game: the clipboard took no text\n");
+  });
+  engine::ScreenGrab::SetReader({[&backend](engine::ScreenGrab::ImageCallback done) { backend.capture().RequestImage(std::move(done)); },
+                                 [&backend](const std::string& path) { backend.capture().RequestPng(path); }});
   if (options.exitAfterFirstFrame) options.frames = 1;
 
   const int code = app::RunGame(options, backend);
   app::InputScript::SetCaptureHandler(nullptr);
+  engine::ScreenGrab::SetReader({});
+  engine::android::Activity::SetHandler(nullptr);
   if (options.reportLatency) {
     const auto l = backend.tapLatency();
     std::printf("zorblast-game: tap to present: %d taps, median %.1f ms, p95 %.1f ms, max %.1f ms\n", l.samples,

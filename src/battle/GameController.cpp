@@ -21,6 +21,9 @@
 #include "platform/core/Trace.h"
 #include "platform/ui/Button.h"
 #include "progression/UpgradeInfoParser.h"
+#include "platform/core/Routine.h"
+#include "services/AdMobController.h"
+#include "services/AdMobRewardADController.h"
 #include "services/AudioController.h"
 #include "services/GACenter.h"
 #include "services/GooglePlayServiceController.h"
@@ -64,8 +67,8 @@ void GameController::Start() {
   status = MAIN;
   AttendanceController::Instance().CheckShowingDiary();
   if (hero) hero->Reset(true);
-  if (outside.preLoadAtWifi) outside.preLoadAtWifi();
-  if (outside.createReviewManager) outside.createReviewManager();
+  AdMobController::Instance().PreLoadAtWifi();
+  reviewManager = std::make_unique<engine::review::ReviewManager>();
 }
 
 void GameController::Update() {
@@ -190,11 +193,7 @@ void GameController::GameOver() {
 
 void GameController::WatchAdForRetry() {
   GACenter::Instance().LogEvent(GACenter::CATEGORY::UI, "ads_retry");
-  if (outside.showRetryAd) {
-    outside.showRetryAd();
-  } else if (InformText* notice = RuntimeGameobject::Instance().informText.get()) {
-    notice->ShowText("Ad not ready yet...");
-  }
+  AdMobRewardADController::Instance().Show(AdMobRewardADController::RETRY_GAME);
 }
 
 void GameController::GotoMain() { engine::SceneManager::ReloadActiveScene(); }
@@ -280,7 +279,19 @@ void GameController::ShowAchivement() {
 }
 
 void GameController::ShowAndroidReview() {
-  if (outside.startReview) outside.startReview();
+  if (BattleScreens* screens = Screens()) screens->ShowInform("Preparing...", 1.0f);
+  StartRoutine(ReviewRoutine());
+}
+
+engine::Routine GameController::ReviewRoutine() {
+  if (!reviewManager) reviewManager = std::make_unique<engine::review::ReviewManager>();
+  auto request = reviewManager->RequestReviewFlow();
+  co_await engine::Until([request] { return request->isDone; });
+  if (request->error != 0) co_return;
+  reviewInfo = request->result;
+  auto launch = reviewManager->LaunchReviewFlow(*reviewInfo);
+  co_await engine::Until([launch] { return launch->isDone; });
+  reviewInfo.reset();
 }
 
 // Signed in: the service's own screen; otherwise a notice while signing in.

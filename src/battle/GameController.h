@@ -6,12 +6,15 @@
 // walk, GameCenter's values and the live enemies and arrows.
 #pragma once
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
+#include "platform/services/ReviewService.h"
 
 namespace Kelvaran {
 
@@ -52,7 +55,7 @@ class GameController : public engine::Component {
   void PlayLetsCrush();
   void ShowLeaderboard();
   void ShowAchivement();
-  // The in-app review flow (outside.startReview until the review service exists).
+  // The in-app review flow: "Preparing..." for a second, then the review service's request and launch.
   void ShowAndroidReview();
 
   int Score() const { return score; }
@@ -83,21 +86,10 @@ class GameController : public engine::Component {
   int skillActiveInventoryCount = 0;
   STATUS status = MAIN;
   float MAX_RAGE = 30;
-
-  // Screens and services of later features that the controller calls. Each holds the honest minimum
-  // until its feature lands and points it at the real operation.
-  struct Outside {
-    // AdMobController.PreLoadAtWifi, before the first frame.
-    std::function<void()> preLoadAtWifi;
-    // Creates the in-app review manager (reviewManager), before the first frame.
-    std::function<void()> createReviewManager;
-    // The in-app review flow; nothing happens until the review service exists.
-    std::function<void()> startReview;
-    // AdMobRewardADController.Show(RETRY_GAME). Until the ads exist no advertisement is ever ready, and
-    // the player gets the notice a rewarded advertisement that is not ready gives.
-    std::function<void()> showRetryAd;
-  };
-  static inline Outside outside;
+  // The in-app review service's handle, made before the first frame; the information of a review flow
+  // while one is being launched.
+  std::unique_ptr<engine::review::ReviewManager> reviewManager;
+  std::optional<engine::review::ReviewInfo> reviewInfo;
 
  protected:
   void Awake() override;
@@ -111,6 +103,7 @@ class GameController : public engine::Component {
   int SkillInventoryCapacity() const;
   void DestroyArrows();
   void PayRubies(int amount, std::string_view reason);
+  engine::Routine ReviewRoutine();
   void ShowGamesServiceScreen(void (GooglePlayServiceController::*show)(), const char* notice);
   nlohmann::json DumpState() const;
 

@@ -1,5 +1,7 @@
 #include "daily/AttendancePanel.h"
 
+#include "services/AdMobController.h"
+
 #include <string>
 
 #include "battle/Extensions.h"
@@ -22,6 +24,11 @@ void AttendancePanel::Fill() {
     cell.GetComponent<AttendanceCell>()->SetAttendanceInfo(info);
     cell.transform().SetParent(&content, false);
   }
+}
+
+void AttendancePanel::BackAction() {
+  AdMobController::Instance().ShowStartInterstitial();
+  BackButtonSupport::BackAction();
 }
 
 }  // namespace Kelvaran

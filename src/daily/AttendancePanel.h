@@ -10,6 +10,8 @@ class AttendancePanel : public BackButtonSupport {
  public:
   // Fills the calendar anew: the cells become children of contentView, in table order.
   void Fill();
+  // Closing the calendar is a moment for the start interstitial; then the panel hides.
+  void BackAction() override;
 
   engine::Ref<engine::GameObject> contentView;
   // One day; its copies carry an AttendanceCell.

@@ -56,6 +56,9 @@ class Singleton {
     return *instance_;
   }
 
+  // The instance if one was made, without making it (resets of process state).
+  static T* InstanceIfCreated() { return instance_; }
+
   // Derived classes override it and call the base first.
   virtual void Initialize() {}
 

@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/services/Overlay.h"
 #include "platform/ui/EventSystem.h"
 
 namespace engine {
@@ -18,13 +19,20 @@ std::function<void()> g_render;
 
 void Engine::Tick(double realDeltaSeconds) {
   World& world = World::Get();
+  // A platform surface over the game (an advertisement) holds the game's time still.
+  Overlay::BeforeFrame();
   // Clocks first: everything in this frame sees the same time.
   Time::BeginFrame(realDeltaSeconds);
-  // Input and the back key: latch the queued events, then let the UI claim pointer presses.
+  // Input and the back key: latch the queued events; a platform surface takes them all while it shows,
+  // else the UI claims pointer presses.
   Input::BeginFrame();
+  Overlay::TakeInput();
   ui::EventSystem::Process();
   // Work that other threads handed over, in order.
   MainThreadDispatcher::RunPending();
+  // Presses on a platform surface run after the queue, so what they hand to threads is answered in a
+  // later frame's queue and never in this one's.
+  Overlay::RunPresses();
   // Components created or enabled since the last frame start before their first Update.
   world.RunStarts();
   world.RunUpdates();
@@ -52,6 +60,7 @@ void Engine::Reset() {
   World::Get().Reset();
   SceneManager::Reset();
   MainThreadDispatcher::Clear();
+  Overlay::ResetForTests();
   Tween::KillAll();
   Input::Reset();
   ui::EventSystem::Reset();

@@ -11,6 +11,7 @@
 #include "scenes/LayoutBinder.h"
 #include "scenes/PlayStateOnEnable.h"
 #include "scenes/ProgressionScreens.h"
+#include "services/ScreenShot.h"
 #include "screens/ClickToStartPanel.h"
 #include "screens/GameoverPanel.h"
 #include "screens/InGamePanel.h"
@@ -111,6 +112,8 @@ GameoverPanel& BuildGameover(InGamePanel& panel, const RunScreens& run) {
   });
   view.OnClick("CostumeButton", [&gameover] { gameover.CostumeButtonAction(); });
   view.OnClick("GameoverShareButton", [&gameover] { gameover.ShareButtonAction(); });
+  auto& screenShot = view.Object("GameoverPanel").AddComponent<ScreenShot>();
+  view.OnClick("GameoverScreenshotButton", [&screenShot] { screenShot.TakeNow(); });
   std::shared_ptr<HomeScreens> home = run.home;
   view.OnClick("GameoverRateButton", [home] {
     if (home->ratePanel) home->ratePanel->SetActive(true);

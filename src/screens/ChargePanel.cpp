@@ -2,6 +2,7 @@
 
 #include "data/Util.h"
 #include "platform/ui/Text.h"
+#include "services/AdMobRewardADController.h"
 
 namespace Kelvaran {
 
@@ -10,7 +11,7 @@ void ChargePanel::Start() {
 }
 
 void ChargePanel::WatchAD() {
-  // The rewarded advertisement (CHARGE_RUBI) is not built yet, so no reward can come; the panel closes.
+  AdMobRewardADController::Instance().Show(AdMobRewardADController::CHARGE_RUBI);
   BackAction();
 }
 

@@ -15,6 +15,7 @@
 #include "screens/NumberCounter.h"
 #include "screens/Palette.h"
 #include "screens/WelcomeShare.h"
+#include "services/AdMobController.h"
 #include "services/GACenter.h"
 #include "services/GooglePlayServiceController.h"
 
@@ -87,9 +88,7 @@ void GameoverPanel::StartScoreCounter() {
 
 void GameoverPanel::ShowInterstitialAndRate() { ShowInterstitial(); }
 
-void GameoverPanel::ShowInterstitial() {
-  // The advertising controller is not built yet; no interstitial is ever shown until it is.
-}
+void GameoverPanel::ShowInterstitial() { AdMobController::Instance().ShowInterstitial(); }
 
 void GameoverPanel::ShareButtonAction() { WelcomeShare::Share(); }
 

@@ -19,6 +19,7 @@
 #include "screens/RetryPanel.h"
 #include "screens/TutorialPanel.h"
 #include "screens/UIController.h"
+#include "services/AdMobController.h"
 #include "services/AudioController.h"
 
 namespace Kelvaran {
@@ -107,6 +108,7 @@ int InGamePanel::ChargeCount() const {
 
 void InGamePanel::OnEnable() {
   ScreenPanel::OnEnable();
+  AdMobController::Instance().ShowBottomBanner();
   const CostumeInfo* costume = Costume();
   if (costume && costume->bSpecial) {
     for (auto* image : {&normalSkillButtonSprite, &normalSkillButtonSprite2, &normalSkillButtonSprite3})

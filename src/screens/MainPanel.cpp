@@ -14,6 +14,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "screens/WelcomeShare.h"
+#include "platform/services/AdNetwork.h"
+#include "services/AdMobController.h"
+#include "services/AdMobRewardADController.h"
 #include "services/AudioController.h"
 #include "services/GACenter.h"
 #include "services/GooglePlayServiceController.h"
@@ -24,15 +27,12 @@ namespace {
 void SetShown(const engine::Ref<engine::GameObject>& obj, bool shown) {
   if (obj) obj->SetActive(shown);
 }
-void Call(const std::function<void()>& hook) {
-  if (hook) hook();
-}
 }  // namespace
 
 void MainPanel::Awake() { RuntimeGameobject::Instance().mainPanel = this; }
 
 void MainPanel::Start() {
-  Call(outside.requestStartInterstitial);
+  AdMobController::Instance().ShowStartInterstitial();
   ToggleGPGButtons(GooglePlayServiceController::Instance().IsAuthenticate());
   if (rankText) rankText->SetText(RankLabel(0));
   ShowScores();
@@ -42,7 +42,7 @@ void MainPanel::Start() {
 
 void MainPanel::OnEnable() {
   ScreenPanel::OnEnable();
-  Call(outside.showBanner);
+  AdMobController::Instance().ShowBottomBanner();
   // Plain on opening; the controller's refresh after a ruby change groups the digits.
   if (rubiText) rubiText->SetText(std::to_string(GameProperty::Instance().GetRubi()));
   ShowScores();
@@ -141,11 +141,11 @@ void MainPanel::RewardButtonAction() {
 
 void MainPanel::WatchAdButtonAction() {
   GACenter::Instance().LogEvent(GACenter::CATEGORY::UI, "ads_chage_from_main");
-  Call(outside.showChargeRubiAd);
+  AdMobRewardADController::Instance().Show(AdMobRewardADController::CHARGE_RUBI);
 }
 
 void MainPanel::MoreGameAction() {
-  if (engine::Application::isDevelopmentBuild()) Call(outside.openMediationTest);
+  if (engine::Application::isDevelopmentBuild()) engine::ads::MobileAds::OpenAdInspector();
   SetShown(recommandAppsPanel, true);
   GACenter::Instance().LogEvent(GACenter::CATEGORY::UI, "main_recommandApps");
 }

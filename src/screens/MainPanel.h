@@ -47,17 +47,6 @@ class MainPanel : public ScreenPanel {
   std::vector<std::string> rankSprites;
   engine::Ref<engine::GameObject> recommandAppsPanel;
 
-  // Advertising arrives with its own feature (the start interstitial, the banner, the rubies
-  // advertisement and the mediation test screen). Until then the hooks are empty and these steps do
-  // nothing.
-  struct Outside {
-    std::function<void()> requestStartInterstitial;
-    std::function<void()> showBanner;
-    std::function<void()> showChargeRubiAd;
-    std::function<void()> openMediationTest;
-  };
-  static inline Outside outside;
-
  protected:
   void Awake() override;
   void Start() override;

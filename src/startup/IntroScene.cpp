@@ -9,6 +9,8 @@
 #include "platform/core/TexturePreload.h"
 #include "platform/core/Trace.h"
 #include "platform/services/Application.h"
+#include "services/AdMobController.h"
+#include "services/AdMobRewardADController.h"
 #include "services/GACenter.h"
 #include "startup/GameConfig.h"
 
@@ -22,8 +24,9 @@ void IntroScene::Awake() {
   GameProperty::Instance().AddSessionCount();
   Util::ApplyStoredLanguage();
   engine::Debug::SetLogEnabled(false);
-  StartAdvertising();
-  PrepareStartInterstitial();
+  AdMobRewardADController::Instance().InitMobileAds();
+  // The first use of the interstitial controller also reads the stored advertising switch.
+  AdMobController::Instance().MakeStartInterstitial();
   GameConfig::Instance();  // the advertising switch of the configuration an earlier start stored
   if (tapToStartObject) tapToStartObject->SetActive(false);
 }

@@ -43,9 +43,6 @@ class IntroScene : public engine::Component {
   void OnDestroy() override;
 
  private:
-  // Later work: the advertising start (first rewarded ad once ready) and the start interstitial.
-  void StartAdvertising() {}
-  void PrepareStartInterstitial() {}
   void ShowPercent(int percent);
   bool activationAllowed_ = false;
 };

@@ -40,7 +40,8 @@ class SimulatedDays : public ::testing::Test {
   Launch Play(long long serverTime, int runs, const std::string& script = "") {
     const auto trace = dir.path() / "trace.jsonl";
     const auto dump = dir.path() / "dump.json";
-    std::string args = "--headless --server none --seed 3 --autoplay --seconds 2000 --bot-skill 0.9 --runs " +
+    // No advertisement fills: a start interstitial over the home screen would take the script's presses.
+    std::string args = "--headless --server none --ads-fill 0 --seed 3 --autoplay --seconds 2000 --bot-skill 0.9 --runs " +
                        std::to_string(runs) + " --server-time " + std::to_string(serverTime) + " --data-dir " +
                        (dir.path() / "data").string() + " --trace " + trace.string() + " --dump-state " + dump.string();
     if (!script.empty()) {

@@ -22,6 +22,10 @@
 #include "platform/services/Application.h"
 #include "platform/services/Localization.h"
 #include "platform/services/Settings.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/services/GamesService.h"
+#include "platform/services/IntentBridge.h"
+#include "platform/services/ReviewService.h"
 #include "platform/services/ShareSheet.h"
 #include "platform/store/PlayerPrefs.h"
 #include "scenes/GameScenes.h"
@@ -124,6 +128,10 @@ void ResetProcessState() {
   engine::Localization::Reset();
   engine::Input::Reset();
   engine::MainThreadDispatcher::Clear();
+  engine::ads::MobileAds::ResetForTests();
+  engine::games::GamesService::ResetForTests();
+  engine::review::ReviewManager::ResetForTests();
+  engine::android::Activity::ResetForTests();
 }
 
 RunOutcome PlayRun(const RunSetup& setup, double skill, uint64_t seed) {
@@ -136,6 +144,10 @@ RunOutcome PlayRun(const RunSetup& setup, double skill, uint64_t seed) {
   engine::Settings::Override("server.baseUrl", "");  // offline: the pattern under study stays in force
   engine::Random::InitState(seed);
   engine::MainThreadDispatcher::SetDeterministic(true);
+  // No player closes an advertisement: it plays out and closes by itself.
+  engine::ads::NetworkSettings ads = engine::ads::NetworkSettings::FromSettings();
+  ads.autoClose = true;
+  engine::ads::MobileAds::Configure(ads);
   engine::Application::SetOpenUrlsWithSystem(false);
   engine::Screen::SetSize(1080, 1920);
   engine::PlayerPrefs::Open(":memory:");  // a fresh install's empty profile

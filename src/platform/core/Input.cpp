@@ -90,6 +90,15 @@ void Input::BeginFrame() {
   s.queuedText.clear();
 }
 
+void Input::DropFrameInput() {
+  State& s = S();
+  s.down.fill(false);
+  s.up.fill(false);
+  s.pointerDown = s.pointerUp = false;
+  s.pointerEvents.clear();
+  s.text.clear();
+}
+
 void Input::Reset() { S() = State{}; }
 
 int Screen::width() { return g_width; }

@@ -48,6 +48,9 @@ class Input {
   static void QueueText(std::string utf8);
   // Input step of the frame loop.
   static void BeginFrame();
+  // Forgets this frame's latched presses, releases, pointer events and text (a platform surface over
+  // the game took them); held keys and buttons stay held.
+  static void DropFrameInput();
   static void Reset();
 };
 

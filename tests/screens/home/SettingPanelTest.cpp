@@ -2,6 +2,7 @@
 // button starts the review flow, and the back key closes it.
 #include <gtest/gtest.h>
 
+#include "platform/services/ReviewService.h"
 #include "../ingame/InGameFixture.h"
 #include "data/GameProperty.h"
 #include "screens/SettingPanel.h"
@@ -40,12 +41,10 @@ TEST_F(SettingPanelTest, MarkersFollowTheStoredSwitches) {
 }
 
 TEST_F(SettingPanelTest, RateStartsTheReviewAndBackCloses) {
-  int reviews = 0;
-  Kelvaran::GameController::outside.startReview = [&reviews] { ++reviews; };
   settings->gameObject().SetActive(true);
   ASSERT_EQ(Stack().back(), "SettingPanel");
   settings->MoreGameAction();
-  EXPECT_EQ(reviews, 1);
+  EXPECT_EQ(engine::review::ReviewManager::requests(), 1);
   EXPECT_EQ(AnalyticsNames().back(), "UI_setting_rategame");
   PressBack();
   EXPECT_FALSE(settings->gameObject().activeSelf());

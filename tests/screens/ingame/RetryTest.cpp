@@ -1,6 +1,7 @@
 // The retry offer: its gauge in game time, the price, the click-to-start prompt, the review rule.
 #include <gtest/gtest.h>
 
+#include "platform/services/ReviewService.h"
 #include "InGameFixture.h"
 #include "data/GameProperty.h"
 
@@ -129,8 +130,6 @@ TEST_F(Retry, ADeclinedOfferMayAskForAReview) {
       {0, 30, 500, 0, nullptr}, {0, 31, 0, 1, "SYSTEM_RATE_1"},   {1, 300, 29, 1, nullptr},
       {1, 301, 0, 2, "SYSTEM_RATE_2"}, {1, 0, 30, 2, "SYSTEM_RATE_2"}, {2, 5000, 5000, 2, nullptr},
   };
-  int reviews = 0;
-  GameController::outside.startReview = [&reviews] { ++reviews; };
   GameProperty& profile = GameProperty::Instance();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.prompts << " prompts, total " << c.total << ", score " << c.score);
@@ -138,12 +137,12 @@ TEST_F(Retry, ADeclinedOfferMayAskForAReview) {
     profile.AddTotalScore(c.total - profile.GetTotalScore());
     game->score = c.score;
     zorblast_test::TraceLines().clear();
-    reviews = 0;
+    engine::review::ReviewManager::ResetForTests();
     Offer();
     PressBack();  // declined
     EXPECT_FALSE(Shown());
     EXPECT_EQ(profile.GetNumRatePopup(), c.promptsAfter);
-    EXPECT_EQ(reviews, c.event ? 1 : 0);
+    EXPECT_EQ(engine::review::ReviewManager::requests(), c.event ? 1 : 0);
     EXPECT_EQ(AnalyticsNames(), c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{});
     ingame->missionPanel->SetActive(false);
   }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/services/ReviewService.h"
 #include "battle/GameCenter.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/Application.h"
@@ -142,8 +143,6 @@ TEST_F(SidePanels, QuitGameAsksToQuitThenReportsTheRunsPlayed) {
 }
 
 TEST_F(SidePanels, RateStartsTheReviewLaterDoesNotAndBothClose) {
-  int reviews = 0;
-  GameController::outside.startReview = [&reviews] { ++reviews; };
   struct Case {
     const char* name;
     void (RatePanel::*press)();
@@ -154,13 +153,13 @@ TEST_F(SidePanels, RateStartsTheReviewLaterDoesNotAndBothClose) {
                         {"later", &RatePanel::LaterAction, 0, "event UI_rate_cancel"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    reviews = 0;
+    engine::review::ReviewManager::ResetForTests();
     ratePanel->gameObject().SetActive(true);
     ASSERT_EQ(Stack(), Lines{"Rate"});
     zorblast_test::TraceLines().clear();
     // No controller of its own: the panel reaches the registered one.
     (ratePanel->*c.press)();
-    EXPECT_EQ(reviews, c.reviews);
+    EXPECT_EQ(engine::review::ReviewManager::requests(), c.reviews);
     EXPECT_FALSE(ratePanel->gameObject().activeSelf());
     EXPECT_TRUE(Stack().empty());
     EXPECT_EQ(Outcome(), Lines{c.event});

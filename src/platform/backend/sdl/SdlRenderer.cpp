@@ -47,7 +47,7 @@ SdlRenderer::Affine SdlRenderer::Affine::Then(const Affine& o) const {
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), textures_(renderer), text_(renderer), blur_(renderer) {}
+    : renderer_(renderer), textures_(renderer), text_(renderer), blur_(renderer), overlay_(renderer, text_) {}
 
 void SdlRenderer::InvalidateTextures() {
   textures_.Clear();
@@ -67,6 +67,8 @@ void SdlRenderer::Draw() {
   for (const Camera* camera : Camera::allCameras()) DrawCamera(*camera, sprites, screenH);
   SDL_RenderSetViewport(renderer_, nullptr);
   DrawUi(screenH);
+  // The platform's own surfaces (banner, advertisements, the games service's screens) over the game.
+  overlay_.Draw();
   text_.EndFrame();
 }
 

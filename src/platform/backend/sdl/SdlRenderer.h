@@ -14,6 +14,7 @@
 
 #include "platform/backend/sdl/DrawStats.h"
 #include "platform/backend/sdl/SdlBlur.h"
+#include "platform/backend/sdl/SdlOverlay.h"
 #include "platform/backend/sdl/SdlTextRenderer.h"
 #include "platform/backend/sdl/SdlTextureCache.h"
 #include "platform/core/Math.h"
@@ -67,6 +68,7 @@ class SdlRenderer {
   SdlTextureCache textures_;
   SdlTextRenderer text_;
   SdlBlur blur_;
+  SdlOverlay overlay_;
   DrawStats stats_;
 };
 

@@ -1,0 +1,66 @@
+// The screens of a run (InGameFixture) with a deterministic ad network that fills every load within a
+// frame, and helpers to watch or close the advertisement on screen.
+#pragma once
+#include "platform/core/MainThreadDispatcher.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/services/Overlay.h"
+#include "screens/ingame/InGameFixture.h"
+#include "services/AdMobController.h"
+#include "services/AdMobRewardADController.h"
+#include "startup/GameConfig.h"
+#include "startup/InterstitialPeriods.h"
+
+namespace zorblast_test {
+
+class AdsFixture : public InGameFixture {
+ protected:
+  void SetUp() override {
+    engine::MainThreadDispatcher::SetDeterministic(true);
+    InGameFixture::SetUp();
+    Configure([](engine::ads::NetworkSettings&) {});
+    Kelvaran::GameConfig::Instance().disableAllAds = false;
+    Kelvaran::InterstitialPeriods::Instance().interstitialADPeriods = {3};
+  }
+  void TearDown() override {
+    Kelvaran::InterstitialPeriods::Instance().interstitialADPeriods = {3};
+    Kelvaran::GameConfig::Instance().disableAllAds = false;
+    InGameFixture::TearDown();
+    engine::ads::MobileAds::Configure({});
+    engine::MainThreadDispatcher::SetDeterministic(false);
+  }
+  template <class F>
+  static void Configure(F change) {
+    engine::ads::NetworkSettings s;
+    s.fillRate = 1;
+    s.latencySeconds = 0;
+    s.closeAfterSeconds = 0;
+    s.interstitialSeconds = 1;
+    s.rewardedSeconds = 1;
+    change(s);
+    engine::ads::MobileAds::Configure(s);
+  }
+  static Kelvaran::AdMobController& Ads() { return Kelvaran::AdMobController::Instance(); }
+  static Kelvaran::AdMobRewardADController& Rewarded() { return Kelvaran::AdMobRewardADController::Instance(); }
+  static bool AdShowing() {
+    const auto top = engine::Overlay::Top();
+    return top && top->kind == "ad";
+  }
+  // Presses the advertisement's close button and lets the close and what it hands over run.
+  static void CloseAd() {
+    ASSERT_TRUE(engine::Overlay::PressButton("AdCloseButton"));
+    Frames(3);
+  }
+  static void WatchAndClose() {
+    RealSeconds(1.1);
+    CloseAd();
+  }
+  // The "ad" trace events carrying this field.
+  static std::vector<nlohmann::json> AdEvents(const char* field) {
+    std::vector<nlohmann::json> out;
+    for (const auto& e : Events("ad"))
+      if (e.contains(field)) out.push_back(e);
+    return out;
+  }
+};
+
+}  // namespace zorblast_test
