@@ -12,7 +12,6 @@
 #include "scenes/SidePanels.h"
 #include "screens/MainPanel.h"
 #include "screens/UIController.h"
-#include "screens/UpcomingPanel.h"
 #include "startup/CouponPanel.h"
 
 namespace scenes {

@@ -11,7 +11,6 @@ namespace Kelvaran {
 class GameController;
 class CostumePanel;
 class UIController;
-class UpcomingPanel;
 class UpgradePanel;
 }  // namespace Kelvaran
 

@@ -29,7 +29,6 @@
 #include "screens/InGamePanel.h"
 #include "screens/KelvaranCanvasAspectRatio.h"
 #include "screens/UIController.h"
-#include "screens/UpcomingPanel.h"
 #include "services/AudioController.h"
 
 namespace scenes {

@@ -12,7 +12,6 @@
 #include "screens/SelectLanguagePanel.h"
 #include "screens/SettingPanel.h"
 #include "screens/SocialSharePanel.h"
-#include "screens/UpcomingPanel.h"
 
 namespace scenes {
 using namespace engine;
@@ -53,18 +52,6 @@ void BuildLinks(GameObject& canvas, const char* layout, const char* name, Ref<Ga
   view.Finish();
 }
 }  // namespace
-
-UpcomingPanel& BuildUpcoming(GameObject& canvas, const std::string& layout, const std::string& name,
-                             const std::shared_ptr<HomeScreens>& home) {
-  LayoutBinder view(layout, canvas);
-  auto& panel = view.Object(name).AddComponent<UpcomingPanel>();
-  view.OnClick(name + "CloseButton", [&panel] { panel.BackAction(); });
-  panel.mainPanel = home->mainPanelObject;
-  panel.ingamePanel = home->ingamePanelObject;
-  panel.gameoverPanel = home->gameoverPanelObject;
-  view.Finish();
-  return panel;
-}
 
 void BuildSettings(GameObject& canvas, const std::shared_ptr<HomeScreens>& home) {
   LayoutBinder view("settings", canvas);

@@ -8,9 +8,6 @@
 
 namespace scenes {
 
-// A screen of a feature still to come (layout "<layout>", root object name).
-Kelvaran::UpcomingPanel& BuildUpcoming(engine::GameObject& canvas, const std::string& layout, const std::string& name,
-                                       const std::shared_ptr<HomeScreens>& home);
 void BuildSettings(engine::GameObject& canvas, const std::shared_ptr<HomeScreens>& home);
 void BuildLanguagePanel(engine::GameObject& canvas, const std::shared_ptr<HomeScreens>& home);
 void BuildRecommendedApps(engine::GameObject& canvas, const std::shared_ptr<HomeScreens>& home);
