@@ -26,6 +26,7 @@
 #include "screens/InGamePanel.h"
 #include "screens/MainPanel.h"
 #include "screens/UIController.h"
+#include "services/AdMobRewardADController.h"
 #include "services/AudioController.h"
 #include "services/GACenter.h"
 
@@ -209,8 +210,7 @@ void CostumePanel::BuySpecialCostumeByAttandanceAction() {
 }
 
 void CostumePanel::WatchAdAction() {
-  // No rewarded advertisement is ever ready until the advertising lands; the player gets its notice.
-  if (InformText* notice = RuntimeGameobject::Instance().informText.get()) notice->ShowText("Ad not ready yet...");
+  AdMobRewardADController::Instance().Show(AdMobRewardADController::CHARGE_RUBI);
 }
 
 // ---- leaving and the camera ---------------------------------------------------------------------------

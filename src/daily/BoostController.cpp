@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "startup/ServerClock.h"
+#include "services/AdMobRewardADController.h"
 
 namespace Kelvaran {
 
@@ -56,7 +57,7 @@ void BoostController::ShowAds() {
 }
 
 void BoostController::WatchAdForBoost() {
-  if (InformText* notice = RuntimeGameobject::Instance().informText.get()) notice->ShowText("Ad not ready yet...");
+  AdMobRewardADController::Instance().Show(AdMobRewardADController::RUBI_BOOST);
 }
 
 }  // namespace Kelvaran

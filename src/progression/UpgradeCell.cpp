@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progression/UpgradeInfoParser.h"
+#include "services/AdMobRewardADController.h"
 #include "services/AudioController.h"
 #include "services/GACenter.h"
 
@@ -98,7 +99,7 @@ void UpgradeCell::WatchAD() {
 }
 
 void UpgradeCell::WatchAdForRubies() {
-  if (InformText* notice = RuntimeGameobject::Instance().informText.get()) notice->ShowText("Ad not ready yet...");
+  AdMobRewardADController::Instance().Show(AdMobRewardADController::CHARGE_RUBI);
 }
 
 }  // namespace Kelvaran

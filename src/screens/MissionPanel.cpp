@@ -19,6 +19,7 @@
 #include "screens/GameoverPanel.h"
 #include "screens/InGamePanel.h"
 #include "screens/TextNumberCounter.h"
+#include "services/AdMobRewardADController.h"
 #include "services/AudioController.h"
 #include "services/GACenter.h"
 #include "startup/ServerClock.h"
@@ -167,7 +168,7 @@ void MissionPanel::NewMissionButtonAction() {
 }
 
 void MissionPanel::WatchAdForNewMissions() {
-  if (InformText* notice = RuntimeGameobject::Instance().informText.get()) notice->ShowText("Ad not ready yet...");
+  AdMobRewardADController::Instance().Show(AdMobRewardADController::NEW_MISSION);
 }
 
 // ---- the mission day ----------------------------------------------------------------------------------
