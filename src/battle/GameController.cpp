@@ -286,11 +286,13 @@ void GameController::ShowAndroidReview() {
 engine::Routine GameController::ReviewRoutine() {
   if (!reviewManager) reviewManager = std::make_unique<engine::review::ReviewManager>();
   auto request = reviewManager->RequestReviewFlow();
-  co_await engine::Until([request] { return request->isDone; });
+  // Plain pointers in the predicates (the locals keep the operations alive): GCC 12 can destroy a
+  // co_await operand's temporaries twice, which a captured shared_ptr does not survive.
+  co_await engine::Until([r = request.get()] { return r->isDone; });
   if (request->error != 0) co_return;
   reviewInfo = request->result;
   auto launch = reviewManager->LaunchReviewFlow(*reviewInfo);
-  co_await engine::Until([launch] { return launch->isDone; });
+  co_await engine::Until([l = launch.get()] { return l->isDone; });
   reviewInfo.reset();
 }
 

@@ -156,7 +156,9 @@ engine::Routine ServerConfigCenter::ConfigRoutine() {
   const int version = GameProperty::Instance().GetWaveVersion();
   auto request = engine::net::HttpClient::Get(baseURL, "/config?wave_ver=" + std::to_string(version),
                                               {{"User-Agent", CONFIG_USER_AGENT}});
-  co_await engine::Until([request] { return request->isDone(); });
+  // The predicate holds a plain pointer (the local keeps the request alive): GCC 12 can destroy a
+  // co_await operand's temporaries twice, which a captured shared_ptr does not survive.
+  co_await engine::Until([r = request.get()] { return r->isDone(); });
   const auto& result = request->result();
   if (!result.ok) {
     engine::Debug::Log("configuration request failed: " + result.error);
@@ -191,7 +193,9 @@ engine::Routine ServerConfigCenter::CouponRoutine(std::string coupon, std::funct
   auto request = engine::net::HttpClient::Get(
       baseURL, "/verifyCoupon?coupon=" + engine::net::HttpClient::EncodeQueryValue(coupon),
       {{"User-Agent", COUPON_USER_AGENT}});
-  co_await engine::Until([request] { return request->isDone(); });
+  // The predicate holds a plain pointer (the local keeps the request alive): GCC 12 can destroy a
+  // co_await operand's temporaries twice, which a captured shared_ptr does not survive.
+  co_await engine::Until([r = request.get()] { return r->isDone(); });
   const auto& result = request->result();
   if (!result.ok) {
     // Nothing is shown: the activity indicator gives up on its own.

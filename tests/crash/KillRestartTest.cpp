@@ -47,16 +47,17 @@ int Kills() {
 }
 
 // Starts the game with the arguments; returns its pid.
-pid_t Launch(const std::vector<std::string>& args) {
+// The game's output goes to outputPath, so a run that ends by itself can say why.
+pid_t Launch(const std::vector<std::string>& args, const std::string& outputPath) {
   const std::string binary = std::string(ZORBLAST_BINARY_DIR) + "/bin/zorblast-game";
   const pid_t pid = ::fork();
   if (pid == 0) {
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
+    const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
     ::execv(binary.c_str(), argv.data());
     ::_exit(127);
   }
@@ -132,14 +133,19 @@ TEST(KillRestart, EveryKillLeavesAProfileThatOpensVerifiesAndHoldsExactlyTheTrac
     const fs::path trace = dir.path() / ("trace-" + std::to_string(k) + ".jsonl");
     const pid_t pid = Launch({"--headless", "--server", "none", "--autoplay", "--runs", "1000", "--retry", "rubies",
                               "--seed", std::to_string(k + 1), "--seconds", "100000", "--data-dir", data.string(),
-                              "--trace", trace.string()});
+                              "--trace", trace.string()},
+                             (dir.path() / ("output-" + std::to_string(k) + ".txt")).string());
     ASSERT_GT(pid, 0);
     // Anywhere from start-up (profile creation, scene loads) to deep in a run.
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 600000)(random)));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    killedMidRun += WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    killedMidRun += killed;
+    if (!killed)
+      ADD_FAILURE() << "the game ended by itself before the kill (status " << status << "): "
+                    << testsupport::Slurp(dir.path() / ("output-" + std::to_string(k) + ".txt"));
 
     for (const auto& e : RubyLines(trace)) {
       ++rubyLines;

@@ -70,5 +70,18 @@ TEST(GameAgainstServer, TheServedConfigurationIsAppliedAndACouponPaysOnce) {
   EXPECT_EQ(couponPayments, 1);
 }
 
+// The balance tool studies the pattern the service serves, fetched as the game fetches it.
+TEST(GameAgainstServer, TheBalanceToolStudiesTheServedPattern) {
+  RunningService service;
+  TempDir dir;
+  const std::string sim = std::string(ZORBLAST_BINARY_DIR) + "/bin/zorblast-sim";
+  const std::string command = "'" + sim + "' --server http://127.0.0.1:" + std::to_string(service.port()) +
+                              " --runs 2 --skill 0.5 --jobs 1 --cap 20 --out '" + (dir / "out") + "' > '" +
+                              (dir / "sim.txt") + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(dir / "sim.txt");
+  const json report = json::parse(ReadFile(dir / "out/report.json"));
+  EXPECT_NE(report.dump().find("served by http://127.0.0.1:"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zorblast::server::test

@@ -206,7 +206,7 @@ TEST_F(SimCommandLine, RefusesABadPatternWithTheFaultNamed) {
   }
   const auto server = testsupport::RunBinary("zorblast-sim", "--server http://127.0.0.1:9 --runs 1");
   EXPECT_EQ(server.code, 1);
-  EXPECT_NE(server.output.find("no configuration client"), std::string::npos) << server.output;
+  EXPECT_NE(server.output.find("cannot fetch the pattern from http://127.0.0.1:9"), std::string::npos) << server.output;
   for (const char* bad : {"", "--packed --runs 0", "--packed --skill 1.5", "a.json b.json", "--packed --frobnicate"}) {
     const auto r = testsupport::RunBinary("zorblast-sim", bad);
     EXPECT_EQ(r.code, 2) << bad << ": " << r.output;

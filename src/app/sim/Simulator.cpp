@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 
 #include "app/sim/WorkerPool.h"
 #include "battle/WavePattern.h"
+#include "platform/core/MainThreadDispatcher.h"
+#include "platform/net/HttpClient.h"
 #include "platform/services/Application.h"
 #include "platform/store/Resources.h"
 
@@ -146,6 +149,30 @@ bool LoadPatternFile(const std::string& path, nlohmann::json& pattern, std::stri
     return false;
   }
   return Validated(pattern, path, error);
+}
+
+bool FetchServedPattern(const std::string& base, nlohmann::json& pattern, std::string* error) {
+  // As the game asks at start with no pattern stored, so the server sends the one it serves.
+  auto request = engine::net::HttpClient::Get(base, "/config?wave_ver=0", {{"User-Agent", "gxjnxnp_7"}});
+  // The answer comes through the dispatcher: run its queue until the request is done (the client's own
+  // time limit ends a silent server).
+  while (!request->isDone()) {
+    engine::MainThreadDispatcher::RunPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const engine::net::HttpResult& r = request->result();
+  const std::string what = "the pattern served by " + base;
+  if (!r.ok) {
+    if (error) *error = "cannot fetch the pattern from " + base + ": " + (r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error);
+    return false;
+  }
+  const nlohmann::json config = nlohmann::json::parse(r.body, nullptr, false);
+  if (!config.is_object() || !config.contains("wave_pattern")) {
+    if (error) *error = base + "/config answered no \"wave_pattern\"";
+    return false;
+  }
+  pattern = config["wave_pattern"];
+  return Validated(pattern, what, error);
 }
 
 bool LoadPackedPattern(nlohmann::json& pattern, std::string* error) {

@@ -34,6 +34,8 @@ std::string SimHelpText();
 bool LoadPatternFile(const std::string& path, nlohmann::json& pattern, std::string* error);
 // The packed default pattern of the build's resources.
 bool LoadPackedPattern(nlohmann::json& pattern, std::string* error);
+// The pattern a configuration server at base serves to a game that has none stored, checked the same way.
+bool FetchServedPattern(const std::string& base, nlohmann::json& pattern, std::string* error);
 
 // Plays the study: runs × skills on `jobs` workers. Run i of skill s always gets RunSeed(seed, s, i)
 // and a fresh process state, so the result does not depend on jobs.

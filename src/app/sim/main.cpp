@@ -73,13 +73,12 @@ int main(int argc, char** argv) {
     case sim::SimParse::kRun:
       break;
   }
-  if (!options.server.empty())
-    return Fail("cannot fetch the pattern from " + options.server +
-                ": this build has no configuration client yet; save the pattern to a file and pass that");
-
   nlohmann::json pattern, other;
   std::string name;
-  if (options.packed) {
+  if (!options.server.empty()) {
+    if (!sim::FetchServedPattern(options.server, pattern, &error)) return Fail(error);
+    name = "served by " + options.server;
+  } else if (options.packed) {
     if (!sim::LoadPackedPattern(pattern, &error)) return Fail(error);
     name = "packed waveInfo";
   } else {

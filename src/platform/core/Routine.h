@@ -107,6 +107,8 @@ struct RealSeconds {
   void await_resume() const noexcept {}
 };
 
+// Capture only trivially destructible values (pointers, Refs of plain data) in the predicate: GCC 12 can
+// destroy the temporaries of a co_await operand twice, so a captured shared_ptr or string corrupts the heap.
 struct Until {
   explicit Until(std::function<bool()> p) : predicate(std::move(p)) {}
   std::function<bool()> predicate;
