@@ -1,9 +1,9 @@
 // The base of a costume's own special skill: a component on the costume's avatar (beside its animator
 // and HeroProxy) that plays the avatar's "cha_rageSkill" and runs a routine of waits and directed hits,
-// then hands the battle back through HeroProxy.OnEndRageAttack.
+// then hands the battle back through HeroProxy::OnEndRageAttack.
 //
-// Hero.PlayRageAttack calls OnStartSkill on the worn avatar's skill; Hero.Reset calls StopSkill, so a run
-// that restarts during a skill does not carry the skill's routine into the next run.
+// Hero::PlayRageAttack calls OnStartSkill on the worn avatar's skill; Hero::Reset calls StopSkill, so a
+// run that restarts during a skill does not carry the skill's routine into the next run.
 #pragma once
 #include <string_view>
 
@@ -23,10 +23,10 @@ class SpecialSkill : public engine::Component {
  public:
   // Faces right, plays "cha_rageSkill" from its start and starts ProcessSkill as this component's routine.
   virtual void OnStartSkill();
-  // Nothing calls it; kept as the skills' hook.
+  // A hook for a skill that needs to tidy up when it ends; no skill uses it yet.
   virtual void OnEndSkill() {}
-  // The skill's routine. The base one waits 0.8 s, 1.0333333 s and a frame and ends without a hit and
-  // without handing the battle back: every special costume carries one of the seven skills instead.
+  // The skill's routine, overridden by each costume's skill. The base one only waits (0.8 s, 1.0333333 s
+  // and a frame) and neither hits nor hands the battle back, so an avatar must carry a concrete skill.
   virtual engine::Routine ProcessSkill();
   // Stops the running routine, if any, and hides the skill's effect.
   void StopSkill();
@@ -47,7 +47,7 @@ class SpecialSkill : public engine::Component {
   void Start() override;
   bool WantsUpdate() const override { return false; }
 
-  // The steps the skills are written in: a hit on a side, the emitter's pause, a turn, and the end.
+  // The building blocks of a skill's routine: a hit on a side, the emitter's pause, a turn, and the end.
   void Hit(GameController::DIRECTION direction);
   static void Pause(float seconds);
   void Face(bool left);

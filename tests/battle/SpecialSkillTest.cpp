@@ -1,6 +1,6 @@
-// The costume skills fired through the battle: each one's hits, sides and times against its timeline,
-// the emitter's pause after the last hit, the hand-back (time scale, side), Jango's turns, what the
-// hits kill and remove, and a restart during a skill.
+// The costume skills fired through the battle: each one's hits, sides and times against the expected
+// schedule below, the emitter's pause after the last hit, the hand-back (time scale, side), Jango's turns,
+// what the hits kill and remove, and a restart during a skill.
 #include <functional>
 #include <set>
 
@@ -73,7 +73,7 @@ class SpecialSkillFixture : public BattleFixture {
   void SetUp() override {
     BattleFixture::SetUp();
     MakeBattle();
-    // A special avatar's own "cha_rageSkill" raises neither the plain skill's kill nor its end.
+    // A special avatar's own "cha_rageSkill" raises neither the generic skill's kill nor its end.
     nlohmann::json controller = nlohmann::json::parse(kAvatarController);
     controller["states"]["cha_rageSkill"].erase("events");
     controller["states"]["cha_rageSkill"]["length"] = 3.5;
@@ -226,9 +226,9 @@ TEST_F(SpecialSkillFixture, ARestartDuringTheSkillStopsItsRoutineAndEffect) {
   EXPECT_EQ(hero_->status, Hero::IDLE);
 }
 
-// Every special costume of the table carries its skill, and its avatar's own "cha_rageSkill" lasts the
-// skill, raises neither the plain skill's kill nor its end, and shows its effect at each hit. The rest of
-// its controller is the shared avatar's.
+// Every special costume in CostumeInfo carries its skill, and its avatar's own "cha_rageSkill" lasts the
+// skill, raises neither the generic skill's kill nor its end, and shows its effect at each hit. The rest
+// of its controller is the shared avatar's.
 TEST(CostumeSkills, EachSpecialCostumeCarriesItsSkillWithAStateOnItsTimeline) {
   testsupport::ResetProcessState();
   engine::Application::SetDataPath(std::string(ZORBLAST_BINARY_DIR) + "/bin/data");
