@@ -31,6 +31,8 @@ done
 
 WORK="$(mktemp -d)"
 chmod 755 "$WORK"
+# shellcheck source=bench/static_config.sh
+source "$HERE/static_config.sh"
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 # Four ports in a row for haproxy's instances, and one each for the rest.
 FRONT="$(python3 - <<'PY'
@@ -97,29 +99,7 @@ for n in 1 2 4; do
     "'$PSQL' -At '$DB' -c 'SELECT sum(uses) FROM coupons'"
   if [[ "$n" -eq 4 ]]; then
     echo "deploy_bench: /config through haproxy, then nginx with the same bytes" >&2
-    mkdir -p "$WORK/www" "$WORK/nginx"
-    curl -sf -A gxjnxnp_7 "http://127.0.0.1:$FRONT/config?wave_ver=0" >"$WORK/www/config"
-    chmod 644 "$WORK/www/config"
-    NGINX_PORT="$(free_port)"
-    cat >"$WORK/nginx/nginx.conf" <<CONF
-worker_processes auto;
-daemon off;
-pid $WORK/nginx/nginx.pid;
-error_log $WORK/nginx/error.log;
-events { worker_connections 1024; }
-http {
-  access_log $WORK/nginx/access.log;
-  client_body_temp_path $WORK/nginx; proxy_temp_path $WORK/nginx; fastcgi_temp_path $WORK/nginx;
-  uwsgi_temp_path $WORK/nginx; scgi_temp_path $WORK/nginx;
-  server {
-    listen 127.0.0.1:$NGINX_PORT;
-    location = /config { root $WORK/www; default_type application/json; }
-  }
-}
-CONF
-    nginx -p "$WORK/nginx" -c "$WORK/nginx/nginx.conf" &
-    NGINX_PID=$!
-    for _ in $(seq 100); do curl -sf "http://127.0.0.1:$NGINX_PORT/config" -o /dev/null && break; sleep 0.05; done
+    serve_config_statically "http://127.0.0.1:$FRONT"
     CONFIG_BYTES=$(wc -c <"$WORK/www/config")
     for target in "haproxy x4:$FRONT" "nginx (static):$NGINX_PORT"; do
       wrk -t"$THREADS" -c"$CONNECTIONS" -d"${DURATION}s" --latency -H "User-Agent: gxjnxnp_7" \

@@ -37,6 +37,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# shellcheck source=bench/static_config.sh
+source "$HERE/static_config.sh"
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
 # Starts the server with database $1 and sets PORT. Not run in a subshell, so that SERVER_PID reaches
@@ -75,29 +77,7 @@ echo "server_bench: making $COUPONS coupons"
 start_server "$WORK/coupons.db"
 
 # nginx with one worker per core, serving the body the server gives right now.
-mkdir -p "$WORK/www" "$WORK/nginx"
-curl -sf -A gxjnxnp_7 "http://127.0.0.1:$PORT/config?wave_ver=0" >"$WORK/www/config"
-chmod 644 "$WORK/www/config"
-NGINX_PORT="$(free_port)"
-cat >"$WORK/nginx/nginx.conf" <<CONF
-worker_processes auto;
-daemon off;
-pid $WORK/nginx/nginx.pid;
-error_log $WORK/nginx/error.log;
-events { worker_connections 1024; }
-http {
-  access_log $WORK/nginx/access.log;
-  client_body_temp_path $WORK/nginx; proxy_temp_path $WORK/nginx; fastcgi_temp_path $WORK/nginx;
-  uwsgi_temp_path $WORK/nginx; scgi_temp_path $WORK/nginx;
-  server {
-    listen 127.0.0.1:$NGINX_PORT;
-    location = /config { root $WORK/www; default_type application/json; }
-  }
-}
-CONF
-nginx -p "$WORK/nginx" -c "$WORK/nginx/nginx.conf" &
-NGINX_PID=$!
-for _ in $(seq 100); do curl -sf "http://127.0.0.1:$NGINX_PORT/config" -o /dev/null && break; sleep 0.05; done
+serve_config_statically "http://127.0.0.1:$PORT"
 cmp -s <(curl -sf "http://127.0.0.1:$NGINX_PORT/config?wave_ver=0") "$WORK/www/config" \
   || { echo "server_bench: nginx does not serve the body" >&2; exit 1; }
 

@@ -16,35 +16,20 @@
 #include "platform/store/ScratchFolder.h"
 #include "platform/ui/EventSystem.h"
 #include "scenes/GameScenes.h"
+#include "startup/StartupFixture.h"
 
 namespace {
 using Kelvaran::IntroScene;
 using Status = IntroScene::LOADING_STATUS;
 
-class IntroSceneTest : public ::testing::Test {
+class IntroSceneTest : public startup_test::StartupFixture {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    engine::PlayerPrefs::Close();
-    engine::Application::SetPersistentDataPath(folder.path());
-    engine::Application::SetDataPath(std::string(ZORBLAST_BINARY_DIR) + "/bin/data");
-    engine::MainThreadDispatcher::SetDeterministic(true);
+    StartupFixture::SetUp();
     scenes::RegisterGameScenes();
     engine::SceneManager::LoadSceneNow(0);
   }
-  void TearDown() override {
-    engine::Engine::Reset();
-    engine::PlayerPrefs::Close();
-  }
 
-  static IntroScene* Intro() {
-    engine::GameObject* o = engine::GameObject::Find("IntroScene");
-    return o ? o->GetComponent<IntroScene>() : nullptr;
-  }
-  static int Percent() {
-    const std::string& t = Intro()->loadingText->text();
-    return std::stoi(t.substr(0, t.size() - 1));
-  }
   static int ActiveScene() { return engine::SceneManager::GetActiveScene().buildIndex(); }
   // Ticks until loading completes (bounded), checking the percentage never goes back.
   static void TickUntilReady() {
@@ -58,7 +43,6 @@ class IntroSceneTest : public ::testing::Test {
     ASSERT_EQ(Intro()->loadingStatus, Status::ALL_SUCCESS);
   }
 
-  testing_support::ScratchFolder folder;
 };
 
 TEST_F(IntroSceneTest, ProgressClimbsToFullAndActivationHoldsAtNinetyWithoutATap) {

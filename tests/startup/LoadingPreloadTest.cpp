@@ -18,6 +18,7 @@
 #include "platform/ui/EventSystem.h"
 #include "scenes/GameScenes.h"
 #include "startup/IntroScene.h"
+#include "startup/StartupFixture.h"
 
 namespace {
 using Kelvaran::IntroScene;
@@ -31,30 +32,17 @@ struct FakeLoader : engine::TexturePreload::Loader {
   float Progress() const override { return asked.empty() ? 1.0f : progress; }
 };
 
-class LoadingPreload : public ::testing::Test {
+class LoadingPreload : public startup_test::StartupFixture {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    engine::PlayerPrefs::Close();
-    engine::Application::SetPersistentDataPath(folder.path());
-    engine::Application::SetDataPath(std::string(ZORBLAST_BINARY_DIR) + "/bin/data");
-    engine::MainThreadDispatcher::SetDeterministic(true);
+    StartupFixture::SetUp();
     engine::TexturePreload::SetLoader(&loader);
     scenes::RegisterGameScenes();
     engine::SceneManager::LoadSceneNow(0);
   }
   void TearDown() override {
     engine::TexturePreload::SetLoader(nullptr);
-    engine::Engine::Reset();
-    engine::PlayerPrefs::Close();
-  }
-  static IntroScene* Intro() {
-    engine::GameObject* o = engine::GameObject::Find("IntroScene");
-    return o ? o->GetComponent<IntroScene>() : nullptr;
-  }
-  static int Percent() {
-    const std::string& t = Intro()->loadingText->text();
-    return std::stoi(t.substr(0, t.size() - 1));
+    StartupFixture::TearDown();
   }
   // Ticks n frames, checking the percentage never goes back.
   void Tick(int n) {
@@ -67,7 +55,6 @@ class LoadingPreload : public ::testing::Test {
 
   FakeLoader loader;
   int last = 0;
-  testing_support::ScratchFolder folder;
 };
 
 TEST_F(LoadingPreload, TheTapWaitsForEveryTextureAndTheGaugeCountsThem) {

@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "startup/StartupFixture.h"
+
 #include "costumes/CostumeInfoParser.h"
 #include "platform/Engine.h"
 #include "platform/core/GameObject.h"
@@ -64,23 +66,14 @@ std::string Unheld(const Uses& uses, const std::function<bool(const std::string&
   return missing;
 }
 
-class SceneSprites : public ::testing::Test {
+class SceneSprites : public startup_test::StartupFixture {
  protected:
   void SetUp() override {
-    engine::Engine::Reset();
-    engine::PlayerPrefs::Close();
-    engine::Application::SetPersistentDataPath(folder.path());
-    engine::Application::SetDataPath(std::string(ZORBLAST_BINARY_DIR) + "/bin/data");
-    engine::MainThreadDispatcher::SetDeterministic(true);
+    StartupFixture::SetUp();
     bundle = engine::AssetBundle::LoadFromFile(engine::Application::streamingAssetsPath() + "/newbundle");
     ASSERT_NE(bundle, nullptr) << "the built bundle does not open";
     scenes::RegisterGameScenes();
   }
-  void TearDown() override {
-    engine::Engine::Reset();
-    engine::PlayerPrefs::Close();
-  }
-
   static bool Packed(const std::string& name) { return Resources::LoadSprite(name) != nullptr; }
   bool InBundleOrPacked(const std::string& name) const {
     return bundle->LoadAsset<engine::Sprite>(name) != nullptr || Packed(name);
@@ -89,7 +82,6 @@ class SceneSprites : public ::testing::Test {
     for (int i = 0; i < frames; ++i) engine::Engine::Tick(1.0 / 60);
   }
 
-  testing_support::ScratchFolder folder;
   std::shared_ptr<engine::AssetBundle> bundle;
 };
 
