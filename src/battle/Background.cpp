@@ -22,6 +22,10 @@ void Background::Awake() { RuntimeGameobject::Instance().background = this; }
 
 namespace {
 
+// Neighbouring copies overlap by this much (backdrop units, about two pixels): quads that only touch
+// can leave a hairline of the black behind them where they meet.
+constexpr float kSeamOverlap = 0.02f;
+
 std::shared_ptr<const engine::Sprite> FindSprite(const std::string& name) {
   if (auto sprite = AssetBundleCenter::Instance().LoadAsset<engine::Sprite>(name)) return sprite;
   return engine::Resources::LoadSprite(name);
@@ -58,14 +62,16 @@ void Background::Overscan(float frameBottom, float frameTop, float reachDegrees)
     const float worldHeight = height * scale;
     const float low = backdrop->transform().position().y - axis - sprite->pivot.y * worldHeight;
     const float high = low + worldHeight;
-    const int up = high < needTop ? static_cast<int>(std::ceil((needTop - high) / worldHeight)) : 0;
-    const int down = low > needBottom ? static_cast<int>(std::ceil((low - needBottom) / worldHeight)) : 0;
+    const float stride = (height - kSeamOverlap) * scale;
+    const int up = high < needTop ? static_cast<int>(std::ceil((needTop - high) / stride)) : 0;
+    const int down = low > needBottom ? static_cast<int>(std::ceil((low - needBottom) / stride)) : 0;
     // Mirrored, each copy meets its neighbour along a shared row of the art, so no seam shows.
     auto lay = [&](int step, const char* side) {
       engine::GameObject& copy =
           backdrop->scene().Create("overscan_" + std::string(side) + "_" + std::to_string(std::abs(step)),
                                    &backdrop->transform());
-      copy.transform().SetLocalPosition(engine::Vector3(0, static_cast<float>(step) * height, 0));
+      const float offset = static_cast<float>(step) * (height - kSeamOverlap);
+      copy.transform().SetLocalPosition(engine::Vector3(0, offset, 0));
       auto& r = copy.AddComponent<engine::SpriteRenderer>();
       r.SetSprite(art->sprite());
       r.SetColor(art->color());

@@ -24,6 +24,7 @@ constexpr float kDropEndScale = 0.55f;
 constexpr float kComboBumpSeconds = 0.15f;
 constexpr float kComboBumpScale = 1.3f;
 constexpr float kBladeReach = 0.35f;  // from an enemy's root toward the hero
+constexpr float kPopMargin = 120;     // half a pop's width, from the layer's side edges
 
 engine::ui::RectTransform* Rect(engine::GameObject& o) { return o.GetComponent<engine::ui::RectTransform>(); }
 
@@ -111,6 +112,9 @@ void KillFeedback::OnKill(engine::Vector3 enemyPosition, int score) {
   const bool big = score > 0 && score % BIG_POP_EVERY == 0;
   engine::Vector2 at;
   if (!ToLayer(enemyPosition + engine::Vector3(0, POP_HEIGHT, 0), at)) return;
+  // A skill kills enemies at the picture's edges too: their pops stay whole on screen.
+  const float halfWidth = engine::ui::RectTransform::FrameOf(gameObject()).rect.width * 0.5f - kPopMargin;
+  if (halfWidth > 0) at.x = std::clamp(at.x, -halfWidth, halfWidth);
   engine::ui::Text* text = big ? FreeSlot(bigPops) : FreeSlot(pops);
   if (!text) return;
   text->SetText(big ? "+5" : "+1");
