@@ -21,8 +21,9 @@ constexpr float kFadeFrom = 0.55f;   // share of the life after which a pop fade
 constexpr float kBigPopStartScale = 1.6f;
 constexpr float kFlightArc = 260;    // how far a drop's path bows upward
 constexpr float kDropEndScale = 0.55f;
-constexpr float kComboBumpSeconds = 0.15f;
-constexpr float kComboBumpScale = 1.3f;
+// The combo and the ruby counter swell when they change and settle back.
+constexpr float kBumpSeconds = 0.15f;
+constexpr float kBumpScale = 1.3f;
 constexpr float kBladeReach = 0.35f;  // from an enemy's root toward the hero
 constexpr float kPopMargin = 120;     // half a pop's width, from the layer's side edges
 
@@ -143,7 +144,7 @@ void KillFeedback::ShowCombo() {
   if (comboRoot) comboRoot->SetActive(shown);
   if (!shown) return;
   if (comboText) comboText->SetText(std::to_string(combo_));
-  if (comboRoot) SetScale(*comboRoot, kComboBumpScale);
+  if (comboRoot) SetScale(*comboRoot, kBumpScale);
   engine::Trace::Event("combo", {{"count", combo_}});
 }
 
@@ -188,7 +189,7 @@ void KillFeedback::Update() {
         it->object->SetActive(false);
         if (auto* text = it->object->GetComponent<engine::ui::Text>()) text->SetColor(it->color);
         // The counter answers the drop's arrival.
-        if (it->isDrop && rubyCounter) SetScale(*rubyCounter, kComboBumpScale);
+        if (it->isDrop && rubyCounter) SetScale(*rubyCounter, kBumpScale);
       }
       it = flights_.erase(it);
       continue;
@@ -198,11 +199,11 @@ void KillFeedback::Update() {
   }
   if (rubyCounter) {
     const float s = rubyCounter->transform().localScale().x;
-    if (s > 1) SetScale(*rubyCounter, std::max(1.0f, s - dt * (kComboBumpScale - 1) / kComboBumpSeconds));
+    if (s > 1) SetScale(*rubyCounter, std::max(1.0f, s - dt * (kBumpScale - 1) / kBumpSeconds));
   }
   if (comboRoot && comboRoot->activeSelf()) {
     const float s = comboRoot->transform().localScale().x;
-    if (s > 1) SetScale(*comboRoot, std::max(1.0f, s - dt * (kComboBumpScale - 1) / kComboBumpSeconds));
+    if (s > 1) SetScale(*comboRoot, std::max(1.0f, s - dt * (kBumpScale - 1) / kBumpSeconds));
   }
 }
 

@@ -154,6 +154,12 @@ TEST_F(MainSceneFeedback, EveryBackdropCoversThePictureAtTheStrongestTiltTheShak
   // The strongest tilt, read from the shake itself: each cause on a resting shake.
   float reach = 0;
   const std::vector<std::pair<const char*, std::function<void()>>> causes = {
+      {"strike that hits",
+       [&] {
+         Soldier(1.0f);
+         Frames(1);
+         hero.OnRightAttack();
+       }},
       {"fifth strike", [&] { hero.BigShakeCamera(); }},
       {"costume skill hit", [&] { hero.OnRageAttackDirectionHitPoint(GameController::BOTH); }},
       {"plain skill hit", [&] { hero.OnRageAttackHitPoint(); }},
