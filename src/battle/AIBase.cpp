@@ -6,6 +6,7 @@
 #include "battle/AIBomber.h"
 #include "battle/GameController.h"
 #include "battle/Hero.h"
+#include "battle/KillFeedback.h"
 #include "battle/PrefebsController.h"
 #include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
@@ -146,6 +147,7 @@ void AIBase::OnDead() {
   engine::Trace::Event("kill", {{"id", traceId},
                                 {"by", bySkill ? "skill" : "strike"},
                                 {"score", game ? game->Score() : 0}});
+  if (KillFeedback* feedback = KillFeedback::Current()) feedback->OnKill(Root().position(), game ? game->Score() : 0);
   PlayState(knoubackType == FLY_CROSS ? "dead02" : "dead00");
   if (bySkill) SpawnBombEffect();
   // An integer draw in 0..99, so a whole-number probability p drops with exactly p percent chance.

@@ -1,4 +1,9 @@
 // The backdrops of the arena, the mole jump's curve centres and the shake target.
+//
+// The shake tilts the backdrops about a level axis through this object, which draws them shorter toward
+// the axis; at rest each backdrop only just fills the camera's picture. So each one carries mirrored
+// copies of itself above and below (drawn only when tilted into view), as many as the strongest tilt
+// needs to keep the picture covered.
 #pragma once
 #include <vector>
 
@@ -18,6 +23,13 @@ class Background : public engine::Component {
   void PlayEnterShopAnimation();
   void PlayExitShopAnimation();
   void PlayEnterBattleAnimation();
+  // Lays the mirrored copies for a tilt of up to reachDegrees: afterwards every backdrop, tilted that far
+  // either way, covers the world rows frameBottom..frameTop. Start does it for the main camera.
+  void Overscan(float frameBottom, float frameTop, float reachDegrees);
+
+  // The largest tilt the battle's shakes reach, in degrees: the plain special skill's (the other causes
+  // ask for 30.5 and less).
+  static constexpr float SHAKE_REACH_DEGREES = 55.5f;
 
   std::vector<engine::Ref<engine::GameObject>> backgrounds;
   engine::Ref<engine::GameObject> leftMoleCenter;

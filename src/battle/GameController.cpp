@@ -9,6 +9,7 @@
 #include "battle/GameCenter.h"
 #include "battle/Hero.h"
 #include "battle/InformText.h"
+#include "battle/KillFeedback.h"
 #include "battle/Tags.h"
 #include "costumes/CostumeInfo.h"
 #include "costumes/ItemManager.h"
@@ -147,6 +148,7 @@ void GameController::Restart() {
   SetScore(0);
   retryCount = 0;
   missionSkillCount = 0;
+  if (KillFeedback* feedback = KillFeedback::Current()) feedback->ResetCombo();
   DestroyAllEnemy();
   if (BattleScreens* screens = Screens()) screens->HideGameover();
   if (hero) hero->Reset(false);
@@ -162,6 +164,7 @@ void GameController::Restart() {
 
 void GameController::Retry() {
   status = RETRY;
+  if (KillFeedback* feedback = KillFeedback::Current()) feedback->ResetCombo();
   DestroyAllEnemy();
   BattleScreens* screens = Screens();
   if (screens) screens->HideGameover();
@@ -257,6 +260,7 @@ void GameController::DropCoin(engine::Vector3 position, std::string_view reason)
     if (boosted) coin.transform().SetLocalScale(engine::Vector3(kBoostedCoinScale, kBoostedCoinScale, kBoostedCoinScale));
   }
   PayRubies(paid, reason);
+  if (KillFeedback* feedback = KillFeedback::Current()) feedback->OnDrop(position, false);
   engine::Trace::Event("drop", {{"kind", "coin"}, {"rubies", paid}});
 }
 
@@ -265,6 +269,7 @@ void GameController::DropRubi(engine::Vector3 position, std::string_view reason)
   PayRubies(paid, reason);
   PlaySound(&AudioController::dropRubi);
   if (rubiDropPrefebs) engine::Instantiate(*rubiDropPrefebs, position, engine::Quaternion::identity());
+  if (KillFeedback* feedback = KillFeedback::Current()) feedback->OnDrop(position, true);
   engine::Trace::Event("drop", {{"kind", "ruby"}, {"rubies", paid}});
 }
 

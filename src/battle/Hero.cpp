@@ -12,6 +12,7 @@
 #include "battle/EmitController.h"
 #include "battle/Extensions.h"
 #include "battle/HeroProxy.h"
+#include "battle/KillFeedback.h"
 #include "battle/PrefebsController.h"
 #include "battle/Projectile.h"
 #include "battle/Tags.h"
@@ -128,6 +129,7 @@ engine::Routine Hero::_OnAttack() {
     PlaySound(&AudioController::heroAttack);
     PlayFailAttackAnimation();
     engine::Trace::Event("strike", {{"side", sideName}, {"result", "miss"}, {"distance", nullptr}});
+    if (KillFeedback* feedback = KillFeedback::Current()) feedback->OnMiss();
     co_return;
   }
   AIBase* enemy = target->GetComponentInChildren<AIBase>();
@@ -142,11 +144,13 @@ engine::Routine Hero::_OnAttack() {
   if (bHunt) {
     PlayAttackAnimation();
     Shake(6.5f, 0.01f);
+    if (KillFeedback* feedback = KillFeedback::Current()) feedback->OnHit(targetPosition);
     enemy->knoubackType = static_cast<AIBase::KNOUCKBACK>(attackCombo);
     enemy->OnDead();
   } else {
     PlayFailAttackAnimation();
     attackCombo = 0;
+    if (KillFeedback* feedback = KillFeedback::Current()) feedback->OnMiss();
   }
   // A strike without a side goes the other way next time.
   bLeftDirection = !bLeftDirection;
@@ -233,6 +237,7 @@ void Hero::OnDead(const std::string& deadAnimation, bool bLeft, const std::strin
     TurnAvatar(bLeft);
     if (BattleScreens* screens = GameController::Screens()) screens->DisableRageAttackButton();
     status = DEAD;
+    if (KillFeedback* feedback = KillFeedback::Current()) feedback->ResetCombo();
     if (animator) animator->Play(deadAnimation);
     Invoke([this] { GameOver(); }, GAME_OVER_DELAY);
     GACenter::Instance().LogEventWithParams(

@@ -18,6 +18,7 @@ class AudioController;
 class InformText;
 class BoostController;
 class BattleScreens;
+class KillFeedback;
 
 class RuntimeGameobject : public Singleton<RuntimeGameobject> {
  public:
@@ -34,6 +35,8 @@ class RuntimeGameobject : public Singleton<RuntimeGameobject> {
   engine::Ref<BoostController> boostController;
   // The screens of a run as the battle sees them (battle/BattleScreens.h).
   engine::Ref<BattleScreens> battleScreens;
+  // The run's display of blows: pops, sparks, flying drops, hits in a row (battle/KillFeedback.h).
+  engine::Ref<KillFeedback> killFeedback;
 };
 
 }  // namespace Kelvaran

@@ -140,6 +140,7 @@ void RegisterBattleTemplates() {
   RegisterEffect("effect_purchase", "effect_purchase", "effect_purchase");
   RegisterPickup("pickup_coin", "pickup_coin");
   RegisterPickup("pickup_ruby", "pickup_ruby");
+  RegisterEffect("effect_sparks", "effect_hit", "effect_sparks");  // where a blade meets (KillFeedback)
   RegisterCostumes();
 }
 

@@ -4,6 +4,7 @@
 
 #include "battle/AnimatorEventHandler.h"
 #include "battle/GameController.h"
+#include "battle/KillFeedback.h"
 #include "platform/anim/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -66,6 +67,18 @@ InGamePanel& BindInGame(const LayoutBinder& view, const RunScreens& run) {
   });
   run.ui.ingamePanel = &panel;
   return panel;
+}
+
+// Pops over kills, sparks, drops flying to the ruby counter and the hits in a row in the sky.
+void BindKillFeedback(const LayoutBinder& view) {
+  auto& feedback = view.Object("feedback").AddComponent<KillFeedback>();
+  for (int i = 0; i < 4; ++i) feedback.pops.push_back(&view.Text("pop_" + std::to_string(i)));
+  for (int i = 0; i < 3; ++i) feedback.bigPops.push_back(&view.Text("bigPop_" + std::to_string(i)));
+  for (int i = 0; i < 4; ++i) feedback.drops.push_back(&view.Image("drop_" + std::to_string(i)));
+  feedback.rubyCounter = &view.Object("topPanel/rubiText/icon");
+  feedback.comboRoot = &view.Object("combo");
+  feedback.comboText = &view.Text("comboCount");
+  feedback.sparkPrefebs = Templates::Find("effect_sparks");
 }
 
 // The one second chance.
@@ -153,6 +166,7 @@ void BuildPause(InGamePanel& panel, const RunScreens& run) {
 GameoverPanel& BuildRunScreens(GameObject& canvas, const RunScreens& run) {
   LayoutBinder view("ingame", canvas);
   InGamePanel& panel = BindInGame(view, run);
+  BindKillFeedback(view);
   BuildRetry(panel, run);
   BuildClickToStart(panel, run);
   MissionPanel& mission = BuildMissionPanel(panel, run);
