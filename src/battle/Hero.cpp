@@ -14,6 +14,7 @@
 #include "battle/HeroProxy.h"
 #include "battle/PrefebsController.h"
 #include "battle/Projectile.h"
+#include "battle/StrikeMarker.h"
 #include "battle/Tags.h"
 #include "costumes/CostumeInfo.h"
 #include "costumes/CostumeInfoParser.h"
@@ -147,6 +148,7 @@ engine::Routine Hero::_OnAttack() {
   } else {
     PlayFailAttackAnimation();
     attackCombo = 0;
+    if (StrikeMarker* marker = RuntimeGameobject::Instance().strikeMarker.get()) marker->ShowTooFar(side);
   }
   // A strike without a side goes the other way next time.
   bLeftDirection = !bLeftDirection;

@@ -18,6 +18,7 @@ class AudioController;
 class InformText;
 class BoostController;
 class BattleScreens;
+class StrikeMarker;
 
 class RuntimeGameobject : public Singleton<RuntimeGameobject> {
  public:
@@ -34,6 +35,8 @@ class RuntimeGameobject : public Singleton<RuntimeGameobject> {
   engine::Ref<BoostController> boostController;
   // The screens of a run as the battle sees them (battle/BattleScreens.h).
   engine::Ref<BattleScreens> battleScreens;
+  // The strike's target ring and its out-of-range flick (battle/StrikeMarker.h).
+  engine::Ref<StrikeMarker> strikeMarker;
 };
 
 }  // namespace Kelvaran
