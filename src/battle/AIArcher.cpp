@@ -7,6 +7,8 @@ namespace Kelvaran {
 
 void AIArcher::OnAttackHitPoint() {
   EnsureSetUp();
+  // From here the arrow carries the glint.
+  HideCue();
   PlaySound(&AudioController::attackByArrow);
   if (!arrowPrefebs) return;
   engine::GameObject& arrow = engine::Instantiate(*arrowPrefebs);

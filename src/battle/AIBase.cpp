@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "battle/AIBomber.h"
+#include "battle/AttackCue.h"
 #include "battle/GameController.h"
 #include "battle/Hero.h"
 #include "battle/KillFeedback.h"
@@ -68,7 +69,22 @@ void AIBase::PlaySound(AudioController::Source AudioController::*which) {
 bool AIBase::FreezeIfHeroDead() {
   if (!HeroIs(Hero::DEAD) || didSuccessAttack) return false;
   if (animator) animator->SetEnabled(false);
+  HideCue();
   return true;
+}
+
+void AIBase::CueApproach() {
+  if (cueLead > 0 && DistanceToHero() - attackRange <= speed * cueLead) ShowCue();
+}
+
+void AIBase::ShowCue() {
+  if (!attackCue || attackCue->IsShowing() || bDie) return;
+  attackCue->Show();
+  engine::Trace::Event("attack_cue", {{"id", traceId}, {"distance", DistanceToHero()}});
+}
+
+void AIBase::HideCue() {
+  if (attackCue) attackCue->Hide();
 }
 
 void AIBase::TickDeadTime() {
@@ -86,6 +102,7 @@ void AIBase::Update() {
   }
   if (DistanceToHero() > attackRange) {
     MoveToTarget(true);
+    CueApproach();
   } else if (!didAttack) {
     OnAttack();
   }
@@ -112,13 +129,16 @@ float AIBase::DistanceToHero() const {
 void AIBase::OnAttack() {
   EnsureSetUp();
   didAttack = true;
-  // An attack spent during the special skill is never played, so it never lands.
-  if (!HeroIs(Hero::RAGING)) PlayState("attack");
+  // An attack spent during the special skill is never played, so it never lands and shows no cue.
+  if (HeroIs(Hero::RAGING)) return;
+  PlayState("attack");
+  ShowCue();
 }
 
 void AIBase::OnAttackHitPoint() {
   EnsureSetUp();
   if (bDie) return;
+  HideCue();
   didSuccessAttack = true;
   if (hero) hero->OnDead(heroDeadAnimationName, left, emitSequenceLog);
   // Only the bomber itself explodes; kinds derived from it would not.
@@ -141,6 +161,7 @@ void AIBase::OnDead() {
   EnsureSetUp();
   if (bDie) return;
   bDie = true;
+  HideCue();
   const bool bySkill = HeroIs(Hero::RAGING);
   GameController* game = RuntimeGameobject::Instance().gameController.get();
   if (game) game->SetScore(game->Score() + 1);

@@ -17,6 +17,7 @@ class Animator;
 
 namespace Kelvaran {
 
+class AttackCue;
 class Hero;
 
 class AIBase : public engine::Component {
@@ -44,6 +45,11 @@ class AIBase : public engine::Component {
   std::string heroDeadAnimationName;
   // Run-local number given by the emitter; names this enemy in the trace.
   int traceId = 0;
+  // The wind-up cue (template); an enemy built without one shows none.
+  engine::Ref<AttackCue> attackCue;
+  // Seconds of approach before its attack at which the cue starts (template); 0 starts it with the
+  // attack. A kind whose attack is a dash or a jump that lands soon after it starts needs a lead.
+  float cueLead = 0;
 
   // Starts dying: one point of score (rage too when a strike killed it), death animation, maybe a coin.
   // A second call on a dying enemy does nothing.
@@ -79,6 +85,10 @@ class AIBase : public engine::Component {
   // The bomb explosion at this enemy (bomber hits and kills by the special skill).
   void SpawnBombEffect();
   static void PlaySound(AudioController::Source AudioController::*which);
+  // Shows the cue once the approach is within cueLead seconds of the attack range.
+  void CueApproach();
+  void ShowCue();
+  void HideCue();
 
  private:
   bool setUp_ = false;

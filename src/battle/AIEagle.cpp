@@ -1,12 +1,20 @@
 #include "battle/AIEagle.h"
 
+#include "battle/Tags.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Collider2D.h"
 
 namespace Kelvaran {
 
 void AIEagle::OnAttack() {
   AIBase::OnAttack();
+  // The dive starts during the skill too, so it is announced then as well.
+  ShowCue();
   PlaySound(&AudioController::birdArrearance);
+}
+
+void AIEagle::OnTriggerEnter2D(engine::Collider2D& other) {
+  if (other.gameObject().CompareTag(Tags::HERO)) HideCue();
 }
 
 void AIEagle::Update() {
@@ -20,13 +28,17 @@ void AIEagle::Update() {
     return;
   }
   if (didAttack) {
-    if (stopMove) return;
+    if (stopMove) {
+      HideCue();
+      return;
+    }
     speed = DIVE_SPEED;
     MoveToTarget(false);
     return;
   }
   if (DistanceToHero() > attackRange) {
     MoveToTarget(true);
+    CueApproach();
   } else {
     OnAttack();
   }

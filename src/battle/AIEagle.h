@@ -10,6 +10,8 @@ class AIEagle : public AIBase {
   static constexpr float DIVE_SPEED = 10.0f;
 
   void OnAttack() override;
+  // The contact that hurts the hero puts its cue out (the hero stops the dive).
+  void OnTriggerEnter2D(engine::Collider2D& other) override;
 
   bool stopMove = false;
 

@@ -21,6 +21,8 @@ void AIMole::Update() {
 
 void AIMole::OnAttack() {
   AIBase::OnAttack();
+  // The jump starts during the skill too, so it is announced then as well.
+  ShowCue();
   PlaySound(&AudioController::attackBySword);
   engine::GameObject* center = nullptr;
   if (Background* background = RuntimeGameobject::Instance().background.get())
@@ -37,6 +39,7 @@ void AIMole::OnDead() {
 
 void AIMole::OnTriggerEnter2D(engine::Collider2D& other) {
   if (!other.gameObject().CompareTag(Tags::HERO)) return;
+  HideCue();
   didSuccessAttack = true;
   PlayState("win");
 }

@@ -15,6 +15,7 @@
 #include "battle/KillFeedback.h"
 #include "battle/PrefebsController.h"
 #include "battle/Projectile.h"
+#include "battle/StrikeMarker.h"
 #include "battle/Tags.h"
 #include "costumes/CostumeInfo.h"
 #include "costumes/CostumeInfoParser.h"
@@ -151,6 +152,7 @@ engine::Routine Hero::_OnAttack() {
     PlayFailAttackAnimation();
     attackCombo = 0;
     if (KillFeedback* feedback = KillFeedback::Current()) feedback->OnMiss();
+    if (StrikeMarker* marker = RuntimeGameobject::Instance().strikeMarker.get()) marker->ShowTooFar(side);
   }
   // A strike without a side goes the other way next time.
   bLeftDirection = !bLeftDirection;

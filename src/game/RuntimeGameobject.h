@@ -19,6 +19,7 @@ class InformText;
 class BoostController;
 class BattleScreens;
 class KillFeedback;
+class StrikeMarker;
 
 class RuntimeGameobject : public Singleton<RuntimeGameobject> {
  public:
@@ -37,6 +38,8 @@ class RuntimeGameobject : public Singleton<RuntimeGameobject> {
   engine::Ref<BattleScreens> battleScreens;
   // The run's display of blows: pops, sparks, flying drops, hits in a row (battle/KillFeedback.h).
   engine::Ref<KillFeedback> killFeedback;
+  // The strike's target ring and its out-of-range flick (battle/StrikeMarker.h).
+  engine::Ref<StrikeMarker> strikeMarker;
 };
 
 }  // namespace Kelvaran

@@ -7,7 +7,10 @@
 #include "battle/AIMole.h"
 #include "battle/AISolder.h"
 #include "battle/AnimationEndDestroyer.h"
+#include "battle/AttackCue.h"
+#include "battle/Hero.h"
 #include "battle/Projectile.h"
+#include "battle/StrikeMarker.h"
 #include "battle/Tags.h"
 #include "costumes/CostumeInfoParser.h"
 #include "platform/anim/Animator.h"
@@ -21,9 +24,12 @@ using namespace engine;
 using namespace Kelvaran;
 
 namespace {
-// What a kind's template carries. Melee kinds stop inside the strike range and wind up for at least
-// 0.4 s; the eagle starts its dive 3.5 away at speed 10 and the mole jumps for 0.8 s, both long enough to
-// see coming. The ramp of the wave pattern was tuned with these values.
+// What a kind's template carries. The melee kinds stop inside the strike range, so a standing foe can
+// always be struck, with the front of their drawing just clear of the hero's body (about 0.65 from his
+// origin), so the swing is seen beside him: a kind too wide for that is drawn a little behind the point
+// it stands on (drawnBack). Each winds up for at least 0.42 s before its hit; the
+// eagle starts its dive 3.5 away at speed 10 and the mole jumps for 0.8 s, and their cue starts a little
+// before they set off (cueLead), so every cue leads its hurt by more than a third of a second.
 struct EnemySpec {
   const char* kind;
   float attackRange;
@@ -31,29 +37,53 @@ struct EnemySpec {
   float coinDropProbability;
   const char* heroDeadAnimationName;
   const char* weapon;
-  engine::Vector3 weaponAt{0.45f, 0.9f};  // where the hand (or the wing root) is on the body
+  engine::Vector3 weaponAt;  // where the hand (or the wing root) is on the body
+  float drawnBack;           // how far behind its root the kind object (drawing, cue, body) sits
+  float cueLead;             // seconds of approach before the attack at which the cue starts
+  engine::Vector3 markAt;    // the cue's mark, just above the head (kind object's space)
+  bool glintOnWeapon;        // the glint rides the weapon (else it sits on the kind object)
+  engine::Vector3 glintAt;   // where the attack comes from, in that object's space
 };
-constexpr EnemySpec kSoldier{"soldier", 1.0f, 1.5f, 10, "cha_deadBysword", "sword"};
-constexpr EnemySpec kArcher{"archer", 1.4f, 1.2f, 10, "cha_deadByAllow", "bow"};
-constexpr EnemySpec kBomber{"bomber", 1.0f, 1.0f, 20, "cha_dead01", "bomb"};
-constexpr EnemySpec kMole{"mole", 2.2f, 1.5f, 15, "cha_deadBysword", "claw"};
-constexpr EnemySpec kEagle{"eagle", 3.5f, 2.0f, 15, "cha_dead01", "wing", {-0.1f, 0.15f}};
-constexpr EnemySpec kMiner{"miner", 1.0f, 2.2f, 10, "cha_deadBysword", "pick"};
+constexpr engine::Vector3 kHand{0.45f, 0.9f};
+constexpr EnemySpec kSoldier{"soldier", 1.3f, 1.5f, 10, "cha_deadBysword", "sword", kHand, 0.05f, 0, {0, 2.85f}, true, {0.2f, 1.45f}};
+constexpr EnemySpec kArcher{"archer", 1.45f, 1.2f, 10, "cha_deadByAllow", "bow", kHand, 0.1f, 0, {0, 2.85f}, false, {0.5f, 1.1f}};
+constexpr EnemySpec kBomber{"bomber", 1.45f, 1.0f, 20, "cha_dead01", "bomb", kHand, 0.2f, 0, {0, 2.3f}, true, {0.05f, 0.85f}};
+constexpr EnemySpec kMole{"mole", 2.2f, 1.5f, 15, "cha_deadBysword", "claw", kHand, 0, 0.2f, {0, 1.5f}, true, {1.0f, 0.45f}};
+constexpr EnemySpec kEagle{"eagle", 3.5f, 2.0f, 15, "cha_dead01", "wing", {-0.1f, 0.15f}, 0, 0.25f, {0.4f, 1.0f}, false, {1.35f, 0.05f}};
+constexpr EnemySpec kMiner{"miner", 1.3f, 2.2f, 10, "cha_deadBysword", "pick", kHand, 0.1f, 0, {0, 2.7f}, true, {1.2f, 1.5f}};
+
+// The wind-up cue, one look for every kind: the mark above the head (on the cue object) and the glint at
+// the attack's source, both hidden until the enemy winds up.
+AttackCue& BuildCue(GameObject& actor, GameObject& weapon, const EnemySpec& spec) {
+  GameObject& cue = SpriteChild(actor, "cue", "enemy_cue_mark", spec.markAt, kLayerEffect, 2);
+  AnimatorOn(cue, "enemy_cue");
+  auto& attackCue = cue.AddComponent<AttackCue>();
+  GameObject& glint =
+      SpriteChild(spec.glintOnWeapon ? weapon : actor, "cue_glint", "enemy_cue_glint", spec.glintAt, kLayerEffect, 3);
+  AnimatorOn(glint, "enemy_cue");
+  attackCue.glint = &glint;
+  glint.SetActive(false);
+  cue.SetActive(false);
+  return attackCue;
+}
 
 // root (tagged "Enemy", moved and destroyed by the kind) -> kind object (component, animator,
-// trigger body) -> body and weapon drawings.
+// trigger body) -> body and weapon drawings, and the cue.
 template <class Kind>
 Kind& BuildEnemy(GameObject& root, const EnemySpec& spec) {
   root.SetTag(Tags::ENEMY);
-  GameObject& actor = Child(root, spec.kind);
+  GameObject& actor = Child(root, spec.kind, {-spec.drawnBack, 0});
   GameObject& body = SpriteChild(actor, "body", std::string("enemy_") + spec.kind, {0, 0}, kLayerCharacter, 0);
-  SpriteChild(body, "weapon", std::string("enemy_") + spec.kind + "_" + spec.weapon, spec.weaponAt, kLayerCharacter, 1);
+  GameObject& weapon =
+      SpriteChild(body, "weapon", std::string("enemy_") + spec.kind + "_" + spec.weapon, spec.weaponAt, kLayerCharacter, 1);
   AnimatorOn(actor, std::string("enemy_") + spec.kind);
   auto& ai = actor.AddComponent<Kind>();
   ai.attackRange = spec.attackRange;
   ai.speed = spec.speed;
   ai.coinDropProbability = spec.coinDropProbability;
   ai.heroDeadAnimationName = spec.heroDeadAnimationName;
+  ai.cueLead = spec.cueLead;
+  ai.attackCue = &BuildCue(actor, weapon, spec);
   return ai;
 }
 
@@ -77,12 +107,33 @@ void RegisterEnemies() {
   }));
   Templates::Register(Template(kEnemyTemplates[5], [](GameObject& r, const Template&) { BuildEnemy<AIMiner>(r, kMiner); }));
 
-  // The arrow is drawn pointing up; the archer turns it a quarter toward the hero.
+  // The arrow is drawn pointing up; the archer turns it a quarter toward the hero. Its tip carries the
+  // cue's glint for the whole flight.
   Templates::Register(Template("arrow", [](GameObject& root, const Template&) {
     root.SetTag(Tags::ARROW);
     Sprite(root, "arrow", kLayerEffect, 0);
+    SpriteChild(root, "cue_glint", "enemy_cue_glint", {0, 0.55f}, kLayerEffect, 1);
     TriggerBox(root, {0.15f, 0.6f});
     root.AddComponent<Projectile>();
+  }));
+}
+
+// The strike's target rings (under the foe a tap would hit, one per side) and the out-of-range flicks at
+// the two ends of the reach; the flick is drawn for the right side and mirrored for the left.
+void RegisterStrikeMarker() {
+  Templates::Register(Template("strike_marker", [](GameObject& root, const Template&) {
+    auto& marker = root.AddComponent<StrikeMarker>();
+    for (const bool left : {true, false}) {
+      GameObject& ring = SpriteChild(root, left ? "leftMark" : "rightMark", "strike_target_mark", {}, kLayerBackground, 6);
+      ring.SetActive(false);
+      const float x = left ? -Hero::ATTACK_RANGE : Hero::ATTACK_RANGE;
+      GameObject& flick = SpriteChild(root, left ? "leftTooFar" : "rightTooFar", "strike_too_far", {x, 0}, kLayerEffect, 4);
+      if (left) flick.transform().SetLocalRotation(engine::Quaternion::Euler(0, 180, 0));
+      AnimatorOn(flick, "strike_marker");
+      flick.SetActive(false);
+      (left ? marker.leftMark : marker.rightMark) = &ring;
+      (left ? marker.leftTooFar : marker.rightTooFar) = &flick;
+    }
   }));
 }
 
@@ -134,6 +185,7 @@ std::string CostumeTemplateName(int costumeId) {
 
 void RegisterBattleTemplates() {
   RegisterEnemies();
+  RegisterStrikeMarker();
   RegisterEffect("effect_damage", "effect_hit", "effect_damage");
   RegisterEffect("effect_bomb", "effect_bomb", "effect_bomb");
   RegisterEffect("effect_pang", "effect_pang", "effect_pang");

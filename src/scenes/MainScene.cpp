@@ -74,6 +74,7 @@ void BuildArena(Scene& scene, Battle& battle) {
     background.backgrounds.push_back(&backdrop);
   }
   SpriteChild(root, "strike_range", "ground_range_mark", {0, -0.05f}, kLayerBackground, 5);
+  Instantiate("strike_marker");  // apart from the backdrop, which shakes: its rings sit on the foes
   background.leftMoleCenter = &Child(root, "leftMoleCenter", {-0.5f, 2.8f});
   background.rightMoleCenter = &Child(root, "rightMoleCenter", {0.5f, 2.8f});
   battle.background = &background;
