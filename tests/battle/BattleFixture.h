@@ -35,6 +35,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/services/Overlay.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -224,7 +225,7 @@ inline void AddTestCostumes() {
 class BattleFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::ResetProcessState();
+    testsupport::ForgetAssetBundle();
     std::string pattern = (std::filesystem::temp_directory_path() / "zorblast-battle-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dataDir_ = pattern;
@@ -260,7 +261,13 @@ class BattleFixture : public ::testing::Test {
   // Frames until the game clock has advanced by `seconds` (at the current time scale).
   static void GameSeconds(double seconds) {
     const double until = engine::Time::timeAsDouble() + seconds;
-    while (engine::Time::timeAsDouble() + 1e-9 < until) engine::Engine::Tick(1.0 / 60);
+    // A clock that stands still (a time scale left at 0) fails the test instead of hanging it.
+    const int cap = static_cast<int>(seconds * 60 * 10) + 600;
+    for (int frame = 0; engine::Time::timeAsDouble() + 1e-9 < until; ++frame) {
+      ASSERT_LT(frame, cap) << "the game clock stood still at time scale " << engine::Time::timeScale()
+                            << (engine::Overlay::IsShowing() ? " under an overlay: " + engine::Overlay::Top()->kind : "");
+      engine::Engine::Tick(1.0 / 60);
+    }
   }
   static std::vector<nlohmann::json> Events(const std::string& name) {
     std::vector<nlohmann::json> out;

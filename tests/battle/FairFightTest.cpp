@@ -37,7 +37,6 @@ constexpr double kLeastLead = 0.35;
 class FairFight : public ::testing::Test {
  protected:
   void SetUp() override {
-    bundleBefore = AssetBundleCenter::Instance().assetBundle;
     LoadBattle();
   }
   // A fresh main scene with the hero standing in it, at the battle's time scale.
@@ -57,10 +56,8 @@ class FairFight : public ::testing::Test {
     engine::Time::SetTimeScale(Hero::BATTLE_TIME_SCALE);
   }
   void TearDown() override {
-    testsupport::ResetProcessState();
+    testsupport::ForgetAssetBundle();
     engine::PlayerPrefs::Close();
-    // The scene opened the bundle, whose templates (the tutorial) the other battle tests must not meet.
-    AssetBundleCenter::Instance().assetBundle = bundleBefore;
   }
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) engine::Engine::Tick(1.0 / 60);
@@ -84,7 +81,6 @@ class FairFight : public ::testing::Test {
   }
 
   testing_support::ScratchFolder folder;
-  std::shared_ptr<engine::AssetBundle> bundleBefore;
   Hero* hero = nullptr;
 };
 

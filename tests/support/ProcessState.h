@@ -5,6 +5,7 @@
 #pragma once
 #include "battle/GameController.h"
 #include "daily/AttendanceController.h"
+#include "data/AssetBundleCenter.h"
 #include "platform/Engine.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/AnalyticsService.h"
@@ -38,6 +39,16 @@ inline void ResetProcessState() {
   games.lastCheckedCostumeCount = 0;
   games.lastRecordedScore = -1;
   games.lastCheckedCombo = -1;
+}
+
+// The asset bundle as if never opened. Its first use opens it on a worker whose delivery can land in a
+// later test and hand that test's battle the bundle's templates (the tutorial among them): joining the
+// worker first lets the reset drop the delivery.
+inline void ForgetAssetBundle() {
+  Kelvaran::AssetBundleCenter& center = Kelvaran::AssetBundleCenter::Instance();
+  center.request.reset();
+  ResetProcessState();
+  center.assetBundle.reset();
 }
 
 }  // namespace testsupport
