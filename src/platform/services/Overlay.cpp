@@ -101,6 +101,20 @@ Rect Overlay::PixelArea(const Rect& n) {
   return {n.x * w, n.y * h, n.width * w, n.height * h};
 }
 
+float Overlay::UnitScale() {
+  return std::min(static_cast<float>(Screen::width()) / 1080.0f, static_cast<float>(Screen::height()) / 1920.0f);
+}
+
+Rect Overlay::TitleArea(const OverlayView& view) {
+  const float k = UnitScale(), top = 60 * k, bottom = 180 * k;
+  float right = static_cast<float>(Screen::width()) - 40 * k;
+  for (const OverlayView::Button& b : view.buttons) {
+    const Rect area = PixelArea(b.area);
+    if (area.y < bottom && area.yMax() > top) right = std::min(right, area.x - 24 * k);
+  }
+  return {40 * k, top, std::max(0.0f, right - 40 * k), bottom - top};
+}
+
 void Overlay::TakeInput() {
   State& s = S();
   if (s.views.empty()) return;

@@ -70,6 +70,13 @@ class Overlay {
   static bool PressButton(const std::string& name);
   // Button areas in screen pixels, top-left origin (backends and tests).
   static Rect PixelArea(const Rect& normalised);
+  // Overlay sizes are given for a 1080x1920 screen; this many pixels stand for one unit. The smaller
+  // of the two ratios, so a taller or wider screen keeps the texts in their areas.
+  static float UnitScale();
+  // The title's text size in units, and its area in screen pixels (top-left origin): the top strip,
+  // left of the buttons that sit in it.
+  static constexpr int kTitleTextSize = 60;
+  static Rect TitleArea(const OverlayView& view);
   static void ResetForTests();
 };
 

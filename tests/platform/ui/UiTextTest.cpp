@@ -1,8 +1,10 @@
-// Rich-text runs: colour (hex and named), bold, italic and size tags, nesting, and malformed markup.
+// Rich-text runs: colour (hex and named), bold, italic and size tags, nesting, and malformed markup; where
+// a measured block sits in its rect.
 #include <ostream>
 
 #include "UiFixture.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMetrics.h"
 
 namespace engine::ui {
 void PrintTo(const TextRun& r, std::ostream* os) {
@@ -65,6 +67,20 @@ TEST_F(UiText, RunsUseTheTextsOwnStyleAndHonourTheRichTextFlag) {
   EXPECT_EQ(t.Runs(), (std::vector<TextRun>{{"a", own}, {"b", With(kBlue, 30, true, true)}}));
   t.richText = false;
   EXPECT_EQ(t.Runs(), (std::vector<TextRun>{{"a<b>b</b>", own}}));
+}
+
+// A 40x20 block in a 100x60 rect at (10, 100), y up: the upper row hangs from the rect's top edge.
+TEST(UiTextBlock, SitsInItsRectByTheAlignment) {
+  struct Case {
+    TextAnchor align;
+    float x, y;
+  };
+  const Case cases[] = {{TextAnchor::UpperLeft, 10, 140},   {TextAnchor::UpperCenter, 40, 140},
+                        {TextAnchor::MiddleRight, 70, 120}, {TextAnchor::MiddleCenter, 40, 120},
+                        {TextAnchor::LowerLeft, 10, 100},   {TextAnchor::LowerRight, 70, 100}};
+  for (const Case& c : cases)
+    EXPECT_EQ(PlaceBlock({40, 20, 1}, {10, 100, 100, 60}, c.align), (Rect{c.x, c.y, 40, 20}))
+        << static_cast<int>(c.align);
 }
 
 }  // namespace

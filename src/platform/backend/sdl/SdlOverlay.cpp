@@ -9,8 +9,7 @@
 namespace engine {
 namespace {
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-// Sizes are given for a 1920-pixel-high screen.
-float Scale() { return static_cast<float>(Screen::height()) / 1920.0f; }
+float Scale() { return Overlay::UnitScale(); }
 }  // namespace
 
 void SdlOverlay::Fill(const SDL_FRect& r, Color c) {
@@ -46,8 +45,9 @@ void SdlOverlay::Draw() {
   for (const auto& view : Overlay::Views()) {
     Fill({0, 0, w, h}, view->background);
     Fill({0, 0, w, 220 * k}, {0, 0, 0, 0.35f});
-    // Clear of the close button in the top-right corner.
-    Label(view->title, {40 * k, 60 * k, w - 300 * k, 120 * k}, 60, view->accent, ui::TextAnchor::MiddleLeft, true);
+    const Rect title = Overlay::TitleArea(*view);
+    Label(view->title, {title.x, title.y, title.width, title.height}, Overlay::kTitleTextSize, view->accent,
+          ui::TextAnchor::MiddleLeft, true);
     float y = 300 * k;
     for (const std::string& line : view->lines) {
       Label(line, {80 * k, y, w - 160 * k, 90 * k}, 46, Color::white(), ui::TextAnchor::MiddleLeft);

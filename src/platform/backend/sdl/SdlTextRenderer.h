@@ -19,6 +19,7 @@ namespace engine {
 
 class SdlTextRenderer {
  public:
+  // renderer may be null for a renderer that only lays out (LayoutOf), never draws.
   explicit SdlTextRenderer(SDL_Renderer* renderer);
   ~SdlTextRenderer();
   SdlTextRenderer(const SdlTextRenderer&) = delete;
