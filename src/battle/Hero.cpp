@@ -233,6 +233,7 @@ void Hero::OnDead(const std::string& deadAnimation, bool bLeft, const std::strin
     TurnAvatar(bLeft);
     if (BattleScreens* screens = GameController::Screens()) screens->DisableRageAttackButton();
     status = DEAD;
+    lethalHit = {log, bLeft, deadAnimation};
     if (animator) animator->Play(deadAnimation);
     Invoke([this] { GameOver(); }, GAME_OVER_DELAY);
     GACenter::Instance().LogEventWithParams(
@@ -331,6 +332,7 @@ void Hero::Reset(bool bSpecial) {
   if (SpecialSkill* skill = AvatarSkill()) skill->StopSkill();
   if (GameController* game = Game(); game && game->rageEffectObject) game->rageEffectObject->SetActive(false);
   status = IDLE;
+  lethalHit = {};
   if (animator) animator->Play(bSpecial ? "cha_special" : "cha_stand00");
   if (costumeInfo) SetLife(costumeInfo->life);
 }
