@@ -7,6 +7,7 @@
 #include "battle/GameController.h"
 #include "battle/Hero.h"
 #include "battle/PrefebsController.h"
+#include "battle/ReducedMotion.h"
 #include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
@@ -127,7 +128,7 @@ void AIBase::OnAttackHitPoint() {
 void AIBase::SpawnBombEffect() {
   PrefebsController* prefebs = RuntimeGameobject::Instance().prefebsController.get();
   if (prefebs && prefebs->bomeEffect)
-    engine::Instantiate(*prefebs->bomeEffect, transform().position(), engine::Quaternion::identity());
+    ReducedMotion::ToneFlash(engine::Instantiate(*prefebs->bomeEffect, transform().position(), engine::Quaternion::identity()));
 }
 
 void AIBase::CheckWinAnimation() {

@@ -14,6 +14,7 @@
 #include "battle/HeroProxy.h"
 #include "battle/PrefebsController.h"
 #include "battle/Projectile.h"
+#include "battle/ReducedMotion.h"
 #include "battle/Tags.h"
 #include "costumes/CostumeInfo.h"
 #include "costumes/CostumeInfoParser.h"
@@ -136,7 +137,8 @@ engine::Routine Hero::_OnAttack() {
   const float distance = std::fabs(targetPosition.x);
   if (distance < ATTACK_RANGE) {
     bHunt = true;
-    if (damagePrefebs) engine::Instantiate(*damagePrefebs, targetPosition, engine::Quaternion::identity());
+    if (damagePrefebs)
+      ReducedMotion::ToneFlash(engine::Instantiate(*damagePrefebs, targetPosition, engine::Quaternion::identity()));
   }
   engine::Trace::Event("strike", {{"side", sideName}, {"result", bHunt ? "hit" : "miss"}, {"distance", distance}});
   if (bHunt) {
@@ -397,6 +399,7 @@ void Hero::PlayRageAttack() {
   engine::Trace::Event("skill_start", {{"special", costumeInfo && costumeInfo->bSpecial}});
   if (costumeInfo && costumeInfo->bSpecial) {
     if (SpecialSkill* skill = AvatarSkill()) {
+      if (skill->effectObject) ReducedMotion::ToneFlash(*skill->effectObject);
       skill->OnStartSkill();
       return;
     }
