@@ -9,6 +9,7 @@
 #include "battle/Hero.h"
 #include "battle/KillFeedback.h"
 #include "battle/PrefebsController.h"
+#include "battle/ReducedMotion.h"
 #include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Random.h"
@@ -148,7 +149,7 @@ void AIBase::OnAttackHitPoint() {
 void AIBase::SpawnBombEffect() {
   PrefebsController* prefebs = RuntimeGameobject::Instance().prefebsController.get();
   if (prefebs && prefebs->bomeEffect)
-    engine::Instantiate(*prefebs->bomeEffect, transform().position(), engine::Quaternion::identity());
+    ReducedMotion::ToneFlash(engine::Instantiate(*prefebs->bomeEffect, transform().position(), engine::Quaternion::identity()));
 }
 
 void AIBase::CheckWinAnimation() {

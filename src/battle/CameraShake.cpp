@@ -1,5 +1,6 @@
 #include "battle/CameraShake.h"
 
+#include "battle/ReducedMotion.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -17,7 +18,8 @@ void CameraShake::OnDisable() {
 }
 
 void CameraShake::ShakeCamera(float amount, float duration) {
-  shakeAmount += amount;
+  // Reduced motion keeps the timing and takes most of the swing.
+  shakeAmount += amount * ReducedMotion::ShakeScale();
   shakeDuration += duration;
   startAmount = shakeAmount;
   startDuration = shakeDuration;

@@ -1,4 +1,5 @@
-// Shakes the object it sits on by rotating it; requests during a shake add to it.
+// Shakes the object it sits on by rotating it; requests during a shake add to it. With the player's
+// reduce-motion setting on, a request swings a quarter as far (ReducedMotion).
 #pragma once
 #include "platform/core/Component.h"
 

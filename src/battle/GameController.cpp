@@ -8,6 +8,7 @@
 #include "battle/EmitController.h"
 #include "battle/GameCenter.h"
 #include "battle/Hero.h"
+#include "battle/ReducedMotion.h"
 #include "battle/InformText.h"
 #include "battle/KillFeedback.h"
 #include "battle/Tags.h"
@@ -216,6 +217,7 @@ void GameController::PlayLetsCrush() {
 void GameController::SetRageMode() {
   if (hero && hero->costumeInfo) ItemManager::Instance().AddUsedSkillCode(static_cast<int64_t>(hero->costumeInfo->id));
   SetActive(rageEffectObject, true);
+  if (rageEffectObject) ReducedMotion::ToneFlash(*rageEffectObject);
   if (BattleScreens* screens = Screens()) {
     screens->PlaySkillButton("eff_button_idle");
     screens->DisableRageAttackButton();

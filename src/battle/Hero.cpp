@@ -15,6 +15,7 @@
 #include "battle/KillFeedback.h"
 #include "battle/PrefebsController.h"
 #include "battle/Projectile.h"
+#include "battle/ReducedMotion.h"
 #include "battle/StrikeMarker.h"
 #include "battle/Tags.h"
 #include "costumes/CostumeInfo.h"
@@ -139,7 +140,8 @@ engine::Routine Hero::_OnAttack() {
   const float distance = std::fabs(targetPosition.x);
   if (distance < ATTACK_RANGE) {
     bHunt = true;
-    if (damagePrefebs) engine::Instantiate(*damagePrefebs, targetPosition, engine::Quaternion::identity());
+    if (damagePrefebs)
+      ReducedMotion::ToneFlash(engine::Instantiate(*damagePrefebs, targetPosition, engine::Quaternion::identity()));
   }
   engine::Trace::Event("strike", {{"side", sideName}, {"result", bHunt ? "hit" : "miss"}, {"distance", distance}});
   if (bHunt) {
@@ -240,6 +242,7 @@ void Hero::OnDead(const std::string& deadAnimation, bool bLeft, const std::strin
     if (BattleScreens* screens = GameController::Screens()) screens->DisableRageAttackButton();
     status = DEAD;
     if (KillFeedback* feedback = KillFeedback::Current()) feedback->ResetCombo();
+    lethalHit = {log, bLeft, deadAnimation};
     if (animator) animator->Play(deadAnimation);
     Invoke([this] { GameOver(); }, GAME_OVER_DELAY);
     GACenter::Instance().LogEventWithParams(
@@ -338,6 +341,7 @@ void Hero::Reset(bool bSpecial) {
   if (SpecialSkill* skill = AvatarSkill()) skill->StopSkill();
   if (GameController* game = Game(); game && game->rageEffectObject) game->rageEffectObject->SetActive(false);
   status = IDLE;
+  lethalHit = {};
   if (animator) animator->Play(bSpecial ? "cha_special" : "cha_stand00");
   if (costumeInfo) SetLife(costumeInfo->life);
 }
@@ -402,6 +406,7 @@ void Hero::PlayRageAttack() {
   engine::Trace::Event("skill_start", {{"special", costumeInfo && costumeInfo->bSpecial}});
   if (costumeInfo && costumeInfo->bSpecial) {
     if (SpecialSkill* skill = AvatarSkill()) {
+      if (skill->effectObject) ReducedMotion::ToneFlash(*skill->effectObject);
       skill->OnStartSkill();
       return;
     }

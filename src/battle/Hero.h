@@ -93,6 +93,14 @@ class Hero : public engine::Component {
   engine::Ref<engine::Animator> shieldAnimator;
   bool isInvincibility = false;
   int _life = 1;
+  // The hit that took the last life, as the game-over detail reports it: the attacker's spawn trace, the
+  // attacker's side and the death state played. Empty until the hero dies; Reset clears it.
+  struct LethalHit {
+    std::string log;
+    bool bLeft = false;
+    std::string deadAnimation;
+  };
+  LethalHit lethalHit;
 
  protected:
   void Awake() override;

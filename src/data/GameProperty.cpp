@@ -172,4 +172,9 @@ void GameProperty::SetNumRatePopup(int count) {
 std::string GameProperty::GetJsonGameConfig() { return Prefs::GetString(JSON_GAME_CONFIG); }
 void GameProperty::SaveJsonGameConfig(std::string_view json) { Prefs::SetString(JSON_GAME_CONFIG, json); }
 
+bool GameProperty::GetReduceMotion() { return Prefs::GetBool(REDUCE_MOTION, false); }
+void GameProperty::SetReduceMotion(bool on) { Prefs::SetBool(REDUCE_MOTION, on); }
+bool GameProperty::GetLeftHanded() { return Prefs::GetBool(LEFT_HANDED, false); }
+void GameProperty::SetLeftHanded(bool on) { Prefs::SetBool(LEFT_HANDED, on); }
+
 }  // namespace Kelvaran

@@ -49,6 +49,8 @@ class GameProperty : public Singleton<GameProperty> {
   static constexpr std::string_view BAN_GPG_LOGIN = "ban_gpg_login";
   static constexpr std::string_view NUM_RATE_POPUP = "num_rate_popup";
   static constexpr std::string_view JSON_GAME_CONFIG = "json_game_config";
+  static constexpr std::string_view REDUCE_MOTION = "reduce_motion";
+  static constexpr std::string_view LEFT_HANDED = "left_handed";
 
   // The connection reward's ceiling. Kept here until the battle constants (DEFINE) exist; then it is
   // DEFINE.MAX_CONNECTION_GOLD.
@@ -163,6 +165,13 @@ class GameProperty : public Singleton<GameProperty> {
   // The last configuration document received, whole.
   std::string GetJsonGameConfig();
   void SaveJsonGameConfig(std::string_view json);
+
+  // Player settings beside the sound switches: shakes and flashes toned down; the battle controls on
+  // the left-hand side. Both off on a fresh profile.
+  bool GetReduceMotion();
+  void SetReduceMotion(bool on);
+  bool GetLeftHanded();
+  void SetLeftHanded(bool on);
 
  private:
   friend class Singleton<GameProperty>;

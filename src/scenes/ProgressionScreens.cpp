@@ -89,6 +89,8 @@ MissionPanel& BuildMissionPanel(InGamePanel& panel, const RunScreens& run) {
   row("skill", mission.skillGaugeController, mission.skillTitleText, mission.skillText, mission.skillDiamondText,
       mission.skillRewardRoot, mission.skillCompleteMark);
   mission.remainTimeText = &view.Text("remainTimeText");
+  mission.recapRoot = &view.Object("recap");
+  mission.recapText = &view.Text("recapText");
   mission.newMissionButton = &view.OnClick("NewMissionButton", [&mission] { mission.NewMissionButtonAction(); }).gameObject();
   mission.newMissionButtonText = &view.Text("newMissionButtonText");
   mission.nextButton = &view.OnClick("MissionNextButton", [&mission] { mission.NextButtonAction(); }).gameObject();

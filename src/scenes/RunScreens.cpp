@@ -54,6 +54,8 @@ InGamePanel& BindInGame(const LayoutBinder& view, const RunScreens& run) {
   panel.skillActiveSprite = "ui_slot_on";
   panel.skillInactiveSprite = "ui_slot_off";
   for (int i = 0; i < 3; ++i) panel.skillInventories.push_back(&view.Object("slot_" + std::to_string(i)));
+  panel.handedControls.push_back(&view.Object("SkillButton"));
+  for (const auto& slot : panel.skillInventories) panel.handedControls.push_back(slot);
 
   // The start banner: shown by a restart or a second chance, which hide the score. As it fades its
   // ActivateEmitController event shows the score again (the emitter is already on); at its end it hides.

@@ -60,6 +60,10 @@ void BuildSettings(GameObject& canvas, const std::shared_ptr<HomeScreens>& home)
   view.OnClick("SettingSoundToggle", [&panel] { panel.ToggleSoundOn(); });
   panel.musicOffImage = &view.Object("musicOffImage");
   panel.soundOffImage = &view.Object("soundOffImage");
+  view.OnClick("ReduceMotionToggle", [&panel] { panel.ToggleReduceMotion(); });
+  view.OnClick("LeftHandedToggle", [&panel] { panel.ToggleLeftHanded(); });
+  panel.reduceMotionState = &view.Text("reduceMotionState");
+  panel.leftHandedState = &view.Text("leftHandedState");
   view.OnClick("LanguageButton", Opener(home, &HomeScreens::languagePanel));
   panel.moreGameButton = &view.OnClick("RateButton", [&panel] { panel.MoreGameAction(); }).gameObject();
   view.OnClick("CouponButton", Opener(home, &HomeScreens::couponPanel));

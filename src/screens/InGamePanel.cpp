@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "screens/BackButtonController.h"
 #include "screens/GameoverPanel.h"
@@ -124,7 +125,24 @@ void InGamePanel::OnEnable() {
   if (rubiText) rubiText->SetText(UIController::FormattedThousands(GameProperty::Instance().GetRubi()));
   if (auto& audio = RuntimeGameobject::Instance().audioController) audio->PlayGamingMusic();
   RefreshSkillInventory();
+  ApplyHandedness();
   engine::Time::SetTimeScale(Hero::BATTLE_TIME_SCALE);
+}
+
+void InGamePanel::ApplyHandedness() {
+  auto rectOf = [](const engine::Ref<engine::GameObject>& control) {
+    return control ? control->GetComponent<engine::ui::RectTransform>() : nullptr;
+  };
+  if (rightHandedX_.size() != handedControls.size()) {
+    rightHandedX_.clear();
+    for (const auto& control : handedControls) {
+      const engine::ui::RectTransform* rect = rectOf(control);
+      rightHandedX_.push_back(rect ? rect->anchoredPosition.x : 0.0f);
+    }
+  }
+  const float side = GameProperty::Instance().GetLeftHanded() ? -1.0f : 1.0f;
+  for (size_t i = 0; i < handedControls.size(); ++i)
+    if (engine::ui::RectTransform* rect = rectOf(handedControls[i])) rect->anchoredPosition.x = side * rightHandedX_[i];
 }
 
 void InGamePanel::OnDisable() {

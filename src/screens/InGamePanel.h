@@ -66,6 +66,13 @@ class InGamePanel : public ScreenPanel, public BattleScreens {
   // The battle controls: the skill button, the rage gauge and the charge slots (hidden during game over).
   engine::Ref<engine::GameObject> bottomPanel;
   engine::Ref<GameController> gameController;
+  // The controls that change sides with the player's hand (the skill button and its charge slots),
+  // anchored on the panel's centre line and laid out for the right hand; the left-handed setting
+  // mirrors their x about that line.
+  std::vector<engine::Ref<engine::GameObject>> handedControls;
+  // Puts those controls on the side of the stored setting; done each time the panel shows, and by the
+  // settings panel when the setting changes.
+  void ApplyHandedness();
 
  protected:
   void Awake() override;
@@ -83,6 +90,9 @@ class InGamePanel : public ScreenPanel, public BattleScreens {
   int ChargeCount() const;
   // The skill button's interactability and glow for the charges held.
   void RefreshSkillButton();
+
+  // The layout's (right-handed) x of each handed control, taken at the first ApplyHandedness.
+  std::vector<float> rightHandedX_;
 };
 
 }  // namespace Kelvaran

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "battle/EmitController.h"
 #include "battle/GameController.h"
 #include "battle/GaugeController.h"
 #include "battle/InformText.h"
@@ -110,6 +111,28 @@ void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
 TextNumberCounter* CounterOf(const engine::Ref<engine::ui::Text>& text) {
   return text ? text->gameObject().GetComponent<TextNumberCounter>() : nullptr;
 }
+
+// The enemy kinds by the id the wave pattern and the spawn trace give them. An archer's hits are its
+// arrows and a bomber's its bombs, so the kind names the weapon too.
+constexpr const char* kRecapKinds[] = {"soldier", "archer", "bomber", "mole", "eagle", "miner"};
+static_assert(std::size(kRecapKinds) == WavePattern::KIND_COUNT);
+static_assert(EmitController::BOMBER_ID == 2 && EmitController::EAGLE_ID == 4 && EmitController::MINER_ID == 5);
+
+// The enemy id at the end of a spawn trace ("2,1,0,3,type=4"); -1 without one.
+int TraceKind(const std::string& log) {
+  static constexpr std::string_view kType = "type=";
+  const size_t at = log.rfind(kType);
+  if (at == std::string::npos) return -1;
+  const std::string digits = log.substr(at + kType.size());
+  if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const int id = std::stoi(digits);
+  return id < WavePattern::KIND_COUNT ? id : -1;
+}
+
+const Hero* CurrentHero(const GameController* game) {
+  if (game && game->hero) return game->hero.get();
+  return RuntimeGameobject::Instance().hero.get();
+}
 }  // namespace
 
 // The widgets and the record of one category.
@@ -144,7 +167,23 @@ MissionPanel::Row MissionPanel::RowOf(MissionInfo::CATEGORY category) {
 void MissionPanel::OnEnable() {
   ScreenPanel::OnEnable();
   SetActive(pauseButton, false);
+  RefreshRecap();
   CheckAtStart();
+}
+
+// ---- the recap ----------------------------------------------------------------------------------------
+
+std::string MissionPanel::RecapKey(const Hero::LethalHit& hit) {
+  const int kind = TraceKind(hit.log);
+  if (kind < 0) return {};
+  return std::string("recap_") + kRecapKinds[kind] + (hit.bLeft ? "_left" : "_right");
+}
+
+void MissionPanel::RefreshRecap() {
+  const Hero* hero = CurrentHero(gamecontroller.get());
+  const std::string key = hero ? RecapKey(hero->lethalHit) : std::string();
+  SetActive(recapRoot, !key.empty());
+  if (recapText) recapText->SetText(key.empty() ? std::string() : Util::LocalizedText(key));
 }
 
 void MissionPanel::OnDisable() {
@@ -332,7 +371,10 @@ engine::Routine MissionPanel::RewardSequence(MissionInfo::CATEGORY category) {
 nlohmann::json MissionPanel::DumpState() {
   const MissionInfoParser& parser = MissionInfoParser::Instance();
   const ServerClock& clock = ServerClock::Instance();
+  const Hero* hero = CurrentHero(RuntimeGameobject::Instance().gameController.get());
+  const std::string recap = hero ? RecapKey(hero->lethalHit) : std::string();
   nlohmann::json out = {{"mission_start_timestamp", GameProperty::Instance().GetMissionStartTimestamp()},
+                        {"recap", recap.empty() ? nlohmann::json(nullptr) : nlohmann::json(recap)},
                         {"remainTime", clock.Known() ? nlohmann::json(RemainTimeText(clock.Now())) : nlohmann::json(nullptr)}};
   GameProperty& p = GameProperty::Instance();
   const int positions[] = {p.GetMissionGameInfoIndex(), p.GetMissionEnemykillInfoIndex(), p.GetMissionSkillInfoIndex()};

@@ -9,13 +9,19 @@
 // The mission day is judged on the server clock; while its time is unknown no day change is judged
 // and the countdown to new missions is hidden.
 //
+// Under the missions, a recap of how the run ended: the lethal hit's attacker and side ("An archer's
+// arrow from the left"), read from the hero's record of that hit. A hit whose attacker the game does
+// not know (no spawn trace) shows no recap.
+//
 // Trace event "mission" {category, count, target, paid} for each stored progress and each payment.
-// State dump section "missions" (DumpState; registered by the main scene).
+// State dump section "missions" (DumpState; registered by the main scene), with "recap": the recap's
+// text key, or null.
 #pragma once
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "battle/Hero.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "progression/MissionInfo.h"
@@ -63,6 +69,12 @@ class MissionPanel : public ScreenPanel {
   // "New missions in h:m:s" to the next local midnight of now; the hours of the span modulo 24, so the
   // text reads 0:0:0 at midnight.
   static std::string RemainTimeText(long long now);
+  // The localisation key of the recap of a lethal hit ("recap_archer_left"); empty when the hit's spawn
+  // trace names no enemy kind.
+  static std::string RecapKey(const Hero::LethalHit& hit);
+  // Shows the recap of the hero's last lethal hit, or hides it.
+  void RefreshRecap();
+
   // Whether the progress routine is still running (Next is hidden until it ends).
   bool IsProgressing() const { return progressing_; }
 
@@ -84,6 +96,8 @@ class MissionPanel : public ScreenPanel {
   engine::Ref<engine::ui::Text> newMissionButtonText;
   engine::Ref<engine::GameObject> nextButton;
   engine::Ref<engine::GameObject> pauseButton;
+  engine::Ref<engine::GameObject> recapRoot;
+  engine::Ref<engine::ui::Text> recapText;
 
  protected:
   void OnEnable() override;

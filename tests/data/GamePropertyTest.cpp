@@ -43,6 +43,8 @@ TEST_F(GamePropertyTest, FreshProfileReadsTheDefaults) {
       {"music_on", [](GameProperty& g) { return Text(g.GetMusicOn()); }, "true"},
       {"did_show_tutorial", [](GameProperty& g) { return Text(g.GetDidShowTutorial()); }, "false"},
       {"ban_gpg_login", [](GameProperty& g) { return Text(g.GetBanGPGLogin()); }, "false"},
+      {"reduce_motion", [](GameProperty& g) { return Text(g.GetReduceMotion()); }, "false"},
+      {"left_handed", [](GameProperty& g) { return Text(g.GetLeftHanded()); }, "false"},
       {"mission_game_rewarded", [](GameProperty& g) { return Text(g.GetMissionGameRewarded()); }, "false"},
       {"mission_enemkill_rewarded", [](GameProperty& g) { return Text(g.GetMissionEnemykillRewarded()); }, "false"},
       {"mission_skill_rewarded", [](GameProperty& g) { return Text(g.GetMissionSkillRewarded()); }, "false"},
@@ -115,6 +117,8 @@ TEST_F(GamePropertyTest, EachAccessorPairOwnsItsKey) {
       {"mission_enemkill_rewarded", &GameProperty::SetMissionEnemykillRewarded, &GameProperty::GetMissionEnemykillRewarded},
       {"mission_skill_rewarded", &GameProperty::SetMissionSkillRewarded, &GameProperty::GetMissionSkillRewarded},
       {"ban_gpg_login", &GameProperty::SetBanGPGLogin, &GameProperty::GetBanGPGLogin},
+      {"reduce_motion", &GameProperty::SetReduceMotion, &GameProperty::GetReduceMotion},
+      {"left_handed", &GameProperty::SetLeftHanded, &GameProperty::GetLeftHanded},
   };
   // Each flag flipped away from its default, one at a time, leaves the others alone.
   for (const auto& b : bools) {
