@@ -96,9 +96,12 @@ TEST(StartScript, ALockedInstallSaysSoAndStops) {
 }
 
 // A stand-in build that reports two steps the way ninja does with the script's status marker, and a
-// compiler line in between.
+// compiler line in between; every build starts with the check of the source globs ("0/2"). UP_TO_DATE:
+// nothing to do.
 constexpr const char* kFakeBuild =
     "fake_build() {\n"
+    "  printf \"${NINJA_STATUS/\\%f\\/\\%t/0/2}Re-checking globbed directories...\\n\"\n"
+    "  [[ -z \"${UP_TO_DATE:-}\" ]] || { echo 'ninja: no work to do.'; return 0; }\n"
     "  printf \"${NINJA_STATUS/\\%f\\/\\%t/1/2}cc a.o\\n\"\n"
     "  echo '[-Wunused] a.cpp:1: warning: x'\n"
     "  printf \"${NINJA_STATUS/\\%f\\/\\%t/2/2}cc b.o\\n\"\n"
@@ -116,6 +119,11 @@ TEST(StartScript, AQuietBuildKeepsItsOutputInTheLogAndShowsItsTailOnFailure) {
   EXPECT_EQ(r.output, "zorblast: building (the whole output goes to " + log + ")\n");
   EXPECT_NE(Slurp(log).find("a.cpp:1: warning: x"), std::string::npos) << Slurp(log);
   EXPECT_NE(Slurp(log).find("[zorblast 2/2] cc b.o"), std::string::npos) << Slurp(log);
+
+  // Nothing to build: nothing said.
+  r = Bash(dir.path(), prelude + "UP_TO_DATE=1 quiet_run '" + log + "' '' fake_build");
+  EXPECT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(r.output, "");
 
   // A failure passes the build's status on and shows the log's tail and its path.
   fs::remove(log);
