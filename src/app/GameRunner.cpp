@@ -160,6 +160,11 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
       if (!backend.PumpEvents()) break;
       const double dt = backend.NextFrameDelta();
       script.QueueDue(engine::Time::realtimeSinceStartupAsDouble() + dt);
+      if (!script.failure().empty()) {
+        std::fprintf(stderr, "zorblast-game: %s\n", Printable(script.failure()).c_str());
+        code = kExitWaitGaveUp;
+        break;
+      }
       if (bot) bot->BeforeFrame();
       engine::Engine::Tick(dt);
     }
@@ -171,7 +176,8 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
   engine::AnimatorController::SetBrokenHandler(nullptr);
 
   engine::Trace::Event("exit", {{"frames", engine::Time::frameCount()}});
-  if (code == 0 && !o.dumpPath.empty()) {
+  // A wait that gave up still leaves the dump: it shows what was on screen instead.
+  if ((code == 0 || code == kExitWaitGaveUp) && !o.dumpPath.empty()) {
     std::string error;
     if (!engine::StateDump::WriteFile(o.dumpPath, &error)) {
       std::fprintf(stderr, "zorblast-game: %s\n", Printable(error).c_str());

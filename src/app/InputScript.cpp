@@ -53,6 +53,9 @@ bool AtEnd(std::istream& in) {
 bool InputScript::Parse(const std::string& text, std::string& error) {
   commands_.clear();
   next_ = 0;
+  delay_ = 0;
+  dueSince_ = -1;
+  failure_.clear();
   std::istringstream lines(text);
   std::string line;
   int number = 0;
@@ -98,8 +101,16 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
       c.text = RestOfLine(in);
       if (c.text.empty()) return fail("type needs a text after the field's name");
     } else if (verb == "wait") {
+      // wait NAME [SECONDS]: a name may hold spaces, so a last word that is a number is the limit.
       c.kind = ScriptCommand::Kind::kWait;
       c.name = RestOfLine(in);
+      c.limit = kDefaultWaitSeconds;
+      if (const size_t space = c.name.find_last_of(" \t"); space != std::string::npos) {
+        if (const auto limit = NumberIn(c.name.substr(space + 1), kMaxSeconds)) {
+          c.limit = *limit;
+          c.name.erase(c.name.find_last_not_of(" \t", space) + 1);
+        }
+      }
       if (c.name.empty()) return fail("wait needs an object name");
     } else if (verb == "quit" || verb == "back") {
       c.kind = verb == "quit" ? ScriptCommand::Kind::kQuit : ScriptCommand::Kind::kBack;
@@ -153,14 +164,23 @@ void InputScript::SetCaptureHandler(CaptureHandler handler) { Capture() = std::m
 
 void InputScript::QueueDue(double realTime) {
   // A tiny tolerance keeps "1.0" in the frame that ends at 0.99999... of accumulated 1/60 steps.
-  while (next_ < commands_.size() && commands_[next_].at + delay_ <= realTime + 1e-9) {
+  while (failure_.empty() && next_ < commands_.size() && commands_[next_].at + delay_ <= realTime + 1e-9) {
     const ScriptCommand& c = commands_[next_];
     if (c.kind == ScriptCommand::Kind::kWait) {
       const engine::GameObject* target = engine::GameObject::Find(c.name);
       if (!target || !target->activeInHierarchy()) {
+        if (dueSince_ < 0) dueSince_ = c.at + delay_;
+        if (realTime - dueSince_ > c.limit + 1e-9) {
+          char held[32];
+          std::snprintf(held, sizeof held, "%g", c.limit);
+          failure_ = "script line " + std::to_string(c.line) + ": gave up waiting for " + c.name + " after " + held +
+                     " s (it was not shown)";
+          return;
+        }
         delay_ = realTime - c.at;
         return;
       }
+      dueSince_ = -1;
       engine::Trace::Event("script_wait", {{"name", c.name}, {"line", c.line}});
     }
     ++next_;

@@ -257,7 +257,8 @@ std::span<const OptionRow> OptionTable() {
        "<seconds> back\n"
        "<seconds> key <name>\n"
        "<seconds> capture <file.png>  (the next presented frame; window runs)\n"
-       "<seconds> wait <ObjectName>  (hold until it is shown; later lines keep their spacing)\n"
+       "<seconds> wait <ObjectName> [<limit>]  (hold until it is shown, giving up after limit seconds, default\n"
+       "          30, with exit code 3; later lines keep their spacing)\n"
        "<seconds> quit"},
       {"--trace", "FILE", "write the event trace (JSON lines) to FILE", Text<&GameOptions::tracePath>},
       {"--dump-state", "FILE", "write the game's state as JSON to FILE at exit", Text<&GameOptions::dumpPath>},
@@ -273,7 +274,9 @@ std::span<const OptionRow> OptionTable() {
        WindowSize},
       {"--exit-after-first-frame", "", "print the time from start to the first presented frame, then quit",
        Switch<&GameOptions::exitAfterFirstFrame>},
-      {"--report-latency", "", "print the time from a tap's event to the present of its frame at exit",
+      {"--report-latency", "",
+       "print the time from a tap's event to the present of its frame at exit; it counts the window's own "
+       "taps and clicks only, not those of --script or --autoplay",
        Switch<&GameOptions::reportLatency>},
       {"--frame-log", "FILE",
        "window runs: one line per presented frame to FILE (frame, work ms, gap ms, late, what was loaded) and a "
@@ -345,8 +348,16 @@ std::string HelpText() {
   }
   return out + R"(
 exit codes: 0 the game ended normally; 1 something given cannot be used (a script line, a data
-folder, a run time, broken game data); 2 the command line is malformed, or there is no display
+folder, a run time, broken game data); 2 the command line is malformed, or there is no display;
+3 a script's wait gave up (its object was not shown within the wait's limit)
 )";
+}
+
+std::string NothingToDoNote(const GameOptions& o) {
+  if (!o.headless || o.autoplay || !o.scriptPath.empty() || o.seconds || o.frames) return {};
+  return "zorblast-game: running headless with nothing to do: the game waits on its first screen until you stop "
+         "it (Ctrl+C). Add --autoplay to watch a bot play (with --trace /dev/stdout to see its events), "
+         "--script FILE for your own input, or --seconds T to stop after T seconds.";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& o, std::string& error) {

@@ -46,6 +46,9 @@ struct GameOptions {
 // folder, a script that is a folder, an endless run time), exit code 1.
 enum class ParseResult { kRun, kHelp, kError, kUnusable };
 
+// Exit code of a run whose input script gave up waiting for an object (HelpText lists every code).
+inline constexpr int kExitWaitGaveUp = 3;
+
 // One row per option. The parser, --help and the check of README's option table all read these rows, so an
 // option is described once. The rows are in OptionTable() in Options.cpp.
 struct OptionRow {
@@ -63,6 +66,10 @@ std::span<const OptionRow> OptionTable();
 // Parses argv into options. On kError and kUnusable, error holds one line that says what is wrong.
 ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& options, std::string& error);
 std::string HelpText();
+
+// For a headless run that nothing ends or drives (no bot, no script, no time or frame limit): what it is
+// doing and how to stop it or give it something to do. Empty for every other run.
+std::string NothingToDoNote(const GameOptions& options);
 
 // text made safe for one terminal line: control characters, DEL, C1 controls and bytes that are not
 // UTF-8 become \xNN (a backslash becomes \\); printable ASCII and valid UTF-8 stay as they are.

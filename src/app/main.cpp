@@ -74,6 +74,8 @@ int RunWindow(app::GameOptions options, std::chrono::steady_clock::time_point st
     const auto l = backend.tapLatency();
     std::printf("zorblast-game: tap to present: %d taps, median %.1f ms, p95 %.1f ms, max %.1f ms\n", l.samples,
                 l.medianMs, l.p95Ms, l.maxMs);
+    if (!options.scriptPath.empty() || options.autoplay)
+      std::printf("zorblast-game: (the window's own taps and clicks only: script and bot taps are not counted)\n");
   }
   if (!options.frameLogPath.empty()) {
     const auto f = backend.frameStats();
@@ -107,6 +109,11 @@ int main(int argc, char** argv) {
   if (!options.headless) return RunWindow(options, startedAt);
   if (!options.frameLogPath.empty())
     std::fprintf(stderr, "zorblast-game: --frame-log is ignored headless (no frames are presented)\n");
+  // Not a warning: the run is fine, only silent; stdout, flushed, as the run may last until it is stopped.
+  if (const std::string note = app::NothingToDoNote(options); !note.empty()) {
+    std::printf("%s\n", note.c_str());
+    std::fflush(stdout);
+  }
   engine::HeadlessBackend backend;
   return app::RunGame(options, backend);
 }

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Options.h"
 #include "support/RunBinary.h"
 
 namespace {
@@ -127,6 +131,50 @@ TEST_F(HeadlessRunner, HelpListsEveryOption) {
   for (const char* opt : {"--headless", "--data-dir", "--seed", "--frames", "--seconds", "--server", "--script",
                           "--trace", "--dump-state", "--help"})
     EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
+}
+
+// A normal start says nothing at all; one with nothing to do says so at once on stdout, and Ctrl+C stops it.
+TEST_F(HeadlessRunner, ANormalStartIsSilentAndAnIdleOneSaysWhatItIsDoing) {
+  const RunResult quiet = RunGame(Base() + " --seconds 3");
+  EXPECT_EQ(quiet.code, 0);
+  EXPECT_EQ(quiet.output, "");
+
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const std::string program = std::string(ZORBLAST_BINARY_DIR) + "/bin/zorblast-game";
+  const std::string data = (dir / "data").string();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    // The guard stops a run that never says anything, so that the read below ends.
+    ::execlp("timeout", "timeout", "-s", "INT", "120", program.c_str(), "--headless", "--server", "none", "--data-dir",
+             data.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string first;
+  for (char ch = 0; first.find('\n') == std::string::npos && ::read(out[0], &ch, 1) == 1;) first += ch;
+  ::kill(child, SIGINT);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(out[0]);
+  EXPECT_NE(first.find("running headless with nothing to do"), std::string::npos) << first;
+  EXPECT_NE(first.find("--autoplay"), std::string::npos) << first;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+}
+
+// A wait for a panel that never shows ends the run with exit code 3 and its line, and still leaves the dump.
+TEST_F(HeadlessRunner, AWaitThatGivesUpEndsTheRunWithItsLine) {
+  const fs::path script = dir / "wait.txt";
+  std::ofstream(script) << "# the loading screen comes first\n0.5 wait NoSuchPanel 4\n1.0 back\n";
+  const fs::path dump = dir / "s.json";
+  const RunResult r = RunGame(Base() + " --seconds 60 --script " + script.string() + " --dump-state " + dump.string());
+  EXPECT_EQ(r.code, app::kExitWaitGaveUp) << r.output;
+  EXPECT_EQ(r.output, "zorblast-game: script line 2: gave up waiting for NoSuchPanel after 4 s (it was not shown)\n");
+  ASSERT_TRUE(fs::exists(dump));
+  EXPECT_NEAR(nlohmann::json::parse(Slurp(dump))["engine"]["realtime"].get<double>(), 4.5, 0.05);
 }
 
 TEST_F(HeadlessRunner, MalformedScriptNamesTheLine) {

@@ -102,6 +102,52 @@ TEST(InputScript, AWaitHoldsTheRestUntilItsObjectIsShownAndKeepsTheirSpacing) {
   Engine::Reset();
 }
 
+// A wait gives up once it has held the script for its limit, counted from when it fell due (after the
+// earlier waits' holds), and names its line; nothing after it is queued.
+TEST(InputScript, AWaitForAnObjectThatNeverShowsGivesUpAfterItsLimit) {
+  const struct {
+    const char* script;
+    double givesUpAt;  // seconds
+    const char* says;
+  } cases[] = {
+      {"0.5 wait Never Shown\n1 back\n", 30.5, "script line 1: gave up waiting for Never Shown after 30 s"},
+      {"0.5 wait Never Shown 2\n1 back\n", 2.5, "script line 1: gave up waiting for Never Shown after 2 s"},
+      // Late Panel shows at 2 s, so the next line falls due at 2.5 s and gives up 1.5 s later.
+      {"0.5 wait Late Panel 10\n1 wait Never 1.5\n2 back\n", 4.0, "script line 2: gave up waiting for Never after 1.5 s"},
+  };
+  for (const auto& c : cases) {
+    Engine::Reset();
+    app::InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse(c.script, error)) << error;
+    GameObject& late = Scene::Active().Create("Late Panel");
+    late.SetActive(false);
+    int64_t failedAt = -1;
+    bool back = false;
+    for (int i = 0; i < 60 * 40 && failedAt < 0; ++i) {
+      if (Time::frameCount() == 120) late.SetActive(true);
+      script.QueueDue(Time::realtimeSinceStartupAsDouble() + 1.0 / 60);
+      if (!script.failure().empty()) failedAt = Time::frameCount() + 1;
+      Engine::Tick(1.0 / 60);
+      back = back || Input::GetKeyDown(KeyCode::Escape);
+    }
+    EXPECT_NEAR(failedAt / 60.0, c.givesUpAt, 1.5 / 60) << c.script;
+    EXPECT_EQ(script.failure().find(c.says), 0u) << script.failure();
+    EXPECT_FALSE(back) << c.script;
+    EXPECT_FALSE(script.finished()) << c.script;
+  }
+  // A name may end in a word that is not a number; a lone number is a name.
+  app::InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("0 wait Panel - tutorial\n0 wait 10\n0 wait Late Panel   7\n", error)) << error;
+  EXPECT_EQ(script.commands()[0].name, "Panel - tutorial");
+  EXPECT_EQ(script.commands()[0].limit, app::kDefaultWaitSeconds);
+  EXPECT_EQ(script.commands()[1].name, "10");
+  EXPECT_EQ(script.commands()[2].name, "Late Panel");
+  EXPECT_EQ(script.commands()[2].limit, 7);
+  Engine::Reset();
+}
+
 TEST(InputScript, LinesThatCouldStallOrMisfireAreRejectedWithTheirNumber) {
   const struct {
     const char* line;

@@ -141,6 +141,34 @@ TEST_F(Options, BadValuesAreToldInOneLineWithTheirExitCode) {
   }
 }
 
+// Only a headless run that nothing drives or ends is told so; a window, a bot, a script or a limit is
+// something to do.
+TEST_F(Options, OnlyAHeadlessRunWithNothingToDoGetsTheNote) {
+  const struct {
+    std::vector<std::string> args;
+    bool noted;
+  } cases[] = {
+      {{"--headless"}, true},
+      {{"--headless", "--seed", "3", "--trace", "t.jsonl", "--server", "none"}, true},
+      {{}, false},
+      {{"--headless", "--autoplay"}, false},
+      {{"--headless", "--script", File()}, false},
+      {{"--headless", "--seconds", "5"}, false},
+      {{"--headless", "--frames", "0"}, false},
+  };
+  for (const auto& c : cases) {
+    GameOptions o;
+    std::string error;
+    ASSERT_EQ(Parse(c.args, o, error), ParseResult::kRun) << error;
+    const std::string note = app::NothingToDoNote(o);
+    EXPECT_EQ(!note.empty(), c.noted) << (c.args.empty() ? "(window)" : c.args.back());
+    if (c.noted) {
+      EXPECT_NE(note.find("Ctrl+C"), std::string::npos) << note;
+      EXPECT_NE(note.find("--autoplay"), std::string::npos) << note;
+    }
+  }
+}
+
 TEST_F(Options, HelpWinsOverLaterOptions) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"--help"}, {"-h"}, {"--headless", "--help", "--no-such"}, {"-h", "--seconds", "inf"}}) {
