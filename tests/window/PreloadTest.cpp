@@ -114,6 +114,33 @@ TEST_F(Preload, EverySpriteBecomesATextureBeforeProgressReachesOneAndDrawsDecode
   EXPECT_GT(shot.at(50, 50)[0], 90) << "the preloaded squares are drawn";
 }
 
+TEST_F(Preload, PrefetchedSpritesAreDrawnFromTheWorkersPixelsWhetherAskedBeforeOrAfterOpen) {
+  for (const bool afterOpen : {false, true}) {
+    SCOPED_TRACE(afterOpen ? "prefetched after Open" : "prefetched before Open");
+    Engine::Reset();
+    std::vector<std::pair<std::string, std::shared_ptr<const Sprite>>> sprites;
+    for (const auto& n : names) sprites.emplace_back(n, bundle->LoadAsset<Sprite>(n));
+    SdlBackend::Config config;
+    config.offscreen = true;
+    config.width = config.height = 100;
+    backend = std::make_unique<SdlBackend>(config);
+    if (!afterOpen) backend->Prefetch(sprites);
+    std::string error;
+    ASSERT_EQ(backend->Open(&error), SdlBackend::OpenResult::kOpen) << error;
+    if (afterOpen) backend->Prefetch(sprites);
+    backend->SetSpriteSource([b = bundle](std::string_view name) { return b->LoadAsset<Sprite>(name); });
+    GameObject& cam = Scene::Active().Create("camera");
+    cam.transform().SetPosition({0, 0, -10});
+    cam.AddComponent<Camera>().orthographicSize = 5;
+    for (const auto& n : names) Scene::Active().Create(n).AddComponent<SpriteRenderer>().SetSprite(n);
+    Frame();
+    EXPECT_EQ(backend->textureStats().preloadAsked, names.size());
+    EXPECT_EQ(backend->textureStats().decodedOnDraw, 0) << "a prefetched sprite was decoded again for its draw";
+    EXPECT_EQ(backend->lastFrameStats().sprites, 6);
+    backend.reset();
+  }
+}
+
 TEST_F(Preload, ADrawBeforeItsTurnDecodesItOnceAndThePreloadStillCompletes) {
   Open(4);
   TexturePreload::Begin(names);
