@@ -16,7 +16,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/services/AdNetwork.h"
 #include "platform/services/Application.h"
+#include "platform/services/Overlay.h"
 #include "platform/store/PlayerPrefs.h"
 #include "scenes/BattleTemplates.h"
 #include "scenes/GameScenes.h"
@@ -41,23 +43,34 @@ void FreshMainScene(const std::string& tag) {
   engine::Engine::Tick(kFrame);
 }
 
-// Game seconds a bot-played run advances per second of wall time (the bot never loses here, so the
-// run keeps going through the ramp). Target: at least 15,000 on one core (taskset -c N).
+// Game seconds bot-played runs advance per second of wall time, through the screens between runs as
+// a headless run goes. Target: at least 15,000 on one core (taskset -c N).
 void BM_AutoplaySimulationSpeed(benchmark::State& state) {
   FreshMainScene("autoplay");
+  // As in headless runs: an advertisement closes itself when its countdown ends. Otherwise the first
+  // interstitial after a game over stays up, the game stays frozen under it and the figure counts
+  // frames in which no game time passes.
+  engine::ads::NetworkSettings ads = engine::ads::NetworkSettings::FromSettings();
+  ads.autoClose = true;
+  engine::ads::MobileAds::Configure(ads);
   app::AutoplayBot bot({1000, false, 1.0f, 1});
   double game = 0, wall = 0;
+  int covered = 0;
   for (auto _ : state) {
     const double before = engine::Time::timeAsDouble();
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 600; ++i) {
       bot.BeforeFrame();
       engine::Engine::Tick(kFrame);
+      covered += engine::Overlay::Top() ? 1 : 0;
     }
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     game += engine::Time::timeAsDouble() - before;
   }
   state.counters["game_s_per_wall_s"] = game / wall;
+  // Proof of what was measured: runs ended (and started again), frames under an advertisement.
+  state.counters["runs"] = bot.finishedRuns();
+  state.counters["frames_under_overlay"] = covered;
   engine::Engine::Reset();
   engine::PlayerPrefs::Close();
 }

@@ -366,10 +366,12 @@ void BM_WindowColdPlaySession(benchmark::State& state) {
       for (int run = 0; run < 4; ++run) {
         for (int i = 0; i < 14; ++i) out << t + 0.35 * i << (i % 2 ? " tap right\n" : " tap left\n");
         t += 0.35 * 14 + 0.1;
+        // The missions' button shows once their counting is over, later after a run that completed one.
         out << t << " wait RetryPanel\n" << t + 0.5 << " button RetryDeclineButton\n" << t + 0.7 << " wait MissionPanel\n"
-            << t + 1.5 << " button MissionNextButton\n" << t + 1.7 << " wait GameoverPanel\n";
+            << t + 1.5 << " wait MissionNextButton\n" << t + 1.5 << " button MissionNextButton\n" << t + 1.7
+            << " wait GameoverPanel\n";
         t += 3.0;
-        if (run < 3) out << t << " button PlayAgainButton\n";
+        if (run < 3) out << t << " wait PlayAgainButton\n" << t << " button PlayAgainButton\n";
         if (run < 3) t += 0.5;
       }
       out << t << " button MainButton\n" << t + 0.2 << " wait StartButton\n" << t + 2 << " quit\n";
@@ -379,8 +381,11 @@ void BM_WindowColdPlaySession(benchmark::State& state) {
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
       dup2(null, 2);
-      execl(game.c_str(), game.c_str(), "--server", "none", "--seed", "5", "--seconds", "150", "--data-dir",
-            (dir / "data").c_str(), "--script", script.c_str(), "--frame-log", log.c_str(), static_cast<char*>(nullptr));
+      // No advertisements: an interstitial after a game over waits for a person to close it, and the
+      // script cannot tell whether one came.
+      execl(game.c_str(), game.c_str(), "--server", "none", "--seed", "5", "--seconds", "150", "--ads-fill", "0",
+            "--data-dir", (dir / "data").c_str(), "--script", script.c_str(), "--frame-log", log.c_str(),
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     int status = 0;
@@ -408,6 +413,7 @@ void BM_WindowColdPlaySession(benchmark::State& state) {
     frames.push_back(n);
   }
   fs::remove_all(dir);
+  // About 3,300 frames when the script runs through; 9,000 (the 150 s limit) when it stalled on a screen.
   state.counters["frames"] = Percentile(frames, 0.5);
   state.counters["gaps_over_20ms"] = Percentile(gapsOver, 0.5);
   state.counters["worst_gap_ms"] = Percentile(worstGap, 0.5);

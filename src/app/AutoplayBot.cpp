@@ -62,6 +62,17 @@ bool AutoplayBot::CanAffordRetry() const {
 }
 
 AutoplayBot::Screen AutoplayBot::CurrentScreen() const {
+  const uint64_t epoch = engine::GameObject::FindEpoch();
+  const int scene = engine::SceneManager::GetActiveScene().buildIndex();
+  if (epoch != seenEpoch_ || scene != seenScene_) {
+    seen_ = LookAtScreen();
+    seenEpoch_ = epoch;
+    seenScene_ = scene;
+  }
+  return seen_;
+}
+
+AutoplayBot::Screen AutoplayBot::LookAtScreen() const {
   // The tap to start belongs to the loading scene (scene 0) alone.
   if (engine::SceneManager::GetActiveScene().buildIndex() == 0 && Shown(kTapToStart)) return Screen::Loading;
   // An alert (the day's attendance reward, ...) is read and confirmed before anything under it.
@@ -155,6 +166,34 @@ void AutoplayBot::BeforeFrame() {
   if (screen != Screen::Battle && settled) screenSince_ = now;  // press again a moment later if it did not take
 }
 
+const std::vector<AutoplayBot::Enemy>& AutoplayBot::Enemies() {
+  // Both lists are in creation order: one pass pairs each enemy with what was kept of it.
+  enemiesScratch_.clear();
+  auto kept = enemies_.begin();
+  for (engine::GameObject* e : engine::GameObject::FindGameObjectsWithTag(Kelvaran::Tags::ENEMY)) {
+    while (kept != enemies_.end() && kept->serial < e->serial()) ++kept;
+    if (kept != enemies_.end() && kept->serial == e->serial()) {
+      // The brain the look-up would find again: still there and still in the active hierarchy.
+      if (Kelvaran::AIBase* ai = kept->ai.get(); ai && ai->gameObject().activeInHierarchy()) {
+        enemiesScratch_.push_back(*kept);
+        enemiesScratch_.back().root = e;
+        continue;
+      }
+    }
+    Enemy enemy;
+    enemy.serial = e->serial();
+    enemy.root = e;
+    auto* ai = e->GetComponentInChildren<Kelvaran::AIBase>();
+    if (!ai) continue;
+    enemy.ai = ai;
+    if (dynamic_cast<Kelvaran::AIEagle*>(ai)) enemy.kind = Enemy::Kind::Eagle;
+    else if (dynamic_cast<Kelvaran::AIMole*>(ai)) enemy.kind = Enemy::Kind::Mole;
+    enemiesScratch_.push_back(std::move(enemy));
+  }
+  enemies_.swap(enemiesScratch_);
+  return enemies_;
+}
+
 void AutoplayBot::PlayBattle(double now) {
   auto& registry = RuntimeGameobject::Instance();
   Kelvaran::Hero* hero = registry.hero.get();
@@ -190,14 +229,14 @@ void AutoplayBot::PlayBattle(double now) {
   const double reaction = Uniform(0.10, 0.22) + 0.35 * (1.0 - s);
   const float ahead = static_cast<float>(reaction * engine::Time::timeScale());  // game seconds
   float nearest[2] = {100, 100};
-  for (engine::GameObject* e : engine::GameObject::FindGameObjectsWithTag(Kelvaran::Tags::ENEMY)) {
-    auto* ai = e->GetComponentInChildren<Kelvaran::AIBase>();
+  for (const Enemy& enemy : Enemies()) {
+    Kelvaran::AIBase* ai = enemy.ai.get();
     if (!ai || ai->bDie) continue;
-    const float d = std::fabs(e->transform().position().x);
+    const float d = std::fabs(enemy.root->transform().position().x);
     float predicted = d;
-    if (dynamic_cast<Kelvaran::AIEagle*>(ai) && ai->didAttack) {
+    if (enemy.kind == Enemy::Kind::Eagle && ai->didAttack) {
       predicted = d - Kelvaran::AIEagle::DIVE_SPEED * 0.7f * ahead;  // the dive comes in at a slant
-    } else if (dynamic_cast<Kelvaran::AIMole*>(ai) && ai->didAttack) {
+    } else if (enemy.kind == Enemy::Kind::Mole && ai->didAttack) {
       predicted = d - ai->attackRange / Kelvaran::AIMole::JUMP_TIME * ahead;  // the jump's mean approach
     } else if (!ai->didAttack) {
       predicted = std::max(d - ai->speed * ahead, std::min(d, ai->attackRange));  // walkers stop at their range

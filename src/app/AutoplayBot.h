@@ -6,9 +6,14 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+
+namespace Kelvaran {
+class AIBase;
+}
 
 namespace app {
 
@@ -36,6 +41,17 @@ class AutoplayBot {
   engine::GameObject* Watch(Watched which) const;
   bool Shown(Watched which) const { return Watch(which) != nullptr; }
   Screen CurrentScreen() const;
+  Screen LookAtScreen() const;
+  // An enemy in the arena, what the bot knows of it from earlier frames.
+  struct Enemy {
+    enum class Kind { Walker, Eagle, Mole };
+    uint64_t serial = 0;  // its root object's
+    engine::GameObject* root = nullptr;  // this frame's
+    engine::Ref<Kelvaran::AIBase> ai;
+    Kind kind = Kind::Walker;
+  };
+  // The live enemies' brains, in creation order; looked up once per enemy rather than every frame.
+  const std::vector<Enemy>& Enemies();
   bool CanAffordRetry() const;
   void PlayBattle(double now);
   void Press(const std::string& button);
@@ -56,6 +72,12 @@ class AutoplayBot {
   int finishedRuns_ = 0;
   bool done_ = false;
   mutable std::array<engine::Ref<engine::GameObject>, kWatchedCount> watched_{};
+  // The screen last read, and the moment of the scene it was read in: while no object has been made,
+  // destroyed, renamed, shown or hidden, the panels on screen are the same.
+  mutable Screen seen_ = Screen::None;
+  mutable uint64_t seenEpoch_ = 0;
+  mutable int seenScene_ = -2;
+  std::vector<Enemy> enemies_, enemiesScratch_;
 };
 
 }  // namespace app

@@ -1,6 +1,8 @@
 // zorblast-game: the game in a window, or headless for tests, tools and debugging.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,19 @@
 
 namespace {
 
+// With no session bus to reach, opening the window has D-Bus fork a helper to start one (for this game
+// alone, left running after it). A fork while the decoding workers hold locks can leave the child
+// stuck, so when no bus is known the address names none: an address of no kind D-Bus knows, which
+// fails at once without starting anything.
+void NoSessionBusLaunch() {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+  if (const char* run = std::getenv("XDG_RUNTIME_DIR")) {
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(run) / "bus", ec)) return;
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 int RunWindow(app::GameOptions options, std::chrono::steady_clock::time_point startedAt) {
   engine::SdlBackend::Config config;
   config.width = options.windowWidth;
@@ -28,6 +43,12 @@ int RunWindow(app::GameOptions options, std::chrono::steady_clock::time_point st
   config.startedAt = startedAt;
   config.frameLogPath = options.frameLogPath;
   engine::SdlBackend backend(config);
+  // The loading screen's pictures decode and its fonts are read on workers while the window opens.
+  NoSessionBusLaunch();
+  engine::SdlBackend::PrefetchFonts();
+  std::vector<std::pair<std::string, std::shared_ptr<const engine::Sprite>>> first;
+  for (const std::string& name : scenes::LoadingSceneSprites()) first.emplace_back(name, engine::Resources::LoadSprite(name));
+  backend.Prefetch(first);
   std::string error;
   switch (backend.Open(&error)) {
     case engine::SdlBackend::OpenResult::kOpen:
@@ -40,13 +61,6 @@ int RunWindow(app::GameOptions options, std::chrono::steady_clock::time_point st
       std::fprintf(stderr, "zorblast-game: cannot open the window (%s)\n", error.c_str());
       return 1;
   }
-  // The loading screen's pictures decode and its fonts are read on workers from here on. Not before the
-  // window opens: opening it may fork (a D-Bus session bus started on demand), and a fork while other
-  // threads hold locks can leave the child stuck.
-  engine::SdlBackend::PrefetchFonts();
-  std::vector<std::pair<std::string, std::shared_ptr<const engine::Sprite>>> first;
-  for (const std::string& name : scenes::LoadingSceneSprites()) first.emplace_back(name, engine::Resources::LoadSprite(name));
-  backend.Prefetch(first);
   // The renderer draws the sprites of the game's one bundle, and before it is open the few that the
   // packed resources hold for the loading scene.
   backend.SetSpriteSource([](std::string_view name) {

@@ -114,6 +114,82 @@ TEST_F(Preload, EverySpriteBecomesATextureBeforeProgressReachesOneAndDrawsDecode
   EXPECT_GT(shot.at(50, 50)[0], 90) << "the preloaded squares are drawn";
 }
 
+TEST_F(Preload, PrefetchedSpritesAreDrawnFromTheWorkersPixelsWhetherAskedBeforeOrAfterOpen) {
+  for (const bool afterOpen : {false, true}) {
+    SCOPED_TRACE(afterOpen ? "prefetched after Open" : "prefetched before Open");
+    Engine::Reset();
+    std::vector<std::pair<std::string, std::shared_ptr<const Sprite>>> sprites;
+    for (const auto& n : names) sprites.emplace_back(n, bundle->LoadAsset<Sprite>(n));
+    SdlBackend::Config config;
+    config.offscreen = true;
+    config.width = config.height = 100;
+    backend = std::make_unique<SdlBackend>(config);
+    if (!afterOpen) backend->Prefetch(sprites);
+    std::string error;
+    ASSERT_EQ(backend->Open(&error), SdlBackend::OpenResult::kOpen) << error;
+    if (afterOpen) backend->Prefetch(sprites);
+    backend->SetSpriteSource([b = bundle](std::string_view name) { return b->LoadAsset<Sprite>(name); });
+    GameObject& cam = Scene::Active().Create("camera");
+    cam.transform().SetPosition({0, 0, -10});
+    cam.AddComponent<Camera>().orthographicSize = 5;
+    for (const auto& n : names) Scene::Active().Create(n).AddComponent<SpriteRenderer>().SetSprite(n);
+    Frame();
+    EXPECT_EQ(backend->textureStats().preloadAsked, names.size());
+    EXPECT_EQ(backend->textureStats().decodedOnDraw, 0) << "a prefetched sprite was decoded again for its draw";
+    EXPECT_EQ(backend->lastFrameStats().sprites, 6);
+    backend.reset();
+  }
+}
+
+TEST_F(Preload, ATallWaitingLevelIsUploadedInBandsOverFramesAndADrawPartWayGetsAllItsRows) {
+  // 16 x 1024 (two levels: the full size and 8 x 512), the last 64 rows brighter. Drawn first at its
+  // small level, then the full size waits and is uploaded a band of rows a frame (budget 0).
+  RasterImage img{16, 1024, 3, {}};
+  for (int y = 0; y < 1024; ++y)
+    for (int x = 0; x < 16; ++x) img.pixels.insert(img.pixels.end(), {static_cast<uint8_t>(y >= 960 ? 200 : 50), 0, 0});
+  const nlohmann::json meta{{"width", 16}, {"height", 1024}, {"pixelsPerUnit", 10}, {"pivot", {0.5, 0.5}}, {"border", {0, 0, 0, 0}}};
+  std::vector<PackEntry> entries{{"tall", "sprite", meta.dump(), *PngWriter::Encode(img)}};
+  std::string error;
+  auto bytes = PackFile::Write(std::move(entries), &error);
+  ASSERT_TRUE(bytes) << error;
+  bundle = AssetBundle::LoadFromMemory(std::move(*bytes), &error);
+  ASSERT_TRUE(bundle) << error;
+  for (const bool drawPartWay : {false, true}) {
+    SCOPED_TRACE(drawPartWay ? "full size drawn part-way" : "full size drawn once uploaded");
+    Engine::Reset();
+    Open(0);
+    backend->Prefetch({{"tall", bundle->LoadAsset<Sprite>("tall")}});
+    GameObject& tall = Scene::Active().Create("tall");
+    tall.AddComponent<SpriteRenderer>().SetSprite("tall");
+    tall.transform().SetLocalScale({0.1f, 0.1f, 1});  // a tenth: the small level
+    Frame();
+    SdlTextureCache& textures = backend->renderer().textures();
+    ASSERT_NE(textures.Find("tall"), nullptr);
+    int frames = 0;
+    const int wait = drawPartWay ? 12 : 200;
+    while (frames < wait && !textures.Find("tall")->levels[0]) {
+      Frame();
+      ++frames;
+    }
+    if (!drawPartWay) {
+      ASSERT_NE(textures.Find("tall")->levels[0], nullptr) << "the full size never arrived";
+      EXPECT_GE(frames, 16) << "1024 rows in bands of 64 take a frame each";
+    } else {
+      ASSERT_EQ(textures.Find("tall")->levels[0], nullptr) << "the full size came whole";
+    }
+    // At full size, its bottom 90 rows on screen: the last band, and rows of the one before.
+    tall.transform().SetLocalScale({1, 1, 1});
+    tall.transform().SetPosition({0, 47.2f, 0});
+    RasterImage shot;
+    backend->capture().RequestImage([&](RasterImage i) { shot = std::move(i); });
+    Frame();
+    ASSERT_TRUE(shot.valid());
+    EXPECT_NEAR(shot.at(50, 80)[0], 200, 8) << "a row of the last band";
+    EXPECT_NEAR(shot.at(50, 20)[0], 50, 8) << "a row above it";
+    backend.reset();
+  }
+}
+
 TEST_F(Preload, ADrawBeforeItsTurnDecodesItOnceAndThePreloadStillCompletes) {
   Open(4);
   TexturePreload::Begin(names);

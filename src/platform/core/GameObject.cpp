@@ -106,6 +106,8 @@ GameObject* GameObject::Find(std::string_view name) {
   return nullptr;
 }
 
+uint64_t GameObject::FindEpoch() { return World::Get().findEpoch(); }
+
 GameObject* GameObject::FindWithTag(std::string_view tag) {
   auto v = WithTag(tag, true);
   return v.empty() ? nullptr : v.front();

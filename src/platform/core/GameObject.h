@@ -72,6 +72,9 @@ class GameObject : public Object {
   static GameObject* Find(std::string_view name);
   static GameObject* FindWithTag(std::string_view tag);  // indexed like Find, except for "Untagged"
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+  // Changes whenever an answer of Find may change (an object made, renamed or destroyed, or its activity
+  // in the hierarchy changed): while it stays the same, an answer of Find kept from before still holds.
+  static uint64_t FindEpoch();
 
  private:
   friend class World;

@@ -2,10 +2,7 @@
 
 namespace engine {
 namespace {
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-};
+using Slot = ObjectRegistry::Slot;
 struct Table {
   std::vector<Slot> slots{Slot{}};  // slot 0 is the null handle
   std::vector<uint32_t> freeList;
@@ -22,13 +19,6 @@ Table& table() {
 Object::Object() : handle_(ObjectRegistry::Acquire(this)), serial_(table().nextSerial++) {}
 Object::~Object() { ObjectRegistry::Release(handle_); }
 
-Object* ObjectRegistry::Resolve(Handle h) {
-  const Table& t = table();
-  if (h.index == 0 || h.index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[h.index];
-  return s.generation == h.generation ? s.object : nullptr;
-}
-
 size_t ObjectRegistry::LiveCount() { return table().live; }
 
 Handle ObjectRegistry::Acquire(Object* obj) {
@@ -40,6 +30,8 @@ Handle ObjectRegistry::Acquire(Object* obj) {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back(Slot{});
+    slots_ = t.slots.data();
+    size_ = t.slots.size();
   }
   t.slots[index].object = obj;
   ++t.live;

@@ -34,13 +34,25 @@ class Object {
 // object's destruction resolves to null instead of to whatever took the slot.
 class ObjectRegistry {
  public:
-  static Object* Resolve(Handle h);
+  struct Slot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+  };
+  // Inline: every use of a Ref reads through here, many times a frame.
+  static Object* Resolve(Handle h) {
+    if (h.index == 0 || h.index >= size_) return nullptr;
+    const Slot& s = slots_[h.index];
+    return s.generation == h.generation ? s.object : nullptr;
+  }
   static size_t LiveCount();
 
  private:
   friend class Object;
   static Handle Acquire(Object* obj);
   static void Release(Handle h);
+  // The slot table's storage (owned by Object.cpp), kept up to date as it grows.
+  static inline const Slot* slots_ = nullptr;
+  static inline size_t size_ = 0;
 };
 
 }  // namespace engine

@@ -22,6 +22,7 @@ size_t World::updatingCount() const { return updating_.size() - updatingHoles_; 
 GameObject& World::CreateObject(std::string name, Scene& scene, Transform* parent) {
   std::unique_ptr<GameObject> owned(new GameObject(std::move(name), &scene));
   GameObject& obj = *owned;
+  ++findEpoch_;
   obj.storeIndex_ = objects_.size();
   objects_.push_back(std::move(owned));
   AddTo(byName_, obj.name_, obj);
@@ -65,6 +66,7 @@ void World::RemoveFrom(Index& index, std::string_view key, GameObject& obj) {
 }
 
 void World::Renamed(GameObject& obj, std::string_view oldName) {
+  ++findEpoch_;
   RemoveFrom(byName_, oldName, obj);
   AddTo(byName_, obj.name_, obj);
 }
@@ -114,6 +116,7 @@ void World::Deactivate(Component& c) {
 }
 
 void World::ActivationChanged(GameObject& root, bool nowActive) {
+  ++findEpoch_;
   // Collect first: callbacks may re-parent, create or deactivate objects while we walk.
   std::vector<Ref<Component>> affected;
   std::vector<GameObject*> stack{&root};
@@ -189,6 +192,7 @@ void World::RunUpdates() {
 
 void World::MarkDestroy(GameObject& obj) {
   if (obj.pendingDestroy_) return;
+  ++findEpoch_;
   std::vector<GameObject*> stack{&obj};
   while (!stack.empty()) {
     GameObject* o = stack.back();
@@ -257,6 +261,7 @@ void World::DestroyNow(Component& c) {
 }
 
 void World::DestroyNow(GameObject& root) {
+  ++findEpoch_;
   std::vector<GameObject*> order;  // pre-order
   std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {

@@ -53,6 +53,9 @@ class World {
   // GameObject::SetName / SetTag after the change: moves obj from the old entry to the new one.
   void Renamed(GameObject& obj, std::string_view oldName);
   void Retagged(GameObject& obj, std::string_view oldTag);
+  // Moves on whenever an answer of GameObject::Find may change: an object made, renamed or marked for
+  // destruction, or its activity in the hierarchy changed.
+  uint64_t findEpoch() const { return findEpoch_; }
   void EnterBuild() { ++buildDepth_; }
   void LeaveBuild();
 
@@ -82,6 +85,7 @@ class World {
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<Component>> buildQueue_;
   int buildDepth_ = 0;
+  uint64_t findEpoch_ = 0;
   std::vector<Ref<GameObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;
   struct Delayed {

@@ -1,6 +1,6 @@
 // GameObject::Find and the tag finds, through their indices, answer what a full scan of the object store
 // answers: the objects of that name (tag) that are active in the hierarchy and not being destroyed, in
-// creation order (Find: the first of them).
+// creation order (Find: the first of them); and Find's answers change only with its epoch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,6 +125,10 @@ TEST_F(Find, RandomOperationsAgreeWithTheScan) {
   };
   auto name = [&] { return kNames[std::uniform_int_distribution<size_t>(0, kNames.size() - 1)(rng)]; };
   for (int step = 0; step < 3000; ++step) {
+    // An answer kept from before the step is still good while the epoch stays the same.
+    const uint64_t epoch = GameObject::FindEpoch();
+    std::vector<GameObject*> before;
+    for (const auto& n : kNames) before.push_back(GameObject::Find(n));
     const int op = std::uniform_int_distribution<int>(0, 9)(rng);
     GameObject* o = pick();
     std::string what;
@@ -164,6 +168,11 @@ TEST_F(Find, RandomOperationsAgreeWithTheScan) {
       what = "survive loads";
     }
     ExpectSameAsScan(what + " at step " + std::to_string(step));
+    if (GameObject::FindEpoch() == epoch) {
+      for (size_t i = 0; i < kNames.size(); ++i)
+        EXPECT_EQ(GameObject::Find(kNames[i]), before[i]) << "name " << kNames[i] << " changed under the same epoch after "
+                                                          << what << " at step " << step;
+    }
     if (HasFailure()) break;
   }
 }

@@ -429,13 +429,20 @@ void SdlBackend::Render() {
 bool SdlBackend::SetClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
 
 void SdlBackend::Prefetch(const std::vector<std::pair<std::string, std::shared_ptr<const Sprite>>>& sprites) {
+  SdlTextureCache::Early early;
   for (const auto& [name, sprite] : sprites)
     if (sprite)
-      impl_->early.emplace_back(name, std::async(std::launch::async, [s = sprite] {
+      early.emplace_back(name, std::async(std::launch::async, [s = sprite] {
         auto prepared = SdlTextureCache::Prepare(s);
         SDL_TLSCleanup();  // SDL's per-thread state, which only its own threads free
         return prepared;
       }));
+  // Once open, the textures take them now: Open has already adopted what came before it.
+  if (impl_->draw) {
+    impl_->draw->textures().Adopt(std::move(early));
+    return;
+  }
+  for (auto& e : early) impl_->early.push_back(std::move(e));
 }
 
 void SdlBackend::PrefetchFonts() { SdlTextRenderer::PrefetchFonts(); }

@@ -84,9 +84,9 @@ class SdlBackend : public Backend {
   void Render() override;
 
   void SetSpriteSource(SpriteSource source);
-  // Before Open: starts decoding these sprites on worker threads while the window opens (the first
-  // screen's, so its first frame only waits for what is left). They join the textures as preloaded.
-  // Names are the names draws ask for; a null sprite is skipped.
+  // Starts decoding these sprites on worker threads; called before Open, while the window opens (the
+  // first screen's, so its first frame only waits for what is left). They join the textures as
+  // preloaded, at Open or at once when open. Names are the names draws ask for; a null sprite is skipped.
   void Prefetch(const std::vector<std::pair<std::string, std::shared_ptr<const Sprite>>>& sprites);
   // Starts reading the UI font files on a worker, for the same reason.
   static void PrefetchFonts();

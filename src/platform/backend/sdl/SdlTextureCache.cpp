@@ -136,13 +136,28 @@ Pixels ToArgb(SDL_Surface* s) {
   return out;
 }
 
-SDL_Texture* Upload(SDL_Renderer* renderer, const Pixels& pixels, int w, int h) {
+// Rows of a waiting level uploaded at a time: a full-size backdrop is megabytes, more than a frame's
+// upload budget, and a level uploaded whole would hold its frame up.
+constexpr int kBandRows = 64;
+
+SDL_Texture* Blank(SDL_Renderer* renderer, int w, int h) {
   SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!t) return nullptr;
-  SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   return t;
+}
+
+SDL_Texture* Upload(SDL_Renderer* renderer, const Pixels& pixels, int w, int h) {
+  SDL_Texture* t = Blank(renderer, w, h);
+  if (t) SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
+  return t;
+}
+
+// Rows [from, to) of the level's pixels into the texture.
+void UploadRows(SDL_Texture* t, const Pixels& pixels, int w, int from, int to) {
+  const SDL_Rect band{0, from, w, to - from};
+  SDL_UpdateTexture(t, &band, pixels.data() + static_cast<size_t>(from) * static_cast<size_t>(w), w * 4);
 }
 }  // namespace
 
@@ -196,6 +211,7 @@ void SdlTextureCache::Clear() {
   preloadFinished_ = preloadAsked_ - early_.size();
   filling_.clear();
   for (auto& [name, t] : textures_) {
+    if (t->filling) SDL_DestroyTexture(t->filling);
     for (SDL_Texture* level : t->levels)
       if (level) SDL_DestroyTexture(level);
     for (SDL_Texture* level : t->mirrored)
@@ -281,10 +297,47 @@ SDL_Texture* SdlTextureCache::Level(SpriteTexture& t, int k) {
   if (i >= t.levels.size()) return nullptr;
   if (t.levels[i] || !t.pending) return t.levels[i];
   PreparedSprite::Level& level = t.pending->levels[i];
-  t.levels[i] = Upload(renderer_, level.pixels, level.w, level.h);
-  level.pixels = {};
-  if (std::all_of(t.levels.begin(), t.levels.end(), [](SDL_Texture* l) { return l != nullptr; })) t.pending.reset();
+  if (t.filling && t.fillingLevel == k) {
+    // Part-way through its bands: the rest now, as this draw reads it.
+    UploadRows(t.filling, level.pixels, level.w, t.fillingRows, level.h);
+    t.levels[i] = std::exchange(t.filling, nullptr);
+  } else {
+    t.levels[i] = Upload(renderer_, level.pixels, level.w, level.h);
+  }
+  Filled(t, k);
   return t.levels[i];
+}
+
+void SdlTextureCache::Filled(SpriteTexture& t, int k) {
+  t.pending->levels[static_cast<size_t>(k)].pixels = {};
+  if (t.fillingLevel == k) {
+    t.fillingLevel = -1;
+    t.fillingRows = 0;
+  }
+  if (std::all_of(t.levels.begin(), t.levels.end(), [](SDL_Texture* l) { return l != nullptr; })) t.pending.reset();
+}
+
+bool SdlTextureCache::FillLevel(SpriteTexture& t, int k, std::chrono::steady_clock::time_point until) {
+  PreparedSprite::Level& level = t.pending->levels[static_cast<size_t>(k)];
+  if (t.filling && t.fillingLevel != k) {
+    SDL_DestroyTexture(t.filling);  // a draw took a smaller level first; start this one over
+    t.filling = nullptr;
+  }
+  if (!t.filling) {
+    t.filling = Blank(renderer_, level.w, level.h);
+    if (!t.filling) return false;
+    t.fillingLevel = k;
+    t.fillingRows = 0;
+  }
+  do {
+    const int to = std::min(level.h, t.fillingRows + kBandRows);
+    UploadRows(t.filling, level.pixels, level.w, t.fillingRows, to);
+    t.fillingRows = to;
+  } while (t.fillingRows < level.h && std::chrono::steady_clock::now() < until);
+  if (t.fillingRows < level.h) return true;
+  t.levels[static_cast<size_t>(k)] = std::exchange(t.filling, nullptr);
+  Filled(t, k);
+  return true;
 }
 
 PreparedSprite SdlTextureCache::Prepare(std::shared_ptr<const Sprite> sprite) {
@@ -447,10 +500,10 @@ int SdlTextureCache::UploadPrepared(double budgetMs) {
       continue;
     }
     first = false;
-    // Smallest first: the full size, megabytes, last.
+    // Smallest first: the full size, megabytes, last, in bands.
     for (size_t k = t->levels.size(); k-- > 0;)
       if (!t->levels[k]) {
-        if (!Level(*t, static_cast<int>(k))) t->pending.reset();  // the renderer is out of room
+        if (!FillLevel(*t, static_cast<int>(k), until)) t->pending.reset();  // the renderer is out of room
         break;
       }
   }

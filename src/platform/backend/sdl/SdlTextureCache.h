@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +35,10 @@ struct SpriteTexture {
   // `pending` (a sprite the first frames needed at once): read them through SdlTextureCache::Level.
   std::vector<SDL_Texture*> levels;
   std::shared_ptr<PreparedSprite> pending;
+  // The waiting level being uploaded a band of rows at a time (UploadPrepared); not in `levels` yet.
+  SDL_Texture* filling = nullptr;
+  int fillingLevel = -1;
+  int fillingRows = 0;
   std::vector<SDL_Texture*> mirrored;  // the levels flipped left to right, made on first use (null until then)
   int width = 0;                     // level 0, pixels
   int height = 0;
@@ -137,6 +142,10 @@ class SdlTextureCache {
                           std::unique_ptr<SpriteTexture> partial);
   // Uploads one level of p into t; false when the renderer refuses it.
   bool UploadLevel(SpriteTexture& t, const PreparedSprite::Level& level);
+  // Uploads bands of the waiting level k's rows until `until` (one band at least); false when the
+  // renderer is out of room.
+  bool FillLevel(SpriteTexture& t, int k, std::chrono::steady_clock::time_point until);
+  void Filled(SpriteTexture& t, int k);
   std::unique_ptr<SpriteTexture> UploadAll(const PreparedSprite& p);
   // Moves early preparations that have finished to the upload queue.
   void CollectEarly();
