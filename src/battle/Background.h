@@ -7,6 +7,7 @@
 #pragma once
 #include <vector>
 
+#include "battle/CameraShake.h"
 #include "platform/core/Component.h"
 
 namespace engine {
@@ -14,8 +15,6 @@ class Animator;
 }
 
 namespace Kelvaran {
-
-class CameraShake;
 
 class Background : public engine::Component {
  public:
@@ -27,9 +26,8 @@ class Background : public engine::Component {
   // either way, covers the world rows frameBottom..frameTop. Start does it for the main camera.
   void Overscan(float frameBottom, float frameTop, float reachDegrees);
 
-  // The largest tilt the battle's shakes reach, in degrees: the plain special skill's (the other causes
-  // ask for 30.5 and less).
-  static constexpr float SHAKE_REACH_DEGREES = 55.5f;
+  // The largest tilt the battle's shakes reach, in degrees (the shake stops its drawn tilt there).
+  static constexpr float SHAKE_REACH_DEGREES = CameraShake::MAX_TILT_DEGREES;
 
   std::vector<engine::Ref<engine::GameObject>> backgrounds;
   engine::Ref<engine::GameObject> leftMoleCenter;

@@ -34,7 +34,9 @@ engine::Routine CameraShake::Shake() {
     shakePercentage = shakeDuration / startDuration;
     shakeAmount = startAmount * shakePercentage;
     shakeDuration = engine::Mathf::Lerp(shakeDuration, 0.0f, engine::Time::deltaTime());
-    const engine::Quaternion target = engine::Quaternion::Euler(offset.x, ignoreY ? 0.0f : offset.y, 0.0f);
+    const float tiltX = engine::Mathf::Clamp(offset.x, -MAX_TILT_DEGREES, MAX_TILT_DEGREES);
+    const float tiltY = ignoreY ? 0.0f : engine::Mathf::Clamp(offset.y, -MAX_TILT_DEGREES, MAX_TILT_DEGREES);
+    const engine::Quaternion target = engine::Quaternion::Euler(tiltX, tiltY, 0.0f);
     engine::Transform& t = transform();
     if (smooth) {
       t.SetLocalRotation(engine::Quaternion::Slerp(t.localRotation(), target,

@@ -9,6 +9,11 @@ class CameraShake : public engine::Component {
  public:
   void ShakeCamera(float amount, float duration);
 
+  // The farthest the object is ever tilted, in degrees: the strongest single request (the plain special
+  // skill's). Requests in quick succession add up past it; the backdrops overscan only this far, so the
+  // drawn tilt stops here while the shake keeps its values and its timing.
+  static constexpr float MAX_TILT_DEGREES = 55.5f;
+
   bool debugMode = false;
   float shakeAmount = 0;
   float shakeDuration = 0;

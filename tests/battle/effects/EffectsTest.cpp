@@ -1,6 +1,9 @@
 // Battle feedback: the shake, the 9:16 framing, the gauge and its mover, the floating notice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "battle/AnimatorEventHandler.h"
 #include "battle/CameraShake.h"
 #include "battle/CustomCamera.h"
@@ -78,6 +81,23 @@ TEST_F(Effects, ShakeDuringAShakeAddsToItAndRestartsTheDecayInTheSameRoutine) {
   // What remains is kept for the next request.
   EXPECT_GT(shake.shakeDuration, 0.0f);
   EXPECT_LE(shake.shakeDuration, 0.01f);
+}
+
+// Skills fired over a running shake add up past the strongest single request; the drawn tilt stops there
+// (the backdrops overscan only that far) while the shake keeps its added values.
+TEST_F(Effects, StackedShakesNeverTiltPastTheStrongestSingleRequest) {
+  auto& shake = Create("backdrop").AddComponent<CameraShake>();
+  Frames(1);
+  for (int i = 0; i < 3; ++i) shake.ShakeCamera(55.5f, 0.2f);
+  EXPECT_GT(shake.startAmount, CameraShake::MAX_TILT_DEGREES * 2);
+  double widest = 0;
+  for (int i = 0; i < 120 && shake.isRunning; ++i) {
+    Frames(1);
+    const double q = std::fabs(static_cast<double>(shake.transform().localRotation().x));
+    widest = std::max(widest, 2 * std::asin(std::min(1.0, q)) * 180 / 3.14159265358979);
+  }
+  EXPECT_LE(widest, CameraShake::MAX_TILT_DEGREES + 1e-3);
+  EXPECT_GT(widest, CameraShake::MAX_TILT_DEGREES - 1) << "the cap is reached, not avoided";
 }
 
 TEST_F(Effects, StrikeShakeMovesTheBackdropOnlyWithALeftover) {
