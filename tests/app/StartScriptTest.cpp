@@ -18,24 +18,13 @@ using testsupport::TempDir;
 
 const fs::path kRoot = fs::path(ZORBLAST_TEST_FIXTURES) / "..";
 
-struct ShellResult {
-  int code = -1;
-  std::string output;  // stdout and stderr
-};
+using ShellResult = testsupport::RunResult;
 
 // Runs a bash script (written to a file, so that it needs no quoting) from the source tree's root.
 ShellResult Bash(const fs::path& dir, const std::string& body) {
   const fs::path file = dir / "run.sh";
   std::ofstream(file) << "set -euo pipefail\ncd '" << kRoot.string() << "'\n" << body << "\n";
-  ShellResult r;
-  FILE* p = popen(("timeout -k 5 120 bash '" + file.string() + "' 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testsupport::RunShell("timeout -k 5 120 bash '" + file.string() + "' 2>&1");
 }
 
 // Outputs of failed apt-get runs (update first, then install, as the script runs them). Two are recorded

@@ -26,6 +26,19 @@ constexpr int kDefaultGameSeconds = 1200;
 // Wall-clock guard over every program a test starts, for a frame that never returns.
 constexpr int kWallSeconds = 300;
 
+// Runs a shell command line and collects its exit code and what it writes to stdout (add 2>&1 for both).
+inline RunResult RunShell(const std::string& cmd) {
+  RunResult r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
 // Runs the program at path (args is a shell word list), with the caps above, and collects its exit code
 // and output.
 inline RunResult RunProgram(const std::string& path, std::string args) {
@@ -35,14 +48,7 @@ inline RunResult RunProgram(const std::string& path, std::string args) {
   if (game && !capped) args += " --seconds " + std::to_string(kDefaultGameSeconds);
   const std::string cmd =
       "timeout -k 5 " + std::to_string(kWallSeconds) + " '" + path + "' " + args + " 2>&1";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  RunResult r = RunShell(cmd);
   if (r.code == 124) r.output += "\n(stopped: still running after " + std::to_string(kWallSeconds) + " s)\n";
   return r;
 }

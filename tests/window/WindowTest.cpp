@@ -20,17 +20,7 @@ using testsupport::TempDir;
 
 bool HaveXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
-testsupport::RunResult RunCommand(const std::string& cmd) {
-  testsupport::RunResult r;
-  FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+testsupport::RunResult RunCommand(const std::string& cmd) { return testsupport::RunShell(cmd + " 2>&1"); }
 
 size_t DistinctColours(const engine::RasterImage& img) {
   std::set<uint32_t> colours;
