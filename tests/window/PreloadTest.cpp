@@ -142,8 +142,9 @@ TEST_F(Preload, PrefetchedSpritesAreDrawnFromTheWorkersPixelsWhetherAskedBeforeO
 }
 
 TEST_F(Preload, ATallWaitingLevelIsUploadedInBandsOverFramesAndADrawPartWayGetsAllItsRows) {
-  // 16 x 1024 (two levels: the full size and 8 x 512), the last 64 rows brighter. Drawn first at its
-  // small level, then the full size waits and is uploaded a band of rows a frame (budget 0).
+  // 16 x 1024 (two levels: the full size and 8 x 512), the last 64 rows brighter. Either drawn first at
+  // its small level, the full size then waiting, or preloaded and drawn by nobody yet: either way its
+  // levels are uploaded a band of rows a frame (budget 0).
   RasterImage img{16, 1024, 3, {}};
   for (int y = 0; y < 1024; ++y)
     for (int x = 0; x < 16; ++x) img.pixels.insert(img.pixels.end(), {static_cast<uint8_t>(y >= 960 ? 200 : 50), 0, 0});
@@ -154,28 +155,48 @@ TEST_F(Preload, ATallWaitingLevelIsUploadedInBandsOverFramesAndADrawPartWayGetsA
   ASSERT_TRUE(bytes) << error;
   bundle = AssetBundle::LoadFromMemory(std::move(*bytes), &error);
   ASSERT_TRUE(bundle) << error;
+  for (const bool preloaded : {false, true})
   for (const bool drawPartWay : {false, true}) {
-    SCOPED_TRACE(drawPartWay ? "full size drawn part-way" : "full size drawn once uploaded");
+    SCOPED_TRACE(std::string(preloaded ? "preloaded, " : "drawn small first, ") +
+                 (drawPartWay ? "full size drawn part-way" : "full size drawn once uploaded"));
     Engine::Reset();
     Open(0);
-    backend->Prefetch({{"tall", bundle->LoadAsset<Sprite>("tall")}});
-    GameObject& tall = Scene::Active().Create("tall");
-    tall.AddComponent<SpriteRenderer>().SetSprite("tall");
-    tall.transform().SetLocalScale({0.1f, 0.1f, 1});  // a tenth: the small level
-    Frame();
     SdlTextureCache& textures = backend->renderer().textures();
-    ASSERT_NE(textures.Find("tall"), nullptr);
-    int frames = 0;
+    GameObject& tall = Scene::Active().Create("tall");
     const int wait = drawPartWay ? 12 : 200;
-    while (frames < wait && !textures.Find("tall")->levels[0]) {
-      Frame();
-      ++frames;
-    }
-    if (!drawPartWay) {
-      ASSERT_NE(textures.Find("tall")->levels[0], nullptr) << "the full size never arrived";
-      EXPECT_GE(frames, 16) << "1024 rows in bands of 64 take a frame each";
+    int frames = 0;
+    if (preloaded) {
+      TexturePreload::Begin({"tall"});
+      for (int i = 0; i < 500 && textures.preloadDecoded() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_EQ(textures.preloadDecoded(), 1u) << "the worker never decoded the sprite";
+      // Find would take it off the preload: the progress tells when it is a texture.
+      while (frames < wait && !TexturePreload::IsDone()) {
+        Frame();
+        ++frames;
+      }
+      if (!drawPartWay) {
+        ASSERT_TRUE(TexturePreload::IsDone()) << "the preload never completed";
+        EXPECT_GE(frames, 16 + 8) << "1024 and 512 rows in bands of 64 take a frame each";
+      } else {
+        ASSERT_FALSE(TexturePreload::IsDone()) << "the levels came whole";
+      }
+      tall.AddComponent<SpriteRenderer>().SetSprite("tall");
     } else {
-      ASSERT_EQ(textures.Find("tall")->levels[0], nullptr) << "the full size came whole";
+      backend->Prefetch({{"tall", bundle->LoadAsset<Sprite>("tall")}});
+      tall.AddComponent<SpriteRenderer>().SetSprite("tall");
+      tall.transform().SetLocalScale({0.1f, 0.1f, 1});  // a tenth: the small level
+      Frame();
+      ASSERT_NE(textures.Find("tall"), nullptr);
+      while (frames < wait && !textures.Find("tall")->levels[0]) {
+        Frame();
+        ++frames;
+      }
+      if (!drawPartWay) {
+        ASSERT_NE(textures.Find("tall")->levels[0], nullptr) << "the full size never arrived";
+        EXPECT_GE(frames, 16) << "1024 rows in bands of 64 take a frame each";
+      } else {
+        ASSERT_EQ(textures.Find("tall")->levels[0], nullptr) << "the full size came whole";
+      }
     }
     // At full size, its bottom 90 rows on screen: the last band, and rows of the one before.
     tall.transform().SetLocalScale({1, 1, 1});
@@ -314,7 +335,7 @@ TEST(FrameLog, AShortWindowRunWritesOneLinePerPresentedFrame) {
 
   std::ifstream in(log);
   const std::regex line(
-      R"(frame=(\d+) work_ms=\d+\.\d\d gap_ms=\d+\.\d\d late=[01] uploaded=\d+ decoded=\d+ copies=\d+ texts=\d+ fonts=\d+ wait_ms=\d+\.\d\d present_ms=\d+\.\d\d)");
+      R"(frame=(\d+) work_ms=\d+\.\d\d gap_ms=\d+\.\d\d late=[01] uploaded=\d+ decoded=\d+ copies=\d+ texts=\d+ fonts=\d+ wait_ms=\d+\.\d\d present_ms=\d+\.\d\d upload_ms=\d+\.\d\d draw_ms=\d+\.\d\d)");
   int count = 0;
   for (std::string l; std::getline(in, l);) {
     std::smatch m;

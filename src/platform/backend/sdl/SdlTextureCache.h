@@ -8,6 +8,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -131,6 +132,13 @@ class SdlTextureCache {
   // Mirrored levels and sized copies painted so far (each a render-target draw in the frame).
   long long copiesMade() const { return copiesMade_; }
 
+  // Main thread: makes ready heap memory for textures of this many pixels (their levels included). A
+  // texture of the software renderer is a fresh allocation, and the first touch of its pages is the
+  // kernel's work on the main thread: 7 ms for a backdrop's full size. A worker touches the memory
+  // first; once it has, the memory is freed for the uploads to reuse.
+  // It may be called before any cache exists (Prefetch, while the window opens).
+  static void Warm(size_t pixels);
+
   // Decodes a sprite's PNG and makes its levels. Thread-safe.
   static PreparedSprite Prepare(std::shared_ptr<const Sprite> sprite);
 
@@ -149,6 +157,8 @@ class SdlTextureCache {
   std::unique_ptr<SpriteTexture> UploadAll(const PreparedSprite& p);
   // Moves early preparations that have finished to the upload queue.
   void CollectEarly();
+  // Frees the warmed memory into the heap once the worker is done with it.
+  static void ReleaseWarm();
   void StartWorkers();
   void StopWorkers();
   void WorkerLoop();
