@@ -265,12 +265,14 @@ TEST_F(Preload, ASpriteDrawnWhileItsUploadIsUnderWayIsDrawnFromItsDecodedPixels)
 }
 
 // Prepared pixels are the PNG's as ARGB, and each smaller level the mean of the 2x2 texels
-// above it weighted by their alpha (rounded), for pictures with and without alpha.
+// above it weighted by their alpha (rounded), for pictures with and without alpha, small and big
+// enough to be converted in slices on several threads.
 TEST(PreparedSprite, LevelsAreTheAlphaWeightedMeansOfThePicturesPixels) {
   std::mt19937 rng(3);
+  for (const auto& [width, height] : {std::pair{37, 21}, std::pair{1031, 1017}})
   for (int channels : {3, 4}) {
-    SCOPED_TRACE("channels " + std::to_string(channels));
-    RasterImage img{37, 21, channels, {}};
+    SCOPED_TRACE("channels " + std::to_string(channels) + ", width " + std::to_string(width));
+    RasterImage img{width, height, channels, {}};
     for (int i = 0; i < img.width * img.height; ++i) {
       for (int c = 0; c < 3; ++c) img.pixels.push_back(static_cast<uint8_t>(rng()));
       const int kind = static_cast<int>(rng() % 4);  // opaque runs, translucent and invisible texels
@@ -280,14 +282,14 @@ TEST(PreparedSprite, LevelsAreTheAlphaWeightedMeansOfThePicturesPixels) {
     sprite->name = "noise";
     sprite->png = *PngWriter::Encode(img);
     const PreparedSprite p = SdlTextureCache::Prepare(sprite);
-    ASSERT_EQ(p.levels.size(), 2u);
+    ASSERT_GE(p.levels.size(), 2u);
 
     std::vector<uint32_t> argb;  // the picture as ARGB
     for (size_t i = 0; i < img.pixels.size(); i += static_cast<size_t>(channels)) {
       const uint32_t alpha = channels == 4 ? img.pixels[i + 3] : 255;
       argb.push_back(alpha << 24 | uint32_t{img.pixels[i]} << 16 | uint32_t{img.pixels[i + 1]} << 8 | img.pixels[i + 2]);
     }
-    const std::vector<uint32_t>& level0 = p.levels[0].pixels;
+    const auto& level0 = p.levels[0].pixels;
     ASSERT_EQ(level0.size(), argb.size());
     for (size_t i = 0; i < argb.size(); ++i) {
       // Invisible texels take their neighbours' colour; everything else is the picture's pixel.
@@ -296,8 +298,8 @@ TEST(PreparedSprite, LevelsAreTheAlphaWeightedMeansOfThePicturesPixels) {
     }
 
     const auto& l1 = p.levels[1];
-    ASSERT_EQ(l1.w, 19);
-    ASSERT_EQ(l1.h, 11);
+    ASSERT_EQ(l1.w, (width + 1) / 2);
+    ASSERT_EQ(l1.h, (height + 1) / 2);
     for (int y = 0; y < l1.h; ++y)
       for (int x = 0; x < l1.w; ++x) {
         const int xs[2] = {2 * x, std::min(2 * x + 1, img.width - 1)}, ys[2] = {2 * y, std::min(2 * y + 1, img.height - 1)};

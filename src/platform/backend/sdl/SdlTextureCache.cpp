@@ -23,15 +23,29 @@ constexpr size_t kSizedPerSprite = 6;
 constexpr long long kSizedKeepFrames = 240;
 constexpr int kLargestSized = 4096;
 
-using Pixels = std::vector<uint32_t>;  // ARGB8888, rows top to bottom
+using Pixels = PixelRows;  // ARGB8888, rows top to bottom
+
+// Runs rows(from, to) over [0, h) in a few slices at once for a big picture: most of the time of a
+// backdrop's conversion is the first touch of its megabytes, which the kernel does as fast on several
+// cores as on one. The loading backdrop's preparation is what the first frame waits for.
+template <typename Rows>
+void InSlices(int h, size_t pixels, Rows rows) {
+  constexpr size_t kSliced = 512 * 1024;
+  const int slices = pixels < kSliced ? 1 : 4;
+  std::vector<std::thread> others;
+  for (int i = 1; i < slices; ++i) others.emplace_back([&, i] { rows(h * i / slices, h * (i + 1) / slices); });
+  rows(0, h / slices);
+  for (auto& t : others) t.join();
+}
 
 // A half-size level by a 2x2 box filter weighted by alpha, so transparent texels (whose colour is
 // arbitrary, often black) do not darken the edges. Odd sizes repeat the last row or column.
 Pixels HalfSize(const Pixels& src, int w, int h, int& outW, int& outH) {
   outW = (w + 1) / 2;
   outH = (h + 1) / 2;
-  Pixels out(static_cast<size_t>(outW) * static_cast<size_t>(outH));
-  for (int y = 0; y < outH; ++y) {
+  Pixels out(static_cast<size_t>(outW) * static_cast<size_t>(outH));  // unwritten: every texel is below
+  InSlices(outH, out.size(), [&](int from, int to) {
+  for (int y = from; y < to; ++y) {
     const int y0 = 2 * y, y1 = std::min(2 * y + 1, h - 1);
     for (int x = 0; x < outW; ++x) {
       const int x0 = 2 * x, x1 = std::min(2 * x + 1, w - 1);
@@ -72,6 +86,7 @@ Pixels HalfSize(const Pixels& src, int w, int h, int& outW, int& outH) {
       out[static_cast<size_t>(y * outW + x)] = v;
     }
   }
+  });
   return out;
 }
 
@@ -112,15 +127,17 @@ Pixels ToArgb(SDL_Surface* s) {
   const size_t w = static_cast<size_t>(s->w), h = static_cast<size_t>(s->h);
   const bool rgb = format == SDL_PIXELFORMAT_RGB24, rgba = format == SDL_PIXELFORMAT_RGBA32;
   if ((rgb || rgba) && !SDL_HasColorKey(s) && !SDL_MUSTLOCK(s)) {
-    Pixels out(w * h);
+    Pixels out(w * h);  // unwritten: each slice below first touches its own rows
     const size_t step = rgb ? 3 : 4;
-    for (size_t y = 0; y < h; ++y) {
-      const auto* in = static_cast<const uint8_t*>(s->pixels) + y * static_cast<size_t>(s->pitch);
-      uint32_t* row = out.data() + y * w;
-      for (size_t x = 0; x < w; ++x, in += step)
-        row[x] = static_cast<uint32_t>(rgb ? 0xff : in[3]) << 24 | static_cast<uint32_t>(in[0]) << 16 |
-                 static_cast<uint32_t>(in[1]) << 8 | in[2];
-    }
+    InSlices(static_cast<int>(h), w * h, [&](int from, int to) {
+      for (size_t y = static_cast<size_t>(from); y < static_cast<size_t>(to); ++y) {
+        const auto* in = static_cast<const uint8_t*>(s->pixels) + y * static_cast<size_t>(s->pitch);
+        uint32_t* row = out.data() + y * w;
+        for (size_t x = 0; x < w; ++x, in += step)
+          row[x] = static_cast<uint32_t>(rgb ? 0xff : in[3]) << 24 | static_cast<uint32_t>(in[0]) << 16 |
+                   static_cast<uint32_t>(in[1]) << 8 | in[2];
+      }
+    });
     return out;
   }
   // Palettes, colour keys and the rest: SDL's conversion.

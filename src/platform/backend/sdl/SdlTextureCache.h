@@ -65,6 +65,28 @@ struct SpriteTexture {
   SDL_Point LevelSize(int level) const;
 };
 
+// Pixel storage that a resize leaves unwritten: every pixel is written right after, and a backdrop's
+// megabytes are then first touched by the threads that write them (see SdlTextureCache::Prepare).
+template <typename T>
+struct UnwrittenAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnwrittenAllocator<U>;
+  };
+  UnwrittenAllocator() = default;
+  template <typename U>
+  UnwrittenAllocator(const UnwrittenAllocator<U>&) {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using PixelRows = std::vector<uint32_t, UnwrittenAllocator<uint32_t>>;
+
 // A sprite decoded into its levels' pixels (ARGB8888), not yet on the renderer. Made on any thread.
 struct PreparedSprite {
   std::string name;
@@ -74,7 +96,7 @@ struct PreparedSprite {
   SDL_Color colour{255, 255, 255, 255};
   struct Level {
     int w = 0, h = 0;
-    std::vector<uint32_t> pixels;
+    PixelRows pixels;
   };
   std::vector<Level> levels;  // empty when the PNG does not decode
 };
