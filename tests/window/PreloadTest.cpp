@@ -193,7 +193,8 @@ TEST_F(Preload, ATallWaitingLevelIsUploadedInBandsOverFramesAndADrawPartWayGetsA
       }
       if (!drawPartWay) {
         ASSERT_NE(textures.Find("tall")->levels[0], nullptr) << "the full size never arrived";
-        EXPECT_GE(frames, 16) << "1024 rows in bands of 64 take a frame each";
+        // The first band may come with the frame that drew it small, when the decode was ready for it.
+        EXPECT_GE(frames, 15) << "1024 rows in bands of 64 take a frame each";
       } else {
         ASSERT_EQ(textures.Find("tall")->levels[0], nullptr) << "the full size came whole";
       }
