@@ -394,6 +394,8 @@ void BM_WindowColdPlaySession(benchmark::State& state) {
       state.SkipWithError("the session did not end cleanly");
       break;
     }
+    // ZORBLAST_KEEP_FRAME_LOG=FILE keeps the session's frame log for a closer look.
+    if (const char* keep = std::getenv("ZORBLAST_KEEP_FRAME_LOG")) fs::copy_file(log, keep, fs::copy_options::overwrite_existing);
     std::ifstream in(log);
     double over = 0, gapMax = 0, workMax = 0, lateCount = 0, n = 0;
     for (std::string line; std::getline(in, line);) {

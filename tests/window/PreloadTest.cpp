@@ -142,8 +142,9 @@ TEST_F(Preload, PrefetchedSpritesAreDrawnFromTheWorkersPixelsWhetherAskedBeforeO
 }
 
 TEST_F(Preload, ATallWaitingLevelIsUploadedInBandsOverFramesAndADrawPartWayGetsAllItsRows) {
-  // 16 x 1024 (two levels: the full size and 8 x 512), the last 64 rows brighter. Drawn first at its
-  // small level, then the full size waits and is uploaded a band of rows a frame (budget 0).
+  // 16 x 1024 (two levels: the full size and 8 x 512), the last 64 rows brighter. Either drawn first at
+  // its small level, the full size then waiting, or preloaded and drawn by nobody yet: either way its
+  // levels are uploaded a band of rows a frame (budget 0).
   RasterImage img{16, 1024, 3, {}};
   for (int y = 0; y < 1024; ++y)
     for (int x = 0; x < 16; ++x) img.pixels.insert(img.pixels.end(), {static_cast<uint8_t>(y >= 960 ? 200 : 50), 0, 0});
@@ -154,28 +155,49 @@ TEST_F(Preload, ATallWaitingLevelIsUploadedInBandsOverFramesAndADrawPartWayGetsA
   ASSERT_TRUE(bytes) << error;
   bundle = AssetBundle::LoadFromMemory(std::move(*bytes), &error);
   ASSERT_TRUE(bundle) << error;
+  for (const bool preloaded : {false, true})
   for (const bool drawPartWay : {false, true}) {
-    SCOPED_TRACE(drawPartWay ? "full size drawn part-way" : "full size drawn once uploaded");
+    SCOPED_TRACE(std::string(preloaded ? "preloaded, " : "drawn small first, ") +
+                 (drawPartWay ? "full size drawn part-way" : "full size drawn once uploaded"));
     Engine::Reset();
     Open(0);
-    backend->Prefetch({{"tall", bundle->LoadAsset<Sprite>("tall")}});
-    GameObject& tall = Scene::Active().Create("tall");
-    tall.AddComponent<SpriteRenderer>().SetSprite("tall");
-    tall.transform().SetLocalScale({0.1f, 0.1f, 1});  // a tenth: the small level
-    Frame();
     SdlTextureCache& textures = backend->renderer().textures();
-    ASSERT_NE(textures.Find("tall"), nullptr);
-    int frames = 0;
+    GameObject& tall = Scene::Active().Create("tall");
     const int wait = drawPartWay ? 12 : 200;
-    while (frames < wait && !textures.Find("tall")->levels[0]) {
-      Frame();
-      ++frames;
-    }
-    if (!drawPartWay) {
-      ASSERT_NE(textures.Find("tall")->levels[0], nullptr) << "the full size never arrived";
-      EXPECT_GE(frames, 16) << "1024 rows in bands of 64 take a frame each";
+    int frames = 0;
+    if (preloaded) {
+      TexturePreload::Begin({"tall"});
+      for (int i = 0; i < 500 && textures.preloadDecoded() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_EQ(textures.preloadDecoded(), 1u) << "the worker never decoded the sprite";
+      // Find would take it off the preload: the progress tells when it is a texture.
+      while (frames < wait && !TexturePreload::IsDone()) {
+        Frame();
+        ++frames;
+      }
+      if (!drawPartWay) {
+        ASSERT_TRUE(TexturePreload::IsDone()) << "the preload never completed";
+        EXPECT_GE(frames, 16 + 8) << "1024 and 512 rows in bands of 64 take a frame each";
+      } else {
+        ASSERT_FALSE(TexturePreload::IsDone()) << "the levels came whole";
+      }
+      tall.AddComponent<SpriteRenderer>().SetSprite("tall");
     } else {
-      ASSERT_EQ(textures.Find("tall")->levels[0], nullptr) << "the full size came whole";
+      backend->Prefetch({{"tall", bundle->LoadAsset<Sprite>("tall")}});
+      tall.AddComponent<SpriteRenderer>().SetSprite("tall");
+      tall.transform().SetLocalScale({0.1f, 0.1f, 1});  // a tenth: the small level
+      Frame();
+      ASSERT_NE(textures.Find("tall"), nullptr);
+      while (frames < wait && !textures.Find("tall")->levels[0]) {
+        Frame();
+        ++frames;
+      }
+      if (!drawPartWay) {
+        ASSERT_NE(textures.Find("tall")->levels[0], nullptr) << "the full size never arrived";
+        // The first band may come with the frame that drew it small, when the decode was ready for it.
+        EXPECT_GE(frames, 15) << "1024 rows in bands of 64 take a frame each";
+      } else {
+        ASSERT_EQ(textures.Find("tall")->levels[0], nullptr) << "the full size came whole";
+      }
     }
     // At full size, its bottom 90 rows on screen: the last band, and rows of the one before.
     tall.transform().SetLocalScale({1, 1, 1});
@@ -244,12 +266,14 @@ TEST_F(Preload, ASpriteDrawnWhileItsUploadIsUnderWayIsDrawnFromItsDecodedPixels)
 }
 
 // Prepared pixels are the PNG's as ARGB, and each smaller level the mean of the 2x2 texels
-// above it weighted by their alpha (rounded), for pictures with and without alpha.
+// above it weighted by their alpha (rounded), for pictures with and without alpha, small and big
+// enough to be converted in slices on several threads.
 TEST(PreparedSprite, LevelsAreTheAlphaWeightedMeansOfThePicturesPixels) {
   std::mt19937 rng(3);
+  for (const auto& [width, height] : {std::pair{37, 21}, std::pair{1031, 1017}})
   for (int channels : {3, 4}) {
-    SCOPED_TRACE("channels " + std::to_string(channels));
-    RasterImage img{37, 21, channels, {}};
+    SCOPED_TRACE("channels " + std::to_string(channels) + ", width " + std::to_string(width));
+    RasterImage img{width, height, channels, {}};
     for (int i = 0; i < img.width * img.height; ++i) {
       for (int c = 0; c < 3; ++c) img.pixels.push_back(static_cast<uint8_t>(rng()));
       const int kind = static_cast<int>(rng() % 4);  // opaque runs, translucent and invisible texels
@@ -259,14 +283,14 @@ TEST(PreparedSprite, LevelsAreTheAlphaWeightedMeansOfThePicturesPixels) {
     sprite->name = "noise";
     sprite->png = *PngWriter::Encode(img);
     const PreparedSprite p = SdlTextureCache::Prepare(sprite);
-    ASSERT_EQ(p.levels.size(), 2u);
+    ASSERT_GE(p.levels.size(), 2u);
 
     std::vector<uint32_t> argb;  // the picture as ARGB
     for (size_t i = 0; i < img.pixels.size(); i += static_cast<size_t>(channels)) {
       const uint32_t alpha = channels == 4 ? img.pixels[i + 3] : 255;
       argb.push_back(alpha << 24 | uint32_t{img.pixels[i]} << 16 | uint32_t{img.pixels[i + 1]} << 8 | img.pixels[i + 2]);
     }
-    const std::vector<uint32_t>& level0 = p.levels[0].pixels;
+    const auto& level0 = p.levels[0].pixels;
     ASSERT_EQ(level0.size(), argb.size());
     for (size_t i = 0; i < argb.size(); ++i) {
       // Invisible texels take their neighbours' colour; everything else is the picture's pixel.
@@ -275,8 +299,8 @@ TEST(PreparedSprite, LevelsAreTheAlphaWeightedMeansOfThePicturesPixels) {
     }
 
     const auto& l1 = p.levels[1];
-    ASSERT_EQ(l1.w, 19);
-    ASSERT_EQ(l1.h, 11);
+    ASSERT_EQ(l1.w, (width + 1) / 2);
+    ASSERT_EQ(l1.h, (height + 1) / 2);
     for (int y = 0; y < l1.h; ++y)
       for (int x = 0; x < l1.w; ++x) {
         const int xs[2] = {2 * x, std::min(2 * x + 1, img.width - 1)}, ys[2] = {2 * y, std::min(2 * y + 1, img.height - 1)};
@@ -314,7 +338,7 @@ TEST(FrameLog, AShortWindowRunWritesOneLinePerPresentedFrame) {
 
   std::ifstream in(log);
   const std::regex line(
-      R"(frame=(\d+) work_ms=\d+\.\d\d gap_ms=\d+\.\d\d late=[01] uploaded=\d+ decoded=\d+ copies=\d+ texts=\d+ fonts=\d+ wait_ms=\d+\.\d\d present_ms=\d+\.\d\d)");
+      R"(frame=(\d+) work_ms=\d+\.\d\d gap_ms=\d+\.\d\d late=[01] uploaded=\d+ decoded=\d+ copies=\d+ texts=\d+ fonts=\d+ wait_ms=\d+\.\d\d present_ms=\d+\.\d\d upload_ms=\d+\.\d\d draw_ms=\d+\.\d\d)");
   int count = 0;
   for (std::string l; std::getline(in, l);) {
     std::smatch m;

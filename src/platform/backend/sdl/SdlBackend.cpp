@@ -256,7 +256,9 @@ struct SdlBackend::Impl {
     return Now() - before;
   }
 
-  void FramePresented(int uploaded, double waited, double presentStart) {
+  // uploadMs, drawMs: the frame's upload of preloaded sprites and its draw, the rest of its work being
+  // the update (and the present).
+  void FramePresented(int uploaded, double uploadMs, double drawMs, double waited, double presentStart) {
     const double presentedAt = Now();
     const double period = Period();
     presentCost = 0.8 * presentCost + 0.2 * std::min(presentedAt - presentStart, 0.5 * period);
@@ -274,10 +276,10 @@ struct SdlBackend::Impl {
     deadline = FramePacing::NextDeadline(deadline == 0 ? presentedAt : deadline, presentedAt, period);
     const SdlTextureCache& t = draw->textures();
     if (frameLog)
-      std::fprintf(frameLog, "frame=%lld work_ms=%.2f gap_ms=%.2f late=%d uploaded=%d decoded=%lld copies=%lld texts=%lld fonts=%lld wait_ms=%.2f present_ms=%.2f\n",
+      std::fprintf(frameLog, "frame=%lld work_ms=%.2f gap_ms=%.2f late=%d uploaded=%d decoded=%lld copies=%lld texts=%lld fonts=%lld wait_ms=%.2f present_ms=%.2f upload_ms=%.2f draw_ms=%.2f\n",
                    frames.presented, workMs, gapMs, late ? 1 : 0, uploaded, t.decodedOnDraw() - decodedBefore,
                    t.copiesMade() - copiesBefore, draw->text().textsRendered() - textsBefore,
-                   draw->text().fontsOpened() - fontsBefore, waited * 1000, (presentedAt - presentStart) * 1000);
+                   draw->text().fontsOpened() - fontsBefore, waited * 1000, (presentedAt - presentStart) * 1000, uploadMs, drawMs);
     decodedBefore = t.decodedOnDraw();
     copiesBefore = t.copiesMade();
     textsBefore = draw->text().textsRendered();
@@ -406,13 +408,16 @@ void SdlBackend::Render() {
   Impl& s = *impl_;
   if (!s.renderer) return;
   // Preloaded sprites join before the draw, so a sprite ready this frame is drawn this frame.
+  const double uploadStart = Impl::Now();
   const int uploaded = s.draw->textures().UploadPrepared(s.config.uploadBudgetMs);
+  const double drawStart = Impl::Now();
   s.draw->Draw();
+  const double drawn = Impl::Now();
   s.capture.OnFrameDrawn(s.renderer);
   const double waited = s.WaitForPresent();
   const double presentStart = Impl::Now();
   SDL_RenderPresent(s.renderer);
-  s.FramePresented(uploaded, waited, presentStart);
+  s.FramePresented(uploaded, (drawStart - uploadStart) * 1000, (drawn - drawStart) * 1000, waited, presentStart);
   const Uint64 presentedAt = SDL_GetTicks64();
   for (Uint32 pressed : s.pressesThisFrame) s.latenciesMs.push_back(static_cast<double>(presentedAt - pressed));
   s.pressesThisFrame.clear();
@@ -430,13 +435,17 @@ bool SdlBackend::SetClipboardText(const std::string& text) { return SDL_SetClipb
 
 void SdlBackend::Prefetch(const std::vector<std::pair<std::string, std::shared_ptr<const Sprite>>>& sprites) {
   SdlTextureCache::Early early;
+  size_t pixels = 0;
   for (const auto& [name, sprite] : sprites)
-    if (sprite)
+    if (sprite) {
+      pixels += static_cast<size_t>(std::max(0, sprite->width)) * static_cast<size_t>(std::max(0, sprite->height));
       early.emplace_back(name, std::async(std::launch::async, [s = sprite] {
         auto prepared = SdlTextureCache::Prepare(s);
         SDL_TLSCleanup();  // SDL's per-thread state, which only its own threads free
         return prepared;
       }));
+    }
+  SdlTextureCache::Warm(pixels);
   // Once open, the textures take them now: Open has already adopted what came before it.
   if (impl_->draw) {
     impl_->draw->textures().Adopt(std::move(early));

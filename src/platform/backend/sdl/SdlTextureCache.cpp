@@ -1,6 +1,9 @@
 #include "platform/backend/sdl/SdlTextureCache.h"
 
 #include <SDL_image.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,15 +23,29 @@ constexpr size_t kSizedPerSprite = 6;
 constexpr long long kSizedKeepFrames = 240;
 constexpr int kLargestSized = 4096;
 
-using Pixels = std::vector<uint32_t>;  // ARGB8888, rows top to bottom
+using Pixels = PixelRows;  // ARGB8888, rows top to bottom
+
+// Runs rows(from, to) over [0, h) in a few slices at once for a big picture: most of the time of a
+// backdrop's conversion is the first touch of its megabytes, which the kernel does as fast on several
+// cores as on one. The loading backdrop's preparation is what the first frame waits for.
+template <typename Rows>
+void InSlices(int h, size_t pixels, Rows rows) {
+  constexpr size_t kSliced = 512 * 1024;
+  const int slices = pixels < kSliced ? 1 : 4;
+  std::vector<std::thread> others;
+  for (int i = 1; i < slices; ++i) others.emplace_back([&, i] { rows(h * i / slices, h * (i + 1) / slices); });
+  rows(0, h / slices);
+  for (auto& t : others) t.join();
+}
 
 // A half-size level by a 2x2 box filter weighted by alpha, so transparent texels (whose colour is
 // arbitrary, often black) do not darken the edges. Odd sizes repeat the last row or column.
 Pixels HalfSize(const Pixels& src, int w, int h, int& outW, int& outH) {
   outW = (w + 1) / 2;
   outH = (h + 1) / 2;
-  Pixels out(static_cast<size_t>(outW) * static_cast<size_t>(outH));
-  for (int y = 0; y < outH; ++y) {
+  Pixels out(static_cast<size_t>(outW) * static_cast<size_t>(outH));  // unwritten: every texel is below
+  InSlices(outH, out.size(), [&](int from, int to) {
+  for (int y = from; y < to; ++y) {
     const int y0 = 2 * y, y1 = std::min(2 * y + 1, h - 1);
     for (int x = 0; x < outW; ++x) {
       const int x0 = 2 * x, x1 = std::min(2 * x + 1, w - 1);
@@ -69,6 +86,7 @@ Pixels HalfSize(const Pixels& src, int w, int h, int& outW, int& outH) {
       out[static_cast<size_t>(y * outW + x)] = v;
     }
   }
+  });
   return out;
 }
 
@@ -109,15 +127,17 @@ Pixels ToArgb(SDL_Surface* s) {
   const size_t w = static_cast<size_t>(s->w), h = static_cast<size_t>(s->h);
   const bool rgb = format == SDL_PIXELFORMAT_RGB24, rgba = format == SDL_PIXELFORMAT_RGBA32;
   if ((rgb || rgba) && !SDL_HasColorKey(s) && !SDL_MUSTLOCK(s)) {
-    Pixels out(w * h);
+    Pixels out(w * h);  // unwritten: each slice below first touches its own rows
     const size_t step = rgb ? 3 : 4;
-    for (size_t y = 0; y < h; ++y) {
-      const auto* in = static_cast<const uint8_t*>(s->pixels) + y * static_cast<size_t>(s->pitch);
-      uint32_t* row = out.data() + y * w;
-      for (size_t x = 0; x < w; ++x, in += step)
-        row[x] = static_cast<uint32_t>(rgb ? 0xff : in[3]) << 24 | static_cast<uint32_t>(in[0]) << 16 |
-                 static_cast<uint32_t>(in[1]) << 8 | in[2];
-    }
+    InSlices(static_cast<int>(h), w * h, [&](int from, int to) {
+      for (size_t y = static_cast<size_t>(from); y < static_cast<size_t>(to); ++y) {
+        const auto* in = static_cast<const uint8_t*>(s->pixels) + y * static_cast<size_t>(s->pitch);
+        uint32_t* row = out.data() + y * w;
+        for (size_t x = 0; x < w; ++x, in += step)
+          row[x] = static_cast<uint32_t>(rgb ? 0xff : in[3]) << 24 | static_cast<uint32_t>(in[0]) << 16 |
+                   static_cast<uint32_t>(in[1]) << 8 | in[2];
+      }
+    });
     return out;
   }
   // Palettes, colour keys and the rest: SDL's conversion.
@@ -201,8 +221,10 @@ void SdlTextureCache::Clear() {
     jobs_.clear();
     done_.clear();
   }
-  if (partial_)
+  if (partial_) {
     for (SDL_Texture* level : partial_->levels) SDL_DestroyTexture(level);
+    if (partial_->filling) SDL_DestroyTexture(partial_->filling);
+  }
   partial_.reset();
   uploading_.reset();
   // Early preparations hold no renderer resources: they stay, the rest of the preload is forgotten.
@@ -226,6 +248,83 @@ void SdlTextureCache::Clear() {
 SdlTextureCache::~SdlTextureCache() {
   StopWorkers();
   Clear();
+}
+
+namespace {
+// Heap memory being touched by a worker for the uploads to come (see SdlTextureCache::Warm).
+struct WarmBatch {
+  std::vector<std::pair<void*, size_t>> blocks;
+  std::atomic<size_t> touched{0};  // blocks the worker is done with, in order
+  size_t freed = 0;
+};
+// Whether pages inside the block are in memory: a block carved out of memory an earlier batch warmed
+// (freed into the heap, not yet taken by a texture). Its ends are touched either way: the heap keeps
+// its bookkeeping there.
+bool Resident(void* block, size_t size) {
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<uintptr_t>(block);
+  for (const uintptr_t at : {start + size / 4, start + size / 2, start + size / 4 * 3}) {
+    unsigned char in = 0;
+    if (mincore(reinterpret_cast<void*>(at & ~(page - 1)), 1, &in) != 0 || !(in & 1)) return false;
+  }
+  return true;
+}
+
+// Never destroyed: a worker may still be at its batch when the process ends.
+std::vector<std::shared_ptr<WarmBatch>>& WarmBatches() {
+  static auto* batches = new std::vector<std::shared_ptr<WarmBatch>>;
+  return *batches;
+}
+}  // namespace
+
+void SdlTextureCache::Warm(size_t pixels) {
+  if (pixels == 0) return;
+  // Once per process: blocks up to 32 MB (a backdrop level is 11) come from the heap, and what is freed
+  // stays there to be handed out again instead of going back to the system.
+  static const bool tuned = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+  }();
+  (void)tuned;
+  // The levels below the full size add a third, and the frames' own allocations share the memory: a
+  // half more and a block. The blocks stay under the heap's limit.
+  constexpr size_t kBlock = 16u << 20;
+  size_t bytes = std::min<size_t>(pixels * 6 + kBlock, 512u << 20);
+  auto batch = std::make_shared<WarmBatch>();
+  // Warm memory the heap hands out again stays free for the uploads: held by this batch it would wait
+  // for the worker.
+  std::vector<void*> warmAlready;
+  for (size_t size; bytes > 0 && warmAlready.size() < 64;) {
+    size = std::min(bytes, kBlock);
+    void* block = std::malloc(size);
+    if (!block) break;
+    if (Resident(block, size)) {
+      warmAlready.push_back(block);
+      continue;
+    }
+    batch->blocks.emplace_back(block, size);
+    bytes -= size;
+  }
+  for (void* block : warmAlready) std::free(block);
+  if (batch->blocks.empty()) return;
+  WarmBatches().push_back(batch);
+  std::thread([batch] {
+    for (const auto& [block, size] : batch->blocks) {
+      std::memset(block, 0, size);
+      batch->touched.fetch_add(1, std::memory_order_release);
+    }
+  }).detach();
+}
+
+void SdlTextureCache::ReleaseWarm() {
+  auto& batches = WarmBatches();
+  // Block by block as they are ready: the first uploads need not wait for the whole batch.
+  std::erase_if(batches, [](const std::shared_ptr<WarmBatch>& batch) {
+    const size_t touched = batch->touched.load(std::memory_order_acquire);
+    for (; batch->freed < touched; ++batch->freed) std::free(batch->blocks[batch->freed].first);
+    return batch->freed == batch->blocks.size();
+  });
 }
 
 SpriteTexture* SdlTextureCache::Find(const std::string& name) {
@@ -475,6 +574,9 @@ void SdlTextureCache::Preload(const std::vector<std::string>& names) {
     wanted.push_back({0, name, std::move(sprite)});
   }
   if (wanted.empty()) return;
+  size_t pixels = 0;
+  for (const Job& job : wanted) pixels += static_cast<size_t>(std::max(0, job.sprite->width)) * static_cast<size_t>(std::max(0, job.sprite->height));
+  Warm(pixels);
   preloadAsked_ += wanted.size();
   StartWorkers();
   {
@@ -490,6 +592,9 @@ void SdlTextureCache::Preload(const std::vector<std::string>& names) {
 int SdlTextureCache::UploadPrepared(double budgetMs) {
   using Clock = std::chrono::steady_clock;
   const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(budgetMs));
+  // One band at least a frame, wherever it goes: a preload always moves, and no frame uploads more
+  // than a band past its budget.
+  ReleaseWarm();
   bool first = true;
   // The waiting levels of sprites drawn already come first: a zoom may need one any frame.
   while (!filling_.empty() && (first || Clock::now() < until)) {
@@ -510,7 +615,6 @@ int SdlTextureCache::UploadPrepared(double budgetMs) {
   if (preloadFinished_ >= preloadAsked_) return 0;
   CollectEarly();
   int completed = 0;
-  first = true;
   while (first || Clock::now() < until) {
     first = false;
     if (!uploading_) {
@@ -534,11 +638,29 @@ int SdlTextureCache::UploadPrepared(double budgetMs) {
     }
     bool finished = skip;
     if (!skip) {
-      if (!UploadLevel(*partial_, p.levels[uploadedLevels_])) {
+      // In bands as well: a backdrop's full size is more than a frame's budget.
+      PreparedSprite::Level& level = p.levels[uploadedLevels_];
+      SpriteTexture& t = *partial_;
+      if (!t.filling) {
+        t.filling = Blank(renderer_, level.w, level.h);
+        t.fillingLevel = static_cast<int>(uploadedLevels_);
+        t.fillingRows = 0;
+      }
+      if (!t.filling) {
         finished = true;  // the renderer is out of room: keep the levels made so far
       } else {
-        p.levels[uploadedLevels_].pixels = {};
-        finished = ++uploadedLevels_ == p.levels.size();
+        do {
+          const int to = std::min(level.h, t.fillingRows + kBandRows);
+          UploadRows(t.filling, level.pixels, level.w, t.fillingRows, to);
+          t.fillingRows = to;
+        } while (t.fillingRows < level.h && Clock::now() < until);
+        if (t.fillingRows == level.h) {
+          t.levels.push_back(std::exchange(t.filling, nullptr));
+          t.fillingLevel = -1;
+          t.fillingRows = 0;
+          level.pixels = {};
+          finished = ++uploadedLevels_ == p.levels.size();
+        }
       }
     }
     if (!finished) continue;
@@ -548,6 +670,7 @@ int SdlTextureCache::UploadPrepared(double budgetMs) {
       ++completed;
     } else if (partial_) {
       for (SDL_Texture* level : partial_->levels) SDL_DestroyTexture(level);
+      if (partial_->filling) SDL_DestroyTexture(partial_->filling);
     } else if (p.levels.empty() && !textures_.count(p.name)) {
       std::fprintf(stderr, "zorblast: the sprite '%s' is not a readable PNG; it draws as nothing\n", p.name.c_str());
       misses_[p.name] = Miss{frame_ == 0 ? 1 : frame_, true};

@@ -8,6 +8,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -64,6 +65,28 @@ struct SpriteTexture {
   SDL_Point LevelSize(int level) const;
 };
 
+// Pixel storage that a resize leaves unwritten: every pixel is written right after, and a backdrop's
+// megabytes are then first touched by the threads that write them (see SdlTextureCache::Prepare).
+template <typename T>
+struct UnwrittenAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnwrittenAllocator<U>;
+  };
+  UnwrittenAllocator() = default;
+  template <typename U>
+  UnwrittenAllocator(const UnwrittenAllocator<U>&) {}
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using PixelRows = std::vector<uint32_t, UnwrittenAllocator<uint32_t>>;
+
 // A sprite decoded into its levels' pixels (ARGB8888), not yet on the renderer. Made on any thread.
 struct PreparedSprite {
   std::string name;
@@ -73,7 +96,7 @@ struct PreparedSprite {
   SDL_Color colour{255, 255, 255, 255};
   struct Level {
     int w = 0, h = 0;
-    std::vector<uint32_t> pixels;
+    PixelRows pixels;
   };
   std::vector<Level> levels;  // empty when the PNG does not decode
 };
@@ -131,6 +154,13 @@ class SdlTextureCache {
   // Mirrored levels and sized copies painted so far (each a render-target draw in the frame).
   long long copiesMade() const { return copiesMade_; }
 
+  // Main thread: makes ready heap memory for textures of this many pixels (their levels included). A
+  // texture of the software renderer is a fresh allocation, and the first touch of its pages is the
+  // kernel's work on the main thread: 7 ms for a backdrop's full size. A worker touches the memory
+  // first; once it has, the memory is freed for the uploads to reuse.
+  // It may be called before any cache exists (Prefetch, while the window opens).
+  static void Warm(size_t pixels);
+
   // Decodes a sprite's PNG and makes its levels. Thread-safe.
   static PreparedSprite Prepare(std::shared_ptr<const Sprite> sprite);
 
@@ -149,6 +179,8 @@ class SdlTextureCache {
   std::unique_ptr<SpriteTexture> UploadAll(const PreparedSprite& p);
   // Moves early preparations that have finished to the upload queue.
   void CollectEarly();
+  // Frees the warmed memory into the heap once the worker is done with it.
+  static void ReleaseWarm();
   void StartWorkers();
   void StopWorkers();
   void WorkerLoop();
