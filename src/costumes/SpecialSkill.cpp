@@ -20,7 +20,7 @@ void SpecialSkill::SetUp() {
 }
 
 void SpecialSkill::OnStartSkill() {
-  // A skill fired in the frame its costume was put on comes before its first frame.
+  // Fired in the frame the costume was put on, the skill has not had its Start yet.
   SetUp();
   StopSkill();
   Face(false);

@@ -1,5 +1,5 @@
-// The base of a costume's own special skill: a component on the costume's avatar (beside its animator
-// and HeroProxy) that plays the avatar's "cha_rageSkill" and runs a routine of waits and directed hits,
+// Base class of the rage skill a special costume's avatar carries: a component beside the avatar's
+// animator and HeroProxy that plays "cha_rageSkill", runs a routine of waits and hits aimed at a side,
 // then hands the battle back through HeroProxy::OnEndRageAttack.
 //
 // Hero::PlayRageAttack calls OnStartSkill on the worn avatar's skill; Hero::Reset calls StopSkill, so a

@@ -1,6 +1,6 @@
-// The costume skills fired through the battle: each one's hits, sides and times against the expected
-// schedule below, the emitter's pause after the last hit, the hand-back (time scale, side), Jango's turns,
-// what the hits kill and remove, and a restart during a skill.
+// Each costume avatar's own rage skill fired through the battle: its hits, sides and times against the
+// expected schedule below, the emitter's pause after the last hit, the hand-back (time scale, side),
+// Jango's turns, what the hits kill and remove, and a restart during a skill.
 #include <functional>
 #include <set>
 
@@ -30,7 +30,7 @@ struct Hit {
   int waits;   // waits since the start: how many frames late it may come
 };
 
-struct Timeline {
+struct SkillSchedule {
   int costumeId;
   const char* skill;
   std::function<SpecialSkill&(engine::GameObject&)> add;
@@ -46,9 +46,9 @@ std::function<SpecialSkill&(engine::GameObject&)> Adds() {
   return [](engine::GameObject& avatar) -> SpecialSkill& { return avatar.AddComponent<S>(); };
 }
 
-const std::vector<Timeline>& Timelines() {
+const std::vector<SkillSchedule>& Schedules() {
   using G = GameController;
-  static const std::vector<Timeline> cases = {
+  static const std::vector<SkillSchedule> cases = {
       {10016, "CopSpecialSkill", Adds<CopSpecialSkill>(), 60, {{28, G::BOTH, 1}, {56, G::BOTH, 2}}, 2.5f, 108, 3},
       {10035, "HulpSpecialSkill", Adds<HulpSpecialSkill>(), 70, {{93, G::BOTH, 1}}, 2.5f, 153, 2},
       {10026, "JangoSpecialSkill", Adds<JangoSpecialSkill>(), 60,
@@ -83,7 +83,7 @@ class SpecialSkillFixture : public BattleFixture {
     hero_->costumeInfo = &special_;
     emitter_->emitDelay = kUnset;
   }
-  SpecialSkill& Wear(const Timeline& timeline) { return timeline.add(*hero_->avator); }
+  SpecialSkill& Wear(const SkillSchedule& schedule) { return schedule.add(*hero_->avator); }
   // The skill button: the firing chain from the controller.
   double Fire() {
     game_->SetRageMode();
@@ -100,12 +100,12 @@ class SpecialSkillFixture : public BattleFixture {
   CostumeInfo special_;
 };
 
-TEST_F(SpecialSkillFixture, EachSkillHitsItsSidesOnItsTimelineAndHandsBack) {
-  for (const Timeline& timeline : Timelines()) {
-    SCOPED_TRACE(timeline.skill);
+TEST_F(SpecialSkillFixture, EachSkillHitsItsSidesOnScheduleAndHandsBack) {
+  for (const SkillSchedule& schedule : Schedules()) {
+    SCOPED_TRACE(schedule.skill);
     TearDown();
     SetUp();
-    SpecialSkill& skill = Wear(timeline);
+    SpecialSkill& skill = Wear(schedule);
     hero_->bLeftDirection = true;
     emitter_->bLeft = false;
     const double start = Fire();
@@ -118,31 +118,31 @@ TEST_F(SpecialSkillFixture, EachSkillHitsItsSidesOnItsTimelineAndHandsBack) {
     size_t hitsSeen = 0;
     RunSkill([&] {
       const size_t hits = Events("skill_hit").size();
-      if (hits < timeline.hits.size()) {
+      if (hits < schedule.hits.size()) {
         EXPECT_FLOAT_EQ(emitter_->emitDelay, kUnset) << "before hit " << hits + 1;
       } else if (hitsSeen < hits) {
-        EXPECT_FLOAT_EQ(emitter_->emitDelay, timeline.pause);
+        EXPECT_FLOAT_EQ(emitter_->emitDelay, schedule.pause);
       }
       hitsSeen = hits;
     });
 
     const auto hits = Events("skill_hit");
-    ASSERT_EQ(hits.size(), timeline.hits.size());
+    ASSERT_EQ(hits.size(), schedule.hits.size());
     for (size_t i = 0; i < hits.size(); ++i) {
-      const Hit& want = timeline.hits[i];
-      const double expected = static_cast<double>(want.at) / timeline.denominator;
+      const Hit& want = schedule.hits[i];
+      const double expected = static_cast<double>(want.at) / schedule.denominator;
       const double at = hits[i]["t"].get<double>() - start;
       EXPECT_GE(at, expected - 1e-3) << "hit " << i + 1;
       EXPECT_LE(at, expected + want.waits * kFrame) << "hit " << i + 1;
       EXPECT_EQ(hits[i]["direction"], DirectionName(want.direction)) << "hit " << i + 1;
-      EXPECT_EQ(hits[i]["skill"], timeline.skill);
+      EXPECT_EQ(hits[i]["skill"], schedule.skill);
     }
     const auto end = Events("skill_end");
     ASSERT_EQ(end.size(), 1u);
     const double endAt = end[0]["t"].get<double>() - start;
-    const double expectedEnd = static_cast<double>(timeline.end) / timeline.denominator;
+    const double expectedEnd = static_cast<double>(schedule.end) / schedule.denominator;
     EXPECT_GE(endAt, expectedEnd - 1e-3);
-    EXPECT_LE(endAt, expectedEnd + timeline.waits * kFrame);
+    EXPECT_LE(endAt, expectedEnd + schedule.waits * kFrame);
 
     EXPECT_EQ(hero_->status, Hero::IDLE);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), Hero::BATTLE_TIME_SCALE);
@@ -156,7 +156,7 @@ TEST_F(SpecialSkillFixture, EachSkillHitsItsSidesOnItsTimelineAndHandsBack) {
 // Fired while facing left, Jango first turns right, so its first shot (to the left) turns it left; after
 // each shot it faces the side it has just cleared.
 TEST_F(SpecialSkillFixture, JangoFacesTheSideItHasJustCleared) {
-  Wear(Timelines()[2]);
+  Wear(Schedules()[2]);
   hero_->avator->transform().SetLocalRotation(engine::Quaternion::Euler(0, 180, 0));
   ASSERT_TRUE(hero_->IsFacingLeft());
   Fire();
@@ -177,7 +177,7 @@ TEST_F(SpecialSkillFixture, JangoFacesTheSideItHasJustCleared) {
 
 // A one-sided hit kills only that side, takes every arrow and shakes; its kills score but add no rage.
 TEST_F(SpecialSkillFixture, OneSidedHitsKillTheirSideAndRemoveEveryArrow) {
-  Wear(Timelines()[6]);  // Wrestler: left, both, right
+  Wear(Schedules()[6]);  // Wrestler: left, both, right
   AIBase& left = Enemy(0, -3.0f);
   AIBase& right = Enemy(0, 3.0f);
   for (float x : {-2.0f, 2.0f}) engine::Instantiate("test_arrow").transform().SetPosition({x, 1.0f, 0});
@@ -208,7 +208,7 @@ TEST_F(SpecialSkillFixture, OneSidedHitsKillTheirSideAndRemoveEveryArrow) {
 // A restart during the skill (from the pause panel) ends it: its routine must not hit or hand back in
 // the next run.
 TEST_F(SpecialSkillFixture, ARestartDuringTheSkillStopsItsRoutineAndEffect) {
-  SpecialSkill& skill = Wear(Timelines()[0]);
+  SpecialSkill& skill = Wear(Schedules()[0]);
   engine::GameObject& effect = engine::Scene::Active().Create("skillEffect", &hero_->avator->transform());
   skill.effectObject = &effect;
   Fire();
@@ -229,7 +229,7 @@ TEST_F(SpecialSkillFixture, ARestartDuringTheSkillStopsItsRoutineAndEffect) {
 // Every special costume in CostumeInfo carries its skill, and its avatar's own "cha_rageSkill" lasts the
 // skill, raises neither the generic skill's kill nor its end, and shows its effect at each hit. The rest
 // of its controller is the shared avatar's.
-TEST(CostumeSkills, EachSpecialCostumeCarriesItsSkillWithAStateOnItsTimeline) {
+TEST(AvatarSkills, EachSpecialCostumeCarriesItsSkillWithAStateThatLastsIt) {
   testsupport::ResetProcessState();
   engine::Application::SetDataPath(std::string(ZORBLAST_BINARY_DIR) + "/bin/data");
   std::set<int> special, covered;
@@ -242,20 +242,20 @@ TEST(CostumeSkills, EachSpecialCostumeCarriesItsSkillWithAStateOnItsTimeline) {
   };
   nlohmann::json shared = text("hero_avatar");
   shared["states"].erase("cha_rageSkill");
-  for (const Timeline& timeline : Timelines()) {
-    SCOPED_TRACE(timeline.skill);
-    covered.insert(timeline.costumeId);
+  for (const SkillSchedule& schedule : Schedules()) {
+    SCOPED_TRACE(schedule.skill);
+    covered.insert(schedule.costumeId);
     engine::GameObject& avatar = engine::Scene::Active().Create("avatar");
-    scenes::AddCostumeSkill(avatar, timeline.costumeId);
+    scenes::AddCostumeSkill(avatar, schedule.costumeId);
     const SpecialSkill* skill = avatar.GetComponent<SpecialSkill>();
     ASSERT_TRUE(skill);
-    EXPECT_EQ(skill->Name(), timeline.skill);
+    EXPECT_EQ(skill->Name(), schedule.skill);
     ASSERT_TRUE(skill->effectObject);
 
-    nlohmann::json controller = text(scenes::AvatarController(timeline.costumeId));
-    ASSERT_NE(scenes::AvatarController(timeline.costumeId), "hero_avatar");
+    nlohmann::json controller = text(scenes::AvatarController(schedule.costumeId));
+    ASSERT_NE(scenes::AvatarController(schedule.costumeId), "hero_avatar");
     const nlohmann::json state = controller["states"]["cha_rageSkill"];
-    EXPECT_NEAR(state["length"].get<double>(), static_cast<double>(timeline.end) / timeline.denominator, 1e-3);
+    EXPECT_NEAR(state["length"].get<double>(), static_cast<double>(schedule.end) / schedule.denominator, 1e-3);
     for (const auto& event : state.value("events", nlohmann::json::array()))
       EXPECT_TRUE(event["name"] != "OnRageAttackHitPoint" && event["name"] != "OnEndRageAttack") << event;
     std::vector<double> shown;
@@ -263,9 +263,9 @@ TEST(CostumeSkills, EachSpecialCostumeCarriesItsSkillWithAStateOnItsTimeline) {
       if (track["path"] == "skillEffect" && track["property"] == "active")
         for (const auto& key : track["keys"])
           if (key["value"] == true) shown.push_back(key["time"].get<double>());
-    ASSERT_EQ(shown.size(), timeline.hits.size());
+    ASSERT_EQ(shown.size(), schedule.hits.size());
     for (size_t i = 0; i < shown.size(); ++i)
-      EXPECT_NEAR(shown[i], static_cast<double>(timeline.hits[i].at) / timeline.denominator, 1e-3) << "hit " << i + 1;
+      EXPECT_NEAR(shown[i], static_cast<double>(schedule.hits[i].at) / schedule.denominator, 1e-3) << "hit " << i + 1;
     controller["states"].erase("cha_rageSkill");
     EXPECT_EQ(controller, shared) << "the other states are the shared avatar's";
   }
