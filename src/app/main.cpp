@@ -61,12 +61,8 @@ int RunWindow(app::GameOptions options, std::chrono::steady_clock::time_point st
       std::fprintf(stderr, "zorblast-game: cannot open the window (%s)\n", error.c_str());
       return 1;
   }
-  // The renderer draws the sprites of the game's one bundle, and before it is open the few that the
-  // packed resources hold for the loading scene.
-  backend.SetSpriteSource([](std::string_view name) {
-    auto sprite = Kelvaran::AssetBundleCenter::Instance().LoadAsset<engine::Sprite>(name);
-    return sprite ? sprite : engine::Resources::LoadSprite(name);
-  });
+  // The renderer draws the bundle's sprites, and before it is open the loading scene's from the pak.
+  backend.SetSpriteSource([](std::string_view name) { return Kelvaran::AssetBundleCenter::Instance().FindSprite(name); });
   app::InputScript::SetCaptureHandler([&backend](const std::string& path) { backend.capture().RequestPng(path); });
   engine::ShareSheet::SetHandler([](const std::string& text) {
     if (!engine::SdlBackend::SetClipboardText(text)) std::fprintf(stderr, "zorblast-game: the clipboard took no text\n");

@@ -14,7 +14,6 @@
 #include "platform/media/Camera.h"
 #include "platform/media/Sprite.h"
 #include "platform/media/SpriteRenderer.h"
-#include "platform/store/Resources.h"
 
 namespace Kelvaran {
 
@@ -25,11 +24,6 @@ namespace {
 // Neighbouring copies overlap by this much (backdrop units, about two pixels): quads that only touch
 // can leave a hairline of the black behind them where they meet.
 constexpr float kSeamOverlap = 0.02f;
-
-std::shared_ptr<const engine::Sprite> FindSprite(const std::string& name) {
-  if (auto sprite = AssetBundleCenter::Instance().LoadAsset<engine::Sprite>(name)) return sprite;
-  return engine::Resources::LoadSprite(name);
-}
 
 }  // namespace
 
@@ -54,7 +48,7 @@ void Background::Overscan(float frameBottom, float frameTop, float reachDegrees)
     if (!backdrop) continue;
     const auto* art = backdrop->GetComponent<engine::SpriteRenderer>();
     if (!art) continue;
-    const auto sprite = FindSprite(art->sprite());
+    const auto sprite = AssetBundleCenter::Instance().FindSprite(art->sprite());
     if (!sprite || sprite->height <= 0) continue;
     const float ppu = sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100.0f;
     const float height = static_cast<float>(sprite->height) / ppu;  // the backdrop's own units

@@ -1,6 +1,7 @@
 #include "data/AssetBundleCenter.h"
 
 #include "platform/services/Application.h"
+#include "platform/store/Resources.h"
 
 namespace Kelvaran {
 
@@ -12,6 +13,11 @@ void AssetBundleCenter::Initialize() {
     assetBundle = bundle;
     stored_ = true;
   });
+}
+
+std::shared_ptr<const engine::Sprite> AssetBundleCenter::FindSprite(std::string_view name) const {
+  if (auto sprite = LoadAsset<engine::Sprite>(name)) return sprite;
+  return engine::Resources::LoadSprite(name);
 }
 
 bool AssetBundleCenter::IsDone() const { return stored_ && (!request || request->progress() >= 0.9f); }

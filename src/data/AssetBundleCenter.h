@@ -26,6 +26,10 @@ class AssetBundleCenter : public Singleton<AssetBundleCenter> {
   bool IsDone() const;
 
   // The asset of that name and type (engine::Sprite, engine::Template); null when the bundle lacks it.
+  // The sprite of that name from the bundle, else from the packed resources (which hold the loading
+  // scene's few, drawn before the bundle is open); null when neither has it.
+  std::shared_ptr<const engine::Sprite> FindSprite(std::string_view name) const;
+
   template <class T>
   typename engine::BundleAsset<T>::Handle LoadAsset(std::string_view name) const {
     if (!assetBundle) return nullptr;
