@@ -11,6 +11,7 @@
 
 #include "data/TableRegistry.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/media/Sprite.h"
 #include "platform/store/DataError.h"
 #include "platform/store/Resources.h"
 #include "scenes/CameraFrame.h"
@@ -73,7 +74,11 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& path, const std::string
   static const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
   if (bytes.size() < 24 || bytes.compare(0, 8, kSignature) != 0 || bytes.compare(12, 4, "IHDR") != 0)
     throw PackError(path + ": not a PNG image");
-  return {BigEndian32(bytes, 16), BigEndian32(bytes, 20)};
+  const uint32_t width = BigEndian32(bytes, 16), height = BigEndian32(bytes, 20);
+  if (width > engine::Sprite::kMaxSide || height > engine::Sprite::kMaxSide)
+    throw PackError(path + ": a PNG of " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels; a sprite's side is at most " + std::to_string(engine::Sprite::kMaxSide));
+  return {width, height};
 }
 
 nlohmann::json SpriteMeta(const std::string& pngPath, const std::string& png, const std::string* placementPath) {

@@ -5,7 +5,8 @@
 // .json (checked to parse), "text" otherwise.
 //
 // Bundle:
-//   name.png            sprite "name"; width and height from the PNG header
+//   name.png            sprite "name"; width and height from the PNG header (each at most
+//                       engine::Sprite::kMaxSide)
 //   name.sprite.json    optional placement of sprite "name": {"pixelsPerUnit", "pivot": [x, y],
 //                       "border": [left, bottom, right, top]}
 //   name.template.json  template "name" with that JSON data

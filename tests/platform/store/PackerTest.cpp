@@ -39,6 +39,13 @@ std::string PngHeader() {
   return std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x03\0\0\0\x02\x08\x06\0\0\0", 29);
 }
 
+// The same header for an image 16385 pixels wide, one past the longest side a sprite may have.
+std::string WidePngHeader() {
+  std::string png = PngHeader();
+  png.replace(16, 4, std::string("\0\0\x40\x01", 4));
+  return png;
+}
+
 TEST(Packer, PacksResourcesAndBundleByTheirRules) {
   ScratchFolder f;
   std::filesystem::create_directories(f / "tables");
@@ -86,6 +93,7 @@ TEST(Packer, BadInputFailsNamingTheFile) {
   WriteAll(f / "lonely.sprite.json", "{}");
   WriteAll(f / "typo.png", PngHeader());
   WriteAll(f / "typo.sprite.json", R"({"pivott": [0, 0]})");
+  WriteAll(f / "wide.png", WidePngHeader());
   const struct {
     const char* mode;
     std::vector<std::string> inputs;
@@ -98,6 +106,7 @@ TEST(Packer, BadInputFailsNamingTheFile) {
       {"bundle", {f / "fake.png"}, f / "fake.png: not a PNG"},
       {"bundle", {f / "lonely.sprite.json"}, "no sprite \"lonely.png\""},
       {"bundle", {f / "typo.png", f / "typo.sprite.json"}, "\"pivott\" is not one of"},
+      {"bundle", {f / "wide.png"}, f / "wide.png: a PNG of 16385 x 2 pixels; a sprite's side is at most 16384"},
   };
   for (const auto& c : cases) {
     const PackRun run = Pack(c.mode, f / "out.pak", c.inputs);
