@@ -54,6 +54,11 @@ TEST(PackerValidation, ABadCellOrFieldStopsThePackNamingFileRowAndColumn) {
       {"tables/CostumeInfo.csv", 3, 9, "maybe", "table \"CostumeInfo\", row 3, column 9: \"maybe\" is not a boolean"},
       {"tables/CostumeInfo.csv", 2, 1, "10000", "table \"CostumeInfo\", row 2, column 1: id 10000 is already used"},
       {"tables/upgradeInfo.csv", 1, 6, "fast", "table \"upgradeInfo\", row 1, column 6: \"fast\" is not a decimal"},
+      // Prices: a negative one would pay the buyer.
+      {"tables/CostumeInfo.csv", 2, 3, "-300", "table \"CostumeInfo\", row 2, column 3: price -300 is below 0"},
+      {"tables/CostumeInfo.csv", 36, 3, "-5000", "table \"CostumeInfo\", row 36, column 3: price -5000 is below 0"},
+      {"tables/upgradeInfo.csv", 2, 3, "-100", "table \"upgradeInfo\", row 2, column 3: price -100 is below 0"},
+      {"tables/upgradeInfo.csv", 2, 2, "-1", "table \"upgradeInfo\", row 2, column 2: price -1 is below 0"},
   };
   for (const auto& c : cases) {
     const fs::path source = Assets() / c.file;
