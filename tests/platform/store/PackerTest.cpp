@@ -56,7 +56,13 @@ TEST(Packer, PacksResourcesAndBundleByTheirRules) {
   WriteAll(f / "hero.sprite.json", R"({"pixelsPerUnit": 50, "border": [1, 2, 3, 4]})");
   WriteAll(f / "Panel - tutorial.template.json", R"({"steps": 3})");
 
-  ASSERT_EQ(Pack("resources", f / "out/resources.pak", {f / "tables/EnemyInfo.csv", f / "waveInfo.json", f / "notes.txt"}).exitCode, 0);
+  // A resources pack holds every table the game reads: the sources' own, but EnemyInfo from above.
+  std::vector<std::string> resourceInputs = {f / "tables/EnemyInfo.csv", f / "waveInfo.json", f / "notes.txt"};
+  const auto tables = std::filesystem::path(ZORBLAST_TEST_FIXTURES) / ".." / "assets" / "tables";
+  for (const auto& e : std::filesystem::directory_iterator(tables))
+    if (e.path().stem() != "EnemyInfo") resourceInputs.push_back(e.path());
+  const PackRun packed = Pack("resources", f / "out/resources.pak", resourceInputs);
+  ASSERT_EQ(packed.exitCode, 0) << packed.output;
   auto resources = engine::PackFile::Parse(testing_support::ReadAll(f / "out/resources.pak"), nullptr);
   ASSERT_TRUE(resources);
   EXPECT_EQ(resources->Find("EnemyInfo")->data, "code,hp\r\n1,2");  // a table ends with its last record
