@@ -38,5 +38,9 @@ int main(int argc, char** argv) {
                                {"Panel - tutorial", "template", "", "{}"}},
                               &error)
           .value());
+  // Found by the bundle target: a side far past an int, which the sprite reader must refuse, not convert.
+  Put(out / "bundle" / "wide_sprite.bundle",
+      engine::PackFile::Write({{"dot", "sprite", R"({"width": 67777777777777, "height": 2})", Png(3, 2, 4)}}, &error)
+          .value());
   return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/InputScript.h"
+#include "data/TableRegistry.h"
 #include "data/Util.h"
 #include "platform/Engine.h"
 #include "platform/anim/AnimatorController.h"
@@ -150,9 +151,12 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
 
   int code = 0;
   engine::Engine::SetRenderer([&backend] { backend.Render(); });
-  // Tables and controllers are read at first use, deep inside a frame; a broken one ends the game here
-  // with its message rather than aborting the process.
+  // Controllers and layouts are read at first use, deep inside a frame; a broken one ends the game here
+  // with its message rather than aborting the process. Every table is read before the first scene, so a
+  // broken one ends the game at load, not at the first screen that needs it (the missions' comes only at
+  // the end of the first run).
   try {
+    for (const auto& table : Kelvaran::TableRegistry::Entries()) table.load();
     if (engine::SceneManager::IsRegistered(0)) engine::SceneManager::LoadSceneNow(0);
     std::optional<AutoplayBot> bot;
     if (o.autoplay) bot.emplace(BotSettings{o.runs, o.retryWithRubies, o.botSkill, seed});

@@ -33,6 +33,10 @@ void CostumeInfoParser::Read(const CsvTable& table) {
     info.bSpecial = r.Bool(9);
     info.skillFireIcon = r.Text(10);
     info.skillInventory = r.Int(11);
+    // The shop sells every costume of its tabs for its typeValue, whatever the type: a negative one would
+    // pay the buyer.
+    if (info.grade >= 1 && info.grade <= 4 && info.typeValue < 0)
+      r.Fail(3, "price " + std::to_string(info.typeValue) + " is below 0 (a costume of grade 1 to 4 sells for it)");
     // A button sprite whose name ends in 1 has its highlighted twin ending in 2.
     if (info.skillFireIcon.size() > 1)
       info.skillFireHighlightIcon = info.skillFireIcon.substr(0, info.skillFireIcon.size() - 1) + "2";

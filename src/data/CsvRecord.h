@@ -25,9 +25,11 @@ class CsvRecord {
   bool Bool(int column) const;
   // The text as it stands; empty for an absent cell.
   std::string Text(int column) const;
+  // Throws TableError naming the table, this row and the column, for a cell that reads but does not
+  // hold a value the table allows.
+  [[noreturn]] void Fail(int column, const std::string& problem) const;
 
  private:
-  [[noreturn]] void Fail(int column, const std::string& problem) const;
   std::string_view table_;
   const CsvGrid* grid_;
   int row_;

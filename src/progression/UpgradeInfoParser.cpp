@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "data/CsvTable.h"
 #include "data/GameProperty.h"
@@ -61,6 +62,9 @@ void UpgradeInfoParser::Read(const CsvTable& table) {
     info.constraintScore = r.Int(4);
     info.lv = r.Int(5);
     info.affectValue = Number(table, r, 6);
+    // A negative price would pay the buyer.
+    for (const auto& [column, price] : {std::pair{2, info.gold}, std::pair{3, info.diamond}})
+      if (price < 0) r.Fail(column, "price " + std::to_string(price) + " is below 0");
     // Rows of any other code are read and dropped.
     if (auto* track = TrackOf(*this, info.code)) track->push_back(std::move(info));
   });

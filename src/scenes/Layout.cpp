@@ -2,6 +2,7 @@
 
 #include <array>
 #include <set>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -147,8 +148,28 @@ LayoutText ReadText(Fields& f, const Palette& palette) {
   return text;
 }
 
+// The objects read so far, by path and by name, so that each parent is found in one look-up whatever the
+// size of the file.
+struct Seen {
+  struct Named {
+    int count = 0;
+    size_t index = 0;  // of the last one
+  };
+  std::unordered_map<std::string, size_t> byPath;
+  std::unordered_map<std::string, Named> byName;
+  std::vector<int> depth;  // 1 for an object on the host
+
+  void Add(const LayoutObject& o, size_t index, int objectDepth) {
+    byPath.emplace(o.path, index);
+    Named& named = byName[o.name];
+    ++named.count;
+    named.index = index;
+    depth.push_back(objectDepth);
+  }
+};
+
 LayoutObject ReadObject(const json& v, const std::string& file, size_t index, const Palette& palette,
-                        const std::vector<LayoutObject>& before) {
+                        const std::vector<LayoutObject>& before, Seen& seen) {
   const std::string at = "layout file '" + file + "', object #" + std::to_string(index + 1);
   if (!v.is_object()) throw engine::DataError(at + ": expected an object");
   const auto name = v.find("name");
@@ -159,26 +180,27 @@ LayoutObject ReadObject(const json& v, const std::string& file, size_t index, co
   if (o.name.find('/') != std::string::npos) throw engine::DataError(at + ", field 'name': no '/' in a name");
   Fields f(v, "layout file '" + file + "', object '" + o.name + "'");
   f.Get("name");
+  int depth = 1;
   if (const json* parent = f.Get("parent")) {
     if (!parent->is_string()) f.Fail("parent", "expected the name or path of an object above");
     const std::string wanted = parent->get<std::string>();
-    const LayoutObject* found = nullptr;
-    int named = 0;
-    for (const LayoutObject& b : before) {
-      if (b.path == wanted) found = &b;
-      if (b.name == wanted) ++named;
-    }
-    if (!found && named == 1)
-      for (const LayoutObject& b : before)
-        if (b.name == wanted) found = &b;
+    std::optional<size_t> found;
+    if (auto it = seen.byPath.find(wanted); it != seen.byPath.end()) found = it->second;
+    const auto named = seen.byName.find(wanted);
+    const int namedCount = named == seen.byName.end() ? 0 : named->second.count;
+    if (!found && namedCount == 1) found = named->second.index;
     if (!found)
-      f.Fail("parent", named > 1 ? "\"" + wanted + "\" names several objects; give its path"
-                                 : "no object \"" + wanted + "\" before this one");
-    o.parent = found->path;
+      f.Fail("parent", namedCount > 1 ? "\"" + wanted + "\" names several objects; give its path"
+                                      : "no object \"" + wanted + "\" before this one");
+    o.parent = before[*found].path;
+    depth = seen.depth[*found] + 1;
+    // Each object keeps its whole path, so nesting without end would cost memory with its square.
+    if (depth > Layout::kMaxDepth)
+      f.Fail("parent", "nested " + std::to_string(depth) + " deep; a layout nests at most " +
+                           std::to_string(Layout::kMaxDepth) + " deep");
   }
   o.path = o.parent.empty() ? o.name : o.parent + "/" + o.name;
-  for (const LayoutObject& b : before)
-    if (b.path == o.path) f.Fail("name", "a second object at \"" + o.path + "\"");
+  if (seen.byPath.contains(o.path)) f.Fail("name", "a second object at \"" + o.path + "\"");
 
   o.stretch = f.Bool("stretch", false);
   if (o.stretch) {
@@ -202,6 +224,7 @@ LayoutObject ReadObject(const json& v, const std::string& file, size_t index, co
   }
   o.active = f.Bool("active", true);
   f.NoOthers();
+  seen.Add(o, index, depth);
   return o;
 }
 
@@ -216,8 +239,11 @@ Layout Layout::Parse(const std::string& file, std::string_view text, const Palet
     if (key != "objects") throw engine::DataError(where + ", field '" + key + "': unknown field");
   Layout layout;
   layout.file_ = file;
-  for (size_t i = 0; i < root["objects"].size(); ++i)
-    layout.objects_.push_back(ReadObject(root["objects"][i], file, i, palette, layout.objects_));
+  Seen seen;
+  const json& objects = root["objects"];
+  for (size_t i = 0; i < objects.size(); ++i)
+    layout.objects_.push_back(ReadObject(objects[i], file, i, palette, layout.objects_, seen));
+  layout.byPath_ = std::move(seen.byPath);
   return layout;
 }
 
@@ -229,13 +255,13 @@ Layout Layout::Load(const std::string& name) {
 }
 
 size_t Layout::Find(std::string_view nameOrPath) const {
+  if (auto it = byPath_.find(std::string(nameOrPath)); it != byPath_.end()) return it->second;
   // A name, or the end of a path ("rubies/rubiText"), that one object alone answers to.
   const std::string tail = "/" + std::string(nameOrPath);
   std::optional<size_t> found;
   int matches = 0;
   for (size_t i = 0; i < objects_.size(); ++i) {
     const std::string& path = objects_[i].path;
-    if (path == nameOrPath) return i;
     if (path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0) {
       found = i;
       ++matches;

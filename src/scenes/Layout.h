@@ -20,13 +20,15 @@
 //   stack      {spacing}: the children are stacked top to bottom (rows made at run time)
 //   active     the initial active flag (default true)
 //
-// Colours are names from the palette (palette.json). Siblings draw in file order, later on top. Any
-// other field, a wrong type, an unknown colour, a duplicate path or a parent not met before is a
-// DataError naming the file, the object and the field.
+// Colours are names from the palette (palette.json). Siblings draw in file order, later on top. Objects
+// nest at most kMaxDepth deep (an object on the host is at depth 1). Any other field, a wrong type, an
+// unknown colour, a duplicate path, a parent not met before or deeper nesting is a DataError naming the
+// file, the object and the field.
 #pragma once
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -74,6 +76,9 @@ struct LayoutObject {
 
 class Layout {
  public:
+  // Far deeper than any screen needs.
+  static constexpr int kMaxDepth = 32;
+
   // file is the name the errors give (e.g. "retry.layout.json"). Throws engine::DataError.
   static Layout Parse(const std::string& file, std::string_view text, const Palette& palette);
   // The packed layout "<name>.layout" read with the packed palette. Throws engine::DataError.
@@ -91,6 +96,7 @@ class Layout {
  private:
   std::string file_;
   std::vector<LayoutObject> objects_;
+  std::unordered_map<std::string, size_t> byPath_;  // path -> index in objects_
 };
 
 }  // namespace scenes

@@ -1,6 +1,6 @@
 // The real game installed beside a broken data folder: a missing or broken resources.pak, a missing or
 // malformed table, a controller that does not parse and a broken screen layout each end the game with one line on stderr and
-// exit code 1, never an abort.
+// exit code 1, never an abort; a broken table does so at load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +64,13 @@ class Installation {
                                    "SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 SDL_AUDIODRIVER=dummy "
                                    "xvfb-run -a -s '-screen 0 720x1280x24 -noreset' '" + program + "' " + args);
   }
+  // A few headless frames of the loading scene, no tap; the trace goes to trace().
+  RunResult RunLoading() const {
+    const std::string args = "--headless --server none --frames 3 --data-dir " +
+                             (dir_.path() / "profile").string() + " --trace " + trace().string();
+    return testsupport::RunProgram((dir_.path() / "bin" / "zorblast-game").string(), args);
+  }
+  fs::path trace() const { return dir_.path() / "trace.jsonl"; }
 
  private:
   TempDir dir_;
@@ -150,6 +157,37 @@ TEST(BrokenData, TheWindowEndsTheSameWay) {
     Installation install("broken-data-window");
     if (auto bytes = b.pak()) install.WritePak(*bytes);
     ExpectOneLineAndExitOne(b, install.Run("window"), "window");
+  }
+}
+
+// A table that only a later screen reads (the missions', at the end of the first run) is read at load
+// all the same: broken, it ends the game before the first frame, not in the middle of play.
+TEST(BrokenData, EveryTableIsReadAtLoad) {
+  const std::vector<Breakage> cases = {
+      {"missions left out",
+       [] {
+         return Rewritten([](auto& entries) {
+           std::erase_if(entries, [](const auto& e) { return e.name == "missionInfo"; });
+         });
+       },
+       "table \"missionInfo\" is not among the packed resources"},
+      {"missions without rows",
+       [] {
+         return Rewritten([](auto& entries) {
+           std::string& text = Find(entries, "missionInfo")->data;
+           text.erase(text.find('\n'));
+         });
+       },
+       "table \"missionInfo\": every category needs a mission"},
+  };
+  for (const Breakage& b : cases) {
+    Installation install("broken-at-load");
+    install.WritePak(b.pak().value());
+    ExpectOneLineAndExitOne(b, install.RunLoading(), "headless, loading only");
+    const auto trace = testsupport::ReadTrace(install.trace());
+    ASSERT_FALSE(trace.empty()) << b.name;
+    EXPECT_EQ(trace.back()["event"], "exit") << b.name;
+    EXPECT_EQ(trace.back()["frames"], 0) << b.name << ": the game ran frames before it read the table";
   }
 }
 

@@ -54,6 +54,11 @@ TEST(PackerValidation, ABadCellOrFieldStopsThePackNamingFileRowAndColumn) {
       {"tables/CostumeInfo.csv", 3, 9, "maybe", "table \"CostumeInfo\", row 3, column 9: \"maybe\" is not a boolean"},
       {"tables/CostumeInfo.csv", 2, 1, "10000", "table \"CostumeInfo\", row 2, column 1: id 10000 is already used"},
       {"tables/upgradeInfo.csv", 1, 6, "fast", "table \"upgradeInfo\", row 1, column 6: \"fast\" is not a decimal"},
+      // Prices: a negative one would pay the buyer.
+      {"tables/CostumeInfo.csv", 2, 3, "-300", "table \"CostumeInfo\", row 2, column 3: price -300 is below 0"},
+      {"tables/CostumeInfo.csv", 36, 3, "-5000", "table \"CostumeInfo\", row 36, column 3: price -5000 is below 0"},
+      {"tables/upgradeInfo.csv", 2, 3, "-100", "table \"upgradeInfo\", row 2, column 3: price -100 is below 0"},
+      {"tables/upgradeInfo.csv", 2, 2, "-1", "table \"upgradeInfo\", row 2, column 2: price -1 is below 0"},
   };
   for (const auto& c : cases) {
     const fs::path source = Assets() / c.file;
@@ -78,6 +83,55 @@ TEST(PackerValidation, ABadCellOrFieldStopsThePackNamingFileRowAndColumn) {
   EXPECT_NE(r.output.find(anim.string() + ": animation controller 'hero_avatar', state "), std::string::npos)
       << r.output;
   EXPECT_FALSE(fs::exists(dir.path() / "resources.pak"));
+}
+
+// The game reads every table at start and builds every screen from its layout: a table left out, one
+// without its rows (under any file name), or a layout nested past its bound stops the pack instead.
+TEST(PackerValidation, ATableLeftOutOrEmptyOrALayoutNestedTooDeepStopsThePack) {
+  TempDir dir("packer-whole");
+  const auto write = [&](const std::string& file, const std::string& text) {
+    const fs::path path = dir.path() / file;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  };
+  const std::string missions = Slurp(Assets() / "tables" / "missionInfo.csv");
+  const fs::path headerOnly = write("missionInfo.csv", missions.substr(0, missions.find('\n')));
+  const fs::path asText = write("text/missionInfo.txt", missions.substr(0, missions.find('\n')));
+  std::string chain = R"({"name": "n1", "stretch": true})";
+  for (int i = 2; i <= 3000; ++i)
+    chain += R"(, {"name": "n)" + std::to_string(i) + R"(", "parent": "n)" + std::to_string(i - 1) +
+             R"(", "stretch": true})";
+  const fs::path deep = write("deep.layout.json", R"({"objects": [)" + chain + "]}");
+  // The sources' tables but the one named, and the extra inputs.
+  const auto inputs = [&](const std::string& without, const std::vector<fs::path>& extra) {
+    std::vector<fs::path> all = extra;
+    for (const auto& e : fs::directory_iterator(Assets() / "tables"))
+      if (e.path().stem() != without) all.push_back(e.path());
+    return all;
+  };
+  const struct {
+    const char* what;
+    std::vector<fs::path> inputs;
+    std::string says;
+  } cases[] = {
+      {"missions left out", inputs("missionInfo", {}),
+       "no input holds the table \"missionInfo\" (missionInfo.csv), which the game reads"},
+      {"missions without rows", inputs("missionInfo", {headerOnly}),
+       headerOnly.string() + ": table \"missionInfo\": every category needs a mission"},
+      {"missions without rows in a text file", inputs("missionInfo", {asText}),
+       asText.string() + ": table \"missionInfo\": every category needs a mission"},
+      {"layout nested thousands deep", inputs("", {Assets() / "layouts" / "palette.json", deep}),
+       deep.string() + ": layout file 'deep.layout.json', object 'n33', field 'parent': nested 33 deep"},
+  };
+  for (const auto& c : cases) {
+    const fs::path out = dir.path() / "resources.pak";
+    fs::remove(out);
+    const auto r = Pack(out, c.inputs);
+    EXPECT_EQ(r.code, 1) << c.what << "\n" << r.output;
+    EXPECT_NE(r.output.find("zorblast-pack: error: " + c.says), std::string::npos) << c.what << "\n" << r.output;
+    EXPECT_FALSE(fs::exists(out)) << c.what;
+  }
 }
 
 }  // namespace

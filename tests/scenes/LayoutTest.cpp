@@ -34,6 +34,15 @@ std::string ErrorOf(const std::string& objects) {
 
 const std::string kPanel = R"({"name": "Panel", "stretch": true})";
 
+// Objects n1 to n<depth>, each inside the one before.
+std::string Chain(int depth) {
+  std::string objects = R"({"name": "n1", "stretch": true})";
+  for (int i = 2; i <= depth; ++i)
+    objects += R"(, {"name": "n)" + std::to_string(i) + R"(", "parent": "n)" + std::to_string(i - 1) +
+               R"(", "stretch": true})";
+  return objects;
+}
+
 TEST(Layout, BrokenFilesAreRefusedNamingFileObjectAndField) {
   struct Case {
     const char* what;
@@ -64,6 +73,13 @@ TEST(Layout, BrokenFilesAreRefusedNamingFileObjectAndField) {
        at + "'Panel', field 'size': a stretched object covers its parent"},
       {"unknown choice", R"({"name": "Panel", "stretch": true, "button": "fancy"})",
        at + "'Panel', field 'button': expected one of standard, plain"},
+      {"parent named twice", kPanel + R"(, {"name": "Dim", "stretch": true}, {"name": "Ok", "parent": "Panel",
+          "stretch": true}, {"name": "Ok", "parent": "Dim", "stretch": true}, {"name": "label", "parent": "Ok",
+          "stretch": true})",
+       at + "'label', field 'parent': \"Ok\" names several objects; give its path"},
+      {"nested one too deep", Chain(Layout::kMaxDepth + 1),
+       at + "'n33', field 'parent': nested 33 deep; a layout nests at most 32 deep"},
+      {"nested thousands deep", Chain(5000), at + "'n33', field 'parent': nested 33 deep"},
   };
   for (const Case& c : cases) {
     const std::string error = ErrorOf(c.objects);
@@ -72,6 +88,12 @@ TEST(Layout, BrokenFilesAreRefusedNamingFileObjectAndField) {
   EXPECT_EQ(ErrorOf(kPanel + R"(, {"name": "Ok", "parent": "Panel", "anchor": [0, 1], "size": [10, 20],
                                    "image": {"color": "shade", "raycast": false}, "text": {"key": "k", "size": 40}})"),
             "(accepted)");
+  EXPECT_EQ(ErrorOf(Chain(Layout::kMaxDepth)), "(accepted)");
+  EXPECT_EQ(ErrorOf(kPanel + R"(, {"name": "Dim", "stretch": true}, {"name": "Ok", "parent": "Panel", "stretch": true},
+                                   {"name": "Ok", "parent": "Dim", "stretch": true},
+                                   {"name": "label", "parent": "Dim/Ok", "stretch": true})"),
+            "(accepted)")
+      << "a name that several objects answer to is found by its path";
 }
 
 TEST(Layout, BrokenPaletteNamesTheColour) {

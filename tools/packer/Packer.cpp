@@ -11,6 +11,7 @@
 
 #include "data/TableRegistry.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/media/Sprite.h"
 #include "platform/store/DataError.h"
 #include "platform/store/Resources.h"
 #include "scenes/CameraFrame.h"
@@ -73,7 +74,11 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& path, const std::string
   static const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
   if (bytes.size() < 24 || bytes.compare(0, 8, kSignature) != 0 || bytes.compare(12, 4, "IHDR") != 0)
     throw PackError(path + ": not a PNG image");
-  return {BigEndian32(bytes, 16), BigEndian32(bytes, 20)};
+  const uint32_t width = BigEndian32(bytes, 16), height = BigEndian32(bytes, 20);
+  if (width > engine::Sprite::kMaxSide || height > engine::Sprite::kMaxSide)
+    throw PackError(path + ": a PNG of " + std::to_string(width) + " x " + std::to_string(height) +
+                    " pixels; a sprite's side is at most " + std::to_string(engine::Sprite::kMaxSide));
+  return {width, height};
 }
 
 nlohmann::json SpriteMeta(const std::string& pngPath, const std::string& png, const std::string* placementPath) {
@@ -205,21 +210,21 @@ void CheckResources(const std::vector<std::string>& inputs, const std::vector<en
     if (EndsWith(e.name, kLayoutSuffix)) {
       if (!palette) throw PackError(source(e.name) + ": a layout needs palette.json among the inputs");
       checked(e.name, [&] { scenes::Layout::Parse(e.name + ".json", e.data, *palette); });
-    } else if (e.kind == "table") {
-      // The text tables of the localisation service have no parser of their own.
-      const Kelvaran::TableRegistry::Entry* parser = Kelvaran::TableRegistry::Find(e.name);
-      if (!parser) continue;
-      try {
-        parser->load();
-      } catch (const engine::DataError& t) {
-        throw PackError(source(e.name) + ": " + t.what());
-      }
+    } else if (const Kelvaran::TableRegistry::Entry* parser = Kelvaran::TableRegistry::Find(e.name)) {
+      // By name, whatever the file's extension: the game's parser reads the entry of that name. The text
+      // tables of the localisation service have no parser of their own.
+      checked(e.name, parser->load);
     } else if (EndsWith(e.name, kControllerSuffix)) {
       const std::string name = e.name.substr(0, e.name.size() - kControllerSuffix.size());
       const auto parsed = engine::AnimatorController::Parse(e.data, name);
       if (!parsed) throw PackError(source(e.name) + ": " + parsed.error);
     }
   }
+  // The game reads every table at start; one left out would end it there.
+  for (const auto& table : Kelvaran::TableRegistry::Entries())
+    if (!sources.contains(table.assetName))
+      throw PackError("no input holds the table \"" + table.assetName + "\" (" + table.assetName +
+                      ".csv), which the game reads");
   engine::Resources::Serve(std::nullopt);
 }
 

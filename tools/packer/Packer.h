@@ -5,7 +5,8 @@
 // .json (checked to parse), "text" otherwise.
 //
 // Bundle:
-//   name.png            sprite "name"; width and height from the PNG header
+//   name.png            sprite "name"; width and height from the PNG header (each at most
+//                       engine::Sprite::kMaxSide)
 //   name.sprite.json    optional placement of sprite "name": {"pixelsPerUnit", "pivot": [x, y],
 //                       "border": [left, bottom, right, top]}
 //   name.template.json  template "name" with that JSON data
@@ -33,7 +34,8 @@ std::vector<engine::PackEntry> BundleEntries(const std::vector<std::string>& inp
 // Reads resource entries as the game will: every table that a parser of the game reads through that
 // parser, every animation controller through the engine's controller parser, and the screens' layouts,
 // palette and camera frame through the scenes' readers. Throws PackError naming the file and, for a
-// table, the row and column; for a layout, the object and the field.
+// table, the row and column; for a layout, the object and the field. Every table a parser of the game
+// reads must be among the entries.
 void CheckResources(const std::vector<std::string>& inputs, const std::vector<engine::PackEntry>& entries);
 // Writes the container atomically (temporary file, then rename), creating the folder.
 void WritePack(const std::string& output, std::vector<engine::PackEntry> entries);

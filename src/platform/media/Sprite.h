@@ -7,6 +7,10 @@
 namespace engine {
 
 struct Sprite {
+  // The longest side a sprite may have, in pixels: far above any art of the game, and low enough that
+  // width times height stays a small count.
+  static constexpr int kMaxSide = 16384;
+
   // Slice insets in pixels, measured from each edge; all zero for a sprite that is not 9-sliced.
   struct Border {
     float left = 0, bottom = 0, right = 0, top = 0;

@@ -9,7 +9,8 @@ namespace engine {
 
 struct Sprite;
 
-// Null (with one line on stderr) when the entry's meta is not a JSON object.
+// Null (with one line on stderr) when the entry's meta is not a JSON object or holds a number out of
+// its range (see Sprite::kMaxSide).
 std::shared_ptr<const Sprite> PackedSprite(const PackFile::View& entry, const char* packName);
 
 }  // namespace engine

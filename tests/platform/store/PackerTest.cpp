@@ -39,6 +39,13 @@ std::string PngHeader() {
   return std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x03\0\0\0\x02\x08\x06\0\0\0", 29);
 }
 
+// The same header for an image 16385 pixels wide, one past the longest side a sprite may have.
+std::string WidePngHeader() {
+  std::string png = PngHeader();
+  png.replace(16, 4, std::string("\0\0\x40\x01", 4));
+  return png;
+}
+
 TEST(Packer, PacksResourcesAndBundleByTheirRules) {
   ScratchFolder f;
   std::filesystem::create_directories(f / "tables");
@@ -49,7 +56,13 @@ TEST(Packer, PacksResourcesAndBundleByTheirRules) {
   WriteAll(f / "hero.sprite.json", R"({"pixelsPerUnit": 50, "border": [1, 2, 3, 4]})");
   WriteAll(f / "Panel - tutorial.template.json", R"({"steps": 3})");
 
-  ASSERT_EQ(Pack("resources", f / "out/resources.pak", {f / "tables/EnemyInfo.csv", f / "waveInfo.json", f / "notes.txt"}).exitCode, 0);
+  // A resources pack holds every table the game reads: the sources' own, but EnemyInfo from above.
+  std::vector<std::string> resourceInputs = {f / "tables/EnemyInfo.csv", f / "waveInfo.json", f / "notes.txt"};
+  const auto tables = std::filesystem::path(ZORBLAST_TEST_FIXTURES) / ".." / "assets" / "tables";
+  for (const auto& e : std::filesystem::directory_iterator(tables))
+    if (e.path().stem() != "EnemyInfo") resourceInputs.push_back(e.path());
+  const PackRun packed = Pack("resources", f / "out/resources.pak", resourceInputs);
+  ASSERT_EQ(packed.exitCode, 0) << packed.output;
   auto resources = engine::PackFile::Parse(testing_support::ReadAll(f / "out/resources.pak"), nullptr);
   ASSERT_TRUE(resources);
   EXPECT_EQ(resources->Find("EnemyInfo")->data, "code,hp\r\n1,2");  // a table ends with its last record
@@ -86,6 +99,7 @@ TEST(Packer, BadInputFailsNamingTheFile) {
   WriteAll(f / "lonely.sprite.json", "{}");
   WriteAll(f / "typo.png", PngHeader());
   WriteAll(f / "typo.sprite.json", R"({"pivott": [0, 0]})");
+  WriteAll(f / "wide.png", WidePngHeader());
   const struct {
     const char* mode;
     std::vector<std::string> inputs;
@@ -98,6 +112,7 @@ TEST(Packer, BadInputFailsNamingTheFile) {
       {"bundle", {f / "fake.png"}, f / "fake.png: not a PNG"},
       {"bundle", {f / "lonely.sprite.json"}, "no sprite \"lonely.png\""},
       {"bundle", {f / "typo.png", f / "typo.sprite.json"}, "\"pivott\" is not one of"},
+      {"bundle", {f / "wide.png"}, f / "wide.png: a PNG of 16385 x 2 pixels; a sprite's side is at most 16384"},
   };
   for (const auto& c : cases) {
     const PackRun run = Pack(c.mode, f / "out.pak", c.inputs);
