@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <nlohmann/json.hpp>
+
 #include <map>
 #include <optional>
 #include <regex>
@@ -20,6 +22,7 @@
 #include "data/Util.h"
 #include "platform/core/Debug.h"
 #include "platform/services/Application.h"
+#include "platform/store/AssetBundle.h"
 #include "platform/store/Resources.h"
 #include "progression/UpgradeInfoParser.h"
 
@@ -172,7 +175,9 @@ TEST_F(LocalizationTest, PackedTablesAreCompleteInEveryLanguage) {
     for (const auto& [key, text] : table.texts) EXPECT_TRUE(english.texts.contains(key)) << key << " only in " << code;
   }
 
-  // Every key the game asks for, by name or through its tables.
+  // Every key the game asks for: by name in the code, through its tables, in the screens' layouts and
+  // in the tutorial's pages. (A text the code writes as a literal goes through no key; the screens'
+  // tests in Korean catch those.)
   std::vector<std::string> asked = {
       "get_rubi_by_coupon", "get_coin_by_coupon", "get_both_by_coupon", "get_costume_and_rubi",
       "alread_used_coupon", "invalid_coupon",     "network_error_message", "watch_ads_message",
@@ -180,7 +185,28 @@ TEST_F(LocalizationTest, PackedTablesAreCompleteInEveryLanguage) {
       "ui_title",           "ui_play",            "ui_continue",        "ui_rubies_amount",
       "ui_watch_ad",        "ui_no_thanks",       "ui_missions",        "ui_next",
       "ui_game_over",       "ui_play_again",      "ui_home",            "ui_new_record",
-      "ui_language",        "ui_ok",              "ui_cancel"};
+      "ui_language",        "ui_ok",              "ui_cancel",          "ui_got_it",
+      "ui_on",              "ui_off",             "ui_profile_cannot_save", "ui_profile_read_only",
+      "mission_remain_time", "mission_new_missions"};
+  size_t layoutKeys = 0;
+  for (const auto& name : engine::Resources::Names(engine::Resources::kJson)) {
+    if (!name.ends_with(".layout")) continue;
+    const auto layout = nlohmann::json::parse(engine::Resources::LoadText(name).value_or("{}"));
+    for (const auto& object : layout.value("objects", nlohmann::json::array()))
+      if (object.contains("text") && object["text"].contains("key")) {
+        asked.push_back(object["text"]["key"].get<std::string>());
+        ++layoutKeys;
+      }
+  }
+  EXPECT_GT(layoutKeys, 20u) << "the layouts name their texts by key";
+  const auto bundle = engine::AssetBundle::LoadFromFile(engine::Application::streamingAssetsPath() + "/newbundle");
+  ASSERT_NE(bundle, nullptr);
+  const auto tutorial = nlohmann::json::parse(bundle->LoadText("Panel - tutorial").value_or("{}"));
+  ASSERT_FALSE(tutorial.value("pages", nlohmann::json::array()).empty());
+  for (const auto& page : tutorial["pages"]) {
+    asked.push_back(page.value("title", ""));
+    asked.push_back(page.value("text", ""));
+  }
   const auto& costumes = Kelvaran::CostumeInfoParser::Instance().infoList;
   EXPECT_EQ(costumes.size(), 36u);
   for (const auto& costume : costumes) asked.push_back(costume.name_key);
