@@ -188,15 +188,22 @@ TEST_F(LocalizationTest, PackedTablesAreCompleteInEveryLanguage) {
       "ui_language",        "ui_ok",              "ui_cancel",          "ui_got_it",
       "ui_on",              "ui_off",             "ui_profile_cannot_save", "ui_profile_read_only",
       "mission_remain_time", "mission_new_missions"};
+  // A layout's literal text is a number or a sign, never words: words go through a key.
+  const std::regex word("[A-Za-z]{2}|[\x80-\xff]");
   size_t layoutKeys = 0;
   for (const auto& name : engine::Resources::Names(engine::Resources::kJson)) {
     if (!name.ends_with(".layout")) continue;
     const auto layout = nlohmann::json::parse(engine::Resources::LoadText(name).value_or("{}"));
-    for (const auto& object : layout.value("objects", nlohmann::json::array()))
-      if (object.contains("text") && object["text"].contains("key")) {
-        asked.push_back(object["text"]["key"].get<std::string>());
+    for (const auto& object : layout.value("objects", nlohmann::json::array())) {
+      if (!object.contains("text")) continue;
+      const auto& text = object["text"];
+      if (text.contains("key")) {
+        asked.push_back(text["key"].get<std::string>());
         ++layoutKeys;
       }
+      const std::string value = text.value("value", "");
+      EXPECT_FALSE(std::regex_search(value, word)) << name << " " << object.value("name", "") << ": \"" << value << "\"";
+    }
   }
   EXPECT_GT(layoutKeys, 20u) << "the layouts name their texts by key";
   const auto bundle = engine::AssetBundle::LoadFromFile(engine::Application::streamingAssetsPath() + "/newbundle");
