@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <map>
 #include <optional>
 #include <regex>
@@ -189,7 +190,14 @@ TEST_F(LocalizationTest, PackedTablesAreCompleteInEveryLanguage) {
       "ui_on",              "ui_off",             "ui_profile_cannot_save", "ui_profile_read_only",
       "mission_remain_time", "mission_new_missions"};
   // A layout's literal text is a number or a sign, never words: words go through a key.
-  const std::regex word("[A-Za-z]{2}|[\x80-\xff]");
+  const auto holdsWords = [](const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (static_cast<unsigned char>(text[i]) >= 0x80) return true;  // a letter of another script
+      if (i > 0 && std::isalpha(static_cast<unsigned char>(text[i])) && std::isalpha(static_cast<unsigned char>(text[i - 1])))
+        return true;
+    }
+    return false;
+  };
   size_t layoutKeys = 0;
   for (const auto& name : engine::Resources::Names(engine::Resources::kJson)) {
     if (!name.ends_with(".layout")) continue;
@@ -202,7 +210,7 @@ TEST_F(LocalizationTest, PackedTablesAreCompleteInEveryLanguage) {
         ++layoutKeys;
       }
       const std::string value = text.value("value", "");
-      EXPECT_FALSE(std::regex_search(value, word)) << name << " " << object.value("name", "") << ": \"" << value << "\"";
+      EXPECT_FALSE(holdsWords(value)) << name << " " << object.value("name", "") << ": \"" << value << "\"";
     }
   }
   EXPECT_GT(layoutKeys, 20u) << "the layouts name their texts by key";
