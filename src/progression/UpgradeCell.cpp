@@ -45,11 +45,14 @@ void StoreLevel(int type, int level) {
 
 void UpgradeCell::Start() { Refresh(); }
 
+int UpgradeCell::Levels() const {
+  return std::max(0, static_cast<int>(UpgradeInfoParser::Instance().GetInfosByType(upgradeType).size()) - 1);
+}
+
 int UpgradeCell::Level() const {
   // A stored level outside the track (a table that shrank) counts as the nearest level it has, so the
   // pips, the price and the next purchase agree with the effect the battle applies.
-  const int top = static_cast<int>(UpgradeInfoParser::Instance().GetInfosByType(upgradeType).size()) - 1;
-  return top < 0 ? 0 : std::clamp(UpgradeInfoParser::Instance().GetUpgradeLevel(upgradeType), 0, top);
+  return std::clamp(UpgradeInfoParser::Instance().GetUpgradeLevel(upgradeType), 0, Levels());
 }
 
 void UpgradeCell::Refresh() {
@@ -61,9 +64,14 @@ void UpgradeCell::Refresh() {
   if (nextUpgradeInfo && daimondText) daimondText->SetText(std::to_string(nextUpgradeInfo->diamond));
   if (!progressParentView) return;
   const PrefebsController* sprites = RuntimeGameobject::Instance().prefebsController.get();
+  // The row holds pips for the longest track; a shorter track hides those it has no level for, so its
+  // top level lights every pip it shows.
+  const int levels = Levels();
   engine::Transform& pips = progressParentView->transform();
   for (int i = 0; i < pips.childCount(); ++i) {
-    engine::ui::Image* image = pips.GetChild(i)->gameObject().GetComponent<engine::ui::Image>();
+    engine::GameObject& pip = pips.GetChild(i)->gameObject();
+    pip.SetActive(i < levels);
+    engine::ui::Image* image = pip.GetComponent<engine::ui::Image>();
     if (!image || !sprites) continue;
     image->SetSprite(i < level ? sprites->upgradeOnSprite : sprites->upgradeOffSprite);
   }

@@ -1,5 +1,6 @@
-// One upgrade track on the upgrade screen: its level as lit pips, the next level's price, the max mark
-// at the top level, the buy button and the advertisement for rubies.
+// One upgrade track on the upgrade screen: its level as lit pips (one pip shown per level the track
+// has), the next level's price, the max mark at the top level, the buy button and the advertisement
+// for rubies.
 //
 // Trace event "upgrade" {track, level, price} when a level is bought.
 #pragma once
@@ -40,6 +41,8 @@ class UpgradeCell : public engine::Component {
 
  private:
   void LevelUp();
+  // The levels a player can buy on the track: its records after the base level.
+  int Levels() const;
   // The stored level clamped to the track.
   int Level() const;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "data/Util.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -85,12 +86,13 @@ void BuildAlert(GameObject& root, const engine::Template&) {
   view.titleText = &title;
 
   GameObject& confirm = Rect(box, "confirmRootPanel", {0, -200}, {880, 180});
-  view.okText = &Button(confirm, "AlertOkButton", "OK", {-215, 0}, &view, &AlertView::okButtonClicked);
-  view.cancelText = &Button(confirm, "AlertCancelButton", "Cancel", {215, 0}, &view, &AlertView::cancelButtonClicked);
+  view.okText = &Button(confirm, "AlertOkButton", Util::LocalizedText("ui_ok"), {-215, 0}, &view, &AlertView::okButtonClicked);
+  view.cancelText =
+      &Button(confirm, "AlertCancelButton", Util::LocalizedText("ui_cancel"), {215, 0}, &view, &AlertView::cancelButtonClicked);
   view.confirmRootPanel = &confirm;
 
   GameObject& single = Rect(box, "okRootPanel", {0, -200}, {880, 180});
-  Button(single, "AlertOkButton", "OK", {0, 0}, &view, &AlertView::okButtonClicked);
+  view.okRootText = &Button(single, "AlertOkButton", Util::LocalizedText("ui_ok"), {0, 0}, &view, &AlertView::okButtonClicked);
   view.okRootPanel = &single;
 }
 }  // namespace

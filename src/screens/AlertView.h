@@ -28,6 +28,9 @@ class AlertView : public ScreenPanel {
   // The two-button row and the single-button row.
   engine::Ref<engine::GameObject> confirmRootPanel;
   engine::Ref<engine::GameObject> okRootPanel;
+  // The single button's caption, written in the current language whenever that row shows: the view
+  // outlives the scene reload of a language change.
+  engine::Ref<engine::ui::Text> okRootText;
 
   // Registers the alert's own layout as the template "AlertView" and returns it. The controller calls it
   // when no template of that name is registered; one registered by the scene wiring takes precedence.

@@ -1,5 +1,6 @@
 #include "screens/AlertViewController.h"
 
+#include "data/Util.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/Text.h"
@@ -34,6 +35,7 @@ void AlertViewController::Present(AlertView& view, const std::string& title, boo
   view.gameObject().SetActive(true);
   if (view.confirmRootPanel) view.confirmRootPanel->SetActive(confirm);
   if (view.okRootPanel) view.okRootPanel->SetActive(!confirm);
+  if (!confirm && view.okRootText) view.okRootText->SetText(Util::LocalizedText("ui_ok"));
   if (view.titleText) view.titleText->SetText(title);
   engine::Trace::Event("alert", {{"title", title}});
 }

@@ -277,14 +277,16 @@ void MissionPanel::RefreshNewMissions() {
   int n = 0;
   for (MissionInfo::CATEGORY category : kCategories) n += StoredPaid(category) ? 1 : 0;
   SetActive(newMissionButton, n > 0);
-  if (newMissionButtonText) newMissionButtonText->SetText(std::to_string(n) + " new missions");
+  if (newMissionButtonText)
+    newMissionButtonText->SetText(Util::Format(Util::LocalizedText("mission_new_missions"), {std::to_string(n)}));
 }
 
 std::string MissionPanel::RemainTimeText(long long now) {
   const auto span = std::chrono::duration_cast<std::chrono::seconds>(Util::DifferanceHoursToNextDay(static_cast<double>(now)));
   const long long total = std::max<long long>(0, span.count());
-  return "New missions in " + std::to_string(total / 3600 % 24) + ":" + std::to_string(total / 60 % 60) + ":" +
-         std::to_string(total % 60);
+  const std::string clock =
+      std::to_string(total / 3600 % 24) + ":" + std::to_string(total / 60 % 60) + ":" + std::to_string(total % 60);
+  return Util::Format(Util::LocalizedText("mission_remain_time"), {clock});
 }
 
 void MissionPanel::Update() {

@@ -66,8 +66,8 @@ class MissionPanel : public ScreenPanel {
   // progress routine starts.
   void CheckAtStart();
 
-  // "New missions in h:m:s" to the next local midnight of now; the hours of the span modulo 24, so the
-  // text reads 0:0:0 at midnight.
+  // "New missions in h:m:s" (text key "mission_remain_time") to the next local midnight of now; the
+  // hours of the span modulo 24, so the text reads 0:0:0 at midnight.
   static std::string RemainTimeText(long long now);
   // The localisation key of the recap of a lethal hit ("recap_archer_left"); empty when the hit's spawn
   // trace names no enemy kind.

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <nlohmann/json.hpp>
+
+#include <cctype>
 #include <map>
 #include <optional>
 #include <regex>
@@ -20,6 +23,7 @@
 #include "data/Util.h"
 #include "platform/core/Debug.h"
 #include "platform/services/Application.h"
+#include "platform/store/AssetBundle.h"
 #include "platform/store/Resources.h"
 #include "progression/UpgradeInfoParser.h"
 
@@ -172,7 +176,9 @@ TEST_F(LocalizationTest, PackedTablesAreCompleteInEveryLanguage) {
     for (const auto& [key, text] : table.texts) EXPECT_TRUE(english.texts.contains(key)) << key << " only in " << code;
   }
 
-  // Every key the game asks for, by name or through its tables.
+  // Every key the game asks for: by name in the code, through its tables, in the screens' layouts and
+  // in the tutorial's pages. (A text the code writes as a literal goes through no key; the screens'
+  // tests in Korean catch those.)
   std::vector<std::string> asked = {
       "get_rubi_by_coupon", "get_coin_by_coupon", "get_both_by_coupon", "get_costume_and_rubi",
       "alread_used_coupon", "invalid_coupon",     "network_error_message", "watch_ads_message",
@@ -180,7 +186,42 @@ TEST_F(LocalizationTest, PackedTablesAreCompleteInEveryLanguage) {
       "ui_title",           "ui_play",            "ui_continue",        "ui_rubies_amount",
       "ui_watch_ad",        "ui_no_thanks",       "ui_missions",        "ui_next",
       "ui_game_over",       "ui_play_again",      "ui_home",            "ui_new_record",
-      "ui_language",        "ui_ok",              "ui_cancel"};
+      "ui_language",        "ui_ok",              "ui_cancel",          "ui_got_it",
+      "ui_on",              "ui_off",             "ui_profile_cannot_save", "ui_profile_read_only",
+      "mission_remain_time", "mission_new_missions"};
+  // A layout's literal text is a number or a sign, never words: words go through a key.
+  const auto holdsWords = [](const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (static_cast<unsigned char>(text[i]) >= 0x80) return true;  // a letter of another script
+      if (i > 0 && std::isalpha(static_cast<unsigned char>(text[i])) && std::isalpha(static_cast<unsigned char>(text[i - 1])))
+        return true;
+    }
+    return false;
+  };
+  size_t layoutKeys = 0;
+  for (const auto& name : engine::Resources::Names(engine::Resources::kJson)) {
+    if (!name.ends_with(".layout")) continue;
+    const auto layout = nlohmann::json::parse(engine::Resources::LoadText(name).value_or("{}"));
+    for (const auto& object : layout.value("objects", nlohmann::json::array())) {
+      if (!object.contains("text")) continue;
+      const auto& text = object["text"];
+      if (text.contains("key")) {
+        asked.push_back(text["key"].get<std::string>());
+        ++layoutKeys;
+      }
+      const std::string value = text.value("value", "");
+      EXPECT_FALSE(holdsWords(value)) << name << " " << object.value("name", "") << ": \"" << value << "\"";
+    }
+  }
+  EXPECT_GT(layoutKeys, 20u) << "the layouts name their texts by key";
+  const auto bundle = engine::AssetBundle::LoadFromFile(engine::Application::streamingAssetsPath() + "/newbundle");
+  ASSERT_NE(bundle, nullptr);
+  const auto tutorial = nlohmann::json::parse(bundle->LoadText("Panel - tutorial").value_or("{}"));
+  ASSERT_FALSE(tutorial.value("pages", nlohmann::json::array()).empty());
+  for (const auto& page : tutorial["pages"]) {
+    asked.push_back(page.value("title", ""));
+    asked.push_back(page.value("text", ""));
+  }
   const auto& costumes = Kelvaran::CostumeInfoParser::Instance().infoList;
   EXPECT_EQ(costumes.size(), 36u);
   for (const auto& costume : costumes) asked.push_back(costume.name_key);

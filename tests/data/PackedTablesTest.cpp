@@ -1,13 +1,15 @@
-// Every packed text asset is its source file, every packed sprite is the bundle's picture, and every
-// packed table and registered parser is sound: the tables end with their last record and every parser
-// reads its table without a malformed cell.
+// Every packed text asset is its source file (a language table with the costume names added), every
+// packed sprite is the bundle's picture, and every packed table and registered parser is sound: the
+// tables end with their last record and every parser reads its table without a malformed cell.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
+#include "costumes/CostumeInfoParser.h"
 #include "data/CSVReader.h"
 #include "data/TableRegistry.h"
 #include "platform/media/Sprite.h"
@@ -24,6 +26,21 @@ std::string ReadFile(const fs::path& p) {
   std::ostringstream s;
   s << in.rdbuf();
   return std::move(s).str();
+}
+
+// A packed language table less the costume names the build adds to it from the art table (checked by
+// CostumeNamesTest).
+std::string WithoutCostumeNames(const std::string& table) {
+  std::set<std::string> keys;
+  for (const auto& costume : Kelvaran::CostumeInfoParser::Instance().infoList) keys.insert(costume.name_key + ",");
+  std::string out;
+  std::istringstream lines(table);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (keys.contains(line.substr(0, line.find(',') + 1))) continue;
+    out += (out.empty() ? "" : "\n") + line;
+  }
+  return out;
 }
 
 class PackedTables : public ::testing::Test {
@@ -63,7 +80,10 @@ TEST_F(PackedTables, PackHoldsTheSourcesAndEveryTableAndParserIsSound) {
   }
   std::map<std::string, std::pair<std::string, std::string>> packed;
   for (std::string_view kind : {Resources::kTable, Resources::kJson, Resources::kText})
-    for (const auto& name : Resources::Names(kind)) packed[name] = {std::string(kind), Resources::LoadText(name).value()};
+    for (const auto& name : Resources::Names(kind)) {
+      const std::string text = Resources::LoadText(name).value();
+      packed[name] = {std::string(kind), name.starts_with("lang_") ? WithoutCostumeNames(text) : text};
+    }
   EXPECT_EQ(packed, expected);
   // Besides the text assets only sprites, the loading scene's: the same pictures as the bundle's.
   const auto sprites = Resources::Names(Resources::kSprite);

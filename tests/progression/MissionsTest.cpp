@@ -19,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
+#include "platform/services/Localization.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progression/MissionInfoParser.h"
@@ -49,6 +50,7 @@ class Missions : public zorblast_test::ProfileFixture {
   }
   void TearDown() override {
     engine::Trace::SetListener(nullptr);
+    engine::Localization::Reset();
     ProfileFixture::TearDown();
   }
 
@@ -353,6 +355,24 @@ TEST_F(Missions, TheCountdownRunsToTheNextLocalMidnightAndHidesWithoutATime) {
   Frames(1);
   EXPECT_TRUE(panel->remainTimeText->gameObject().activeSelf());
   EXPECT_EQ(panel->remainTimeText->text(), "New missions in 12:0:0");
+}
+
+// In Korean the countdown and the new-missions offer are Korean; the mission titles are the fixed
+// English of the design.
+TEST_F(Missions, InKoreanTheCountdownAndTheOfferAreKoreanAndTheTitlesStayFixed) {
+  engine::Localization::SetCurrentLanguage("ko");
+  ASSERT_EQ(engine::Localization::currentLanguage(), "ko");
+  Clock(kNoon);
+  GameProperty& p = GameProperty::Instance();
+  p.SetMissionStartTimestamp(kNoon);
+  p.SetMissionSkillCount(0);  // one skill use completes it
+  Build();
+  Run(0, 1);
+  EXPECT_EQ(MissionPanel::RemainTimeText(kNoon), "새 미션까지 12:0:0");
+  EXPECT_EQ(panel->remainTimeText->text().rfind("새 미션까지 ", 0), 0u) << panel->remainTimeText->text();
+  EXPECT_EQ(panel->newMissionButtonText->text(), "새 미션 1개");
+  EXPECT_EQ(panel->skillTitleText->text(), "Use skill 1 times");
+  EXPECT_EQ(panel->killTitleText->text(), "Kill 30 enemies");
 }
 
 }  // namespace

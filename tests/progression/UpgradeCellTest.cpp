@@ -2,6 +2,7 @@
 // stores, and the level counted by the next run.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "platform/ui/Text.h"
 #include "progression/UpgradeCell.h"
 #include "progression/UpgradeInfoParser.h"
+#include "progression/UpgradePanel.h"
+#include "scenes/ProgressionScreens.h"
 
 namespace {
 using namespace Kelvaran;
@@ -56,11 +59,14 @@ class UpgradeCells : public zorblast_test::ProfileFixture {
     Frames(1);
     return cell;
   }
+  // The pips shown, lit or not; hidden ones are left out.
   static std::string Pips(const UpgradeCell& cell) {
     std::string out;
     engine::Transform& view = cell.progressParentView->transform();
-    for (int i = 0; i < view.childCount(); ++i)
-      out += view.GetChild(i)->gameObject().GetComponent<engine::ui::Image>()->sprite() == "on" ? '*' : '.';
+    for (int i = 0; i < view.childCount(); ++i) {
+      const engine::GameObject& pip = view.GetChild(i)->gameObject();
+      if (pip.activeSelf()) out += pip.GetComponent<engine::ui::Image>()->sprite() == "on" ? '*' : '.';
+    }
     return out;
   }
   static std::vector<nlohmann::json> Events(const std::string& name) {
@@ -115,8 +121,8 @@ TEST_F(UpgradeCells, TheTopLevelShowsMaxAndBuysNothing) {
     int levelAfterBuy;
   };
   const Case cases[] = {
-      {UpgradeInfo::RAGE, rageTop, "*******.", true, rageTop},  // more pips than levels
-      {UpgradeInfo::RAGE, 50, "*******.", true, 50},
+      {UpgradeInfo::RAGE, rageTop, "*******", true, rageTop},  // more pips than levels: the last is hidden
+      {UpgradeInfo::RAGE, 50, "*******", true, 50},
       {UpgradeInfo::DEX, 8, "********", true, 8},
       {UpgradeInfo::DEX, 7, "*******.", false, 8},
       {UpgradeInfo::DEX, -3, "........", false, 1},
@@ -135,6 +141,38 @@ TEST_F(UpgradeCells, TheTopLevelShowsMaxAndBuysNothing) {
     engine::Destroy(&cell.gameObject());
     Frames(1);
   }
+}
+
+// The shipped screen with every track at its top level: each row shows one pip per level of its own
+// track, all lit, beside the max mark.
+TEST_F(UpgradeCells, EveryTrackAtItsTopLevelLightsEveryPipItShows) {
+  GameProperty& p = GameProperty::Instance();
+  const UpgradeInfoParser& parser = UpgradeInfoParser::Instance();
+  const auto top = [&](int type) { return static_cast<int>(parser.GetInfosByType(type).size()) - 1; };
+  p.SetUpgradeAttackSpeed(top(UpgradeInfo::ATTACK_SPEED));
+  p.SetUpgradeDex(top(UpgradeInfo::DEX));
+  p.SetUpgradeRage(top(UpgradeInfo::RAGE));
+  UpgradePanel* panel = nullptr;
+  {
+    engine::BuildScope scope;
+    panel = &scenes::BuildUpgradePanel(engine::Scene::Active().Create("Canvas"), std::make_shared<scenes::HomeScreens>());
+  }
+  panel->gameObject().SetActive(true);
+  Frames(1);
+  const struct {
+    const char* name;
+    UpgradeCell* cell;
+  } cells[] = {{"attack speed", panel->attackSpeedCell.get()},
+               {"dex", panel->dexCell.get()},
+               {"rage", panel->rageChargeCell.get()}};
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.cell, nullptr);
+    EXPECT_EQ(Pips(*c.cell), std::string(static_cast<size_t>(top(c.cell->upgradeType)), '*'));
+    EXPECT_TRUE(c.cell->maxButton->activeSelf());
+  }
+  EXPECT_LT(top(UpgradeInfo::RAGE), panel->rageChargeCell->progressParentView->transform().childCount())
+      << "the rage track as shipped is shorter than its row";
 }
 
 TEST_F(UpgradeCells, ALevelBoughtCountsFromTheNextRun) {

@@ -1,8 +1,9 @@
 // The localisation table service: maps text keys to texts in the current language.
 //
 // Tables. One packed text asset per language, named "lang_" + the language code (the source file
-// assets/text/lang_<code>.csv). A language is supported exactly when its table is packed, so adding a
-// language is adding a file. The format, one entry per line:
+// assets/text/lang_<code>.csv, to which the build adds the costume names of assets/art/costumes.csv).
+// A language is supported exactly when its table is packed, so adding a language is adding a file (and
+// its column of costume names). The format, one entry per line:
 //
 //   key,text
 //   best_score,Best

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/SceneManager.h"
+#include "platform/services/Localization.h"
 #include "platform/ui/EventSystem.h"
 #include "screens/AlertView.h"
 #include "screens/AlertViewController.h"
@@ -60,6 +61,21 @@ TEST_F(Alert, ConfirmShowsTwoButtonsAndKeepsCaptionsUnlessGiven) {
   ASSERT_TRUE(Press("AlertOkButton"));
   EXPECT_FALSE(Alerts().IsActive());
   EXPECT_EQ(std::make_pair(ok, cancel), std::make_pair(0, 1));
+}
+
+// The captions are in the language of the moment: the view, kept across the scene reload of a language
+// change, does not keep the one it was made in.
+TEST_F(Alert, TheCaptionsAreInTheCurrentLanguage) {
+  engine::Localization::SetCurrentLanguage("ko");
+  Alerts().Confirm("?", nullptr, nullptr);
+  EXPECT_EQ(View().okText->text(), "확인");
+  EXPECT_EQ(View().cancelText->text(), "취소");
+  Alerts().Show("?", nullptr);
+  EXPECT_EQ(View().okRootText->text(), "확인");
+  engine::Localization::SetCurrentLanguage("en");
+  Alerts().Show("?", nullptr);
+  EXPECT_EQ(View().okRootText->text(), "OK");
+  engine::Localization::Reset();
 }
 
 TEST_F(Alert, TheViewSurvivesSceneLoads) {
