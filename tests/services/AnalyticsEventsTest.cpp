@@ -3,7 +3,6 @@
 // logs, names and parameters, in order.
 #include <functional>
 
-#include "battle/EmitController.h"
 #include "battle/GameController.h"
 #include "costumes/CostumeInfoParser.h"
 #include "game/RuntimeGameobject.h"
@@ -59,17 +58,7 @@ class AnalyticsEvents : public testsupport::MainSceneFixture {
   // A run of one kill and one skill ends for good; once the mission screen has counted it and paid,
   // the new missions are asked for.
   static void EndARunAndAskForNewMissions() {
-    Press("StartButton");
-    // Past the battle-entry animation, which switches the emitter on.
-    GameController& game = Game();
-    const EmitController& emitter = *game.emitController;
-    for (int i = 0; i < 600 && !emitter.gameObject().activeSelf(); ++i) Frames(1);
-    ASSERT_TRUE(emitter.gameObject().activeSelf());
-    game.score = 1;
-    game.missionSkillCount = 1;
-    game.retryCount = GameController::MAX_RETRY;
-    game.DestroyAllEnemy();  // none is left to strike the hero while the screen counts
-    game.GameOver();
+    EndRun(1, 1);
     for (int i = 0; i < 1200 && !engine::ui::EventSystem::PressButtonByName("NewMissionButton"); ++i) Frames(1);
     Frames(2);
   }

@@ -9,9 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/EmitController.h"
+#include "battle/GameController.h"
 #include "costumes/ItemManager.h"
 #include "costumes/ProfileFixture.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/core/SceneManager.h"
@@ -60,6 +63,22 @@ class MainSceneFixture : public zorblast_test::ProfileFixture {
   static void Press(const std::string& name) {
     ASSERT_TRUE(engine::ui::EventSystem::PressButtonByName(name)) << name << " is not on screen";
     Frames(12);
+  }
+
+  // A run from the start button to its final game over, with that score and those skill uses: the
+  // mission screen comes up to count it.
+  static void EndRun(int score, int skills) {
+    Press("StartButton");
+    Kelvaran::GameController& game = *Kelvaran::RuntimeGameobject::Instance().gameController;
+    // Past the battle-entry animation, which switches the emitter on.
+    const engine::GameObject& emitter = game.emitController->gameObject();
+    for (int i = 0; i < 600 && !emitter.activeSelf(); ++i) Frames(1);
+    ASSERT_TRUE(emitter.activeSelf());
+    game.score = score;
+    game.missionSkillCount = skills;
+    game.retryCount = Kelvaran::GameController::MAX_RETRY;
+    game.DestroyAllEnemy();  // none is left to strike the hero while the screen counts
+    game.GameOver();
   }
 
   static std::vector<nlohmann::json> Events(const std::string& name) {
