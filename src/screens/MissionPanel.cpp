@@ -353,7 +353,8 @@ engine::Routine MissionPanel::RewardSequence(MissionInfo::CATEGORY category) {
   if (badgeImage && animator) badgeImage->SetEnabled(false);
   if (animator && animator->HasState(row.state)) animator->Play(row.state, 0);
   AudioController* audio = Util::GetAudioController();
-  if (audio) audio->PlaySound(audio->coinCount);
+  // The counting sound is driven directly: it ignores the sound setting.
+  if (audio && audio->coinCount) audio->coinCount->Play();
   if (TextNumberCounter* counter = CounterOf(row.diamondText)) counter->SetNumberCounting(reward, -reward, REWARD_TIME);
   if (TextNumberCounter* counter = CounterOf(ingameTopText)) {
     counter->SetNumberCounting(before, after - before, REWARD_TIME);
