@@ -12,6 +12,7 @@
 #include "screens/SelectLanguagePanel.h"
 #include "screens/SettingPanel.h"
 #include "screens/SocialSharePanel.h"
+#include "services/ScreenShot.h"
 
 namespace scenes {
 using namespace engine;
@@ -92,10 +93,18 @@ void BuildRecommendedApps(GameObject& canvas, const std::shared_ptr<HomeScreens>
 }
 
 void BuildSocialShare(GameObject& canvas, const std::shared_ptr<HomeScreens>& home) {
-  using P = SocialSharePanel;
-  BuildLinks<P>(canvas, "social_share", "SocialSharePanel", home->socialSharePanel,
-                {{"ShareOrvendelButton", &P::LinkOrvendel}, {"ShareQuabbitButton", &P::LinkDrellwick},
-                 {"ShareMoreGameButton", &P::MoreGameAction}, {"ShareCloseButton", &P::BackAction}});
+  LayoutBinder view("social_share", canvas);
+  auto& panel = view.Object("SocialSharePanel").AddComponent<SocialSharePanel>();
+  view.OnClick("ShareOrvendelButton", [&panel] { panel.LinkOrvendel(); });
+  view.OnClick("ShareQuabbitButton", [&panel] { panel.LinkDrellwick(); });
+  view.OnClick("ShareMoreGameButton", [&panel] { panel.MoreGameAction(); });
+  view.OnClick("ShareCloseButton", [&panel] { panel.BackAction(); });
+  // The greeting with the store link, and the screen kept as a picture in the data folder.
+  auto& screenShot = panel.gameObject().AddComponent<ScreenShot>();
+  view.OnClick("ShareLinkButton", [&screenShot] { screenShot.ShaerLink(); });
+  view.OnClick("SaveToGalleryButton", [&screenShot] { screenShot.SaveToGallery(); });
+  home->socialSharePanel = &panel.gameObject();
+  view.Finish();
 }
 
 void BuildRate(GameObject& canvas, const std::shared_ptr<HomeScreens>& home) {

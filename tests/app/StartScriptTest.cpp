@@ -1,5 +1,5 @@
-// The ./zorblast script's own work before the game starts: why installing packages failed, and the quiet
-// build with its one progress line and its log.
+// The ./zorblast script's own work before the game starts: why installing packages failed, the quiet
+// build with its one progress line and its log, and which build (release or development) it makes.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "support/RunBinary.h"
 
@@ -132,6 +134,57 @@ TEST(StartScript, AQuietBuildKeepsItsOutputInTheLogAndShowsItsTailOnFailure) {
             std::string::npos)
       << r.output;
   EXPECT_EQ(r.output.find("warning"), std::string::npos) << r.output;
+}
+
+// A copy of the script in a folder of its own, with stand-ins for dpkg-query (all installed), cmake (it
+// records its arguments and writes the cache it was asked for) and the game (it records its options):
+// players get the release build, --dev asks for the development build, and each switch reconfigures.
+TEST(StartScript, PlayBuildsTheReleaseBuildUnlessTheDevelopmentBuildIsAskedFor) {
+  TempDir dir("dev-build");
+  const fs::path root = dir.path() / "root", bin = dir.path() / "bin";
+  fs::create_directories(root / "scripts");
+  fs::create_directories(bin);
+  fs::copy_file(kRoot / "zorblast", root / "zorblast");
+  for (const char* script : {"apt.sh", "quiet-build.sh"}) fs::copy_file(kRoot / "scripts" / script, root / "scripts" / script);
+  const auto tool = [&](const char* name, const std::string& body) {
+    std::ofstream(bin / name) << "#!/bin/bash\n" << body << "\n";
+    fs::permissions(bin / name, fs::perms::owner_all);
+  };
+  tool("dpkg-query", "echo -n 'install ok installed'");
+  const std::string cmakeLog = (dir.path() / "cmake.log").string(), gameLog = (dir.path() / "game.log").string();
+  tool("cmake",
+       "echo \"$*\" >>'" + cmakeLog + "'\n"
+       "build='" + (root / "build").string() + "'\n"
+       "for a in \"$@\"; do\n"
+       "  if [[ \"$a\" == -DZORBLAST_DEV_BUILD:BOOL=* ]]; then\n"
+       "    mkdir -p \"$build\"; echo \"ZORBLAST_DEV_BUILD:BOOL=${a#*=}\" >\"$build/CMakeCache.txt\"\n"
+       "  fi\n"
+       "done\n"
+       "if [[ \"$1\" == --build ]]; then\n"
+       "  mkdir -p \"$build/bin\"\n"
+       "  printf '#!/bin/bash\\necho \"$*\" >>%s\\n' '" + gameLog + "' >\"$build/bin/zorblast-game\"\n"
+       "  chmod +x \"$build/bin/zorblast-game\"\n"
+       "fi");
+  const auto play = [&](const std::string& options) {
+    fs::remove(cmakeLog);
+    fs::remove(gameLog);
+    const ShellResult r = testsupport::RunShell("cd '" + root.string() + "' && PATH='" + bin.string() +
+                                                "':$PATH timeout -k 5 60 ./zorblast " + options + " 2>&1");
+    EXPECT_EQ(r.code, 0) << options << ": " << r.output;
+    return std::pair{Slurp(cmakeLog), Slurp(gameLog)};
+  };
+  const std::string release = "-DZORBLAST_DEV_BUILD:BOOL=OFF", development = "-DZORBLAST_DEV_BUILD:BOOL=ON";
+
+  auto [cmake, game] = play("play --headless --server none --seconds 1");
+  EXPECT_NE(cmake.find("--preset default " + release), std::string::npos) << cmake;
+  EXPECT_EQ(game, "--headless --server none --seconds 1\n");
+  std::tie(cmake, game) = play("play --headless --dev --server none");
+  EXPECT_NE(cmake.find(development), std::string::npos) << cmake;
+  EXPECT_EQ(game, "--headless --server none\n") << "--dev is the script's, not the game's";
+  std::tie(cmake, game) = play("--dev --headless --server none");
+  EXPECT_EQ(cmake.find("-DZORBLAST_DEV_BUILD"), std::string::npos) << "already the development build: " << cmake;
+  std::tie(cmake, game) = play("--headless --server none");
+  EXPECT_NE(cmake.find(release), std::string::npos) << "back to the players' build: " << cmake;
 }
 
 }  // namespace

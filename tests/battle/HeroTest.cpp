@@ -228,17 +228,26 @@ TEST_F(HeroFixture, TapsWhileNotIdleAreDropped) {
   EXPECT_TRUE(second.bDie);
 }
 
-TEST_F(HeroFixture, DevelopmentBuildsStrikeWithKeysAAndL) {
-  AIBase& left = Enemy(0, -1.0f);
-  AIBase& right = Enemy(0, 1.0f);
-  engine::Input::QueueKey(engine::KeyCode::A, true);
-  Frames(1);
-  engine::Input::QueueKey(engine::KeyCode::A, false);
-  EXPECT_EQ(left.bDie, engine::Application::isDevelopmentBuild());
-  FinishStrike();
-  engine::Input::QueueKey(engine::KeyCode::L, true);
-  Frames(1);
-  EXPECT_EQ(right.bDie, engine::Application::isDevelopmentBuild());
+TEST_F(HeroFixture, DevelopmentBuildsStrikeWithKeysAAndLAndReleaseBuildsDoNot) {
+  for (const bool development : {true, false}) {
+    SCOPED_TRACE(development ? "development build" : "release build");
+    engine::Application::SetDevelopmentBuildForTests(development);
+    AIBase& left = Enemy(0, -1.0f);
+    AIBase& right = Enemy(0, 1.0f);
+    engine::Input::QueueKey(engine::KeyCode::A, true);
+    Frames(1);
+    engine::Input::QueueKey(engine::KeyCode::A, false);
+    EXPECT_EQ(left.bDie, development);
+    FinishStrike();
+    engine::Input::QueueKey(engine::KeyCode::L, true);
+    Frames(1);
+    engine::Input::QueueKey(engine::KeyCode::L, false);
+    EXPECT_EQ(right.bDie, development);
+    FinishStrike();
+    game_->DestroyAllEnemy();
+    Frames(1);
+  }
+  engine::Application::ResetForTests();
 }
 
 TEST_F(HeroFixture, EveryFifthKillByStrikesShowsTheRageAttack) {

@@ -87,34 +87,40 @@ TEST(LocalizationTable, ReadsOneEntryPerLineAndReportsBrokenLines) {
   EXPECT_EQ(broken.problems[0].rfind("lang_xx line 3: ", 0), 0u) << broken.problems[0];
 }
 
-TEST_F(LocalizationTest, TextFallsBackToEnglishThenToTheKeyAndLogsEachKeyOnce) {
-  Localization::LoadTable("en", "key,text\nboth,Both\nonly_en,Only English");
-  Localization::LoadTable("ko", "key,text\nboth,둘 다");
-  Localization::SetCurrentLanguage("ko");
-  EXPECT_EQ(Localization::currentLanguage(), "ko");
+TEST_F(LocalizationTest, TextFallsBackToEnglishThenToTheKeyAndADevelopmentBuildLogsEachKeyOnce) {
+  for (const bool development : {true, false}) {
+    SCOPED_TRACE(development ? "development build" : "release build");
+    engine::Application::SetDevelopmentBuildForTests(development);
+    Localization::Reset();
+    Localization::LoadTable("en", "key,text\nboth,Both\nonly_en,Only English");
+    Localization::LoadTable("ko", "key,text\nboth,둘 다");
+    Localization::SetCurrentLanguage("ko");
+    EXPECT_EQ(Localization::currentLanguage(), "ko");
 
-  const bool logging = engine::Debug::IsLogEnabled();
-  engine::Debug::SetLogEnabled(true);
-  testing::internal::CaptureStderr();
-  const std::vector<std::string> texts = {Localization::Text("both"), Localization::Text("only_en"),
-                                          Localization::Text("only_en"), Localization::Text("nowhere"),
-                                          Localization::Text("nowhere")};
-  const std::string log = testing::internal::GetCapturedStderr();
-  engine::Debug::SetLogEnabled(logging);
-  EXPECT_EQ(texts, (std::vector<std::string>{"둘 다", "Only English", "Only English", "nowhere", "nowhere"}));
-  const auto count = [&](const std::string& what) {
-    size_t n = 0;
-    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
-    return n;
-  };
-  const size_t expected = engine::Application::isDevelopmentBuild() ? 1 : 0;
-  EXPECT_EQ(count("\"only_en\""), expected) << log;
-  EXPECT_EQ(count("\"nowhere\""), expected) << log;
-  EXPECT_EQ(count("\"both\""), 0u) << log;
+    const bool logging = engine::Debug::IsLogEnabled();
+    engine::Debug::SetLogEnabled(true);
+    testing::internal::CaptureStderr();
+    const std::vector<std::string> texts = {Localization::Text("both"), Localization::Text("only_en"),
+                                            Localization::Text("only_en"), Localization::Text("nowhere"),
+                                            Localization::Text("nowhere")};
+    const std::string log = testing::internal::GetCapturedStderr();
+    engine::Debug::SetLogEnabled(logging);
+    EXPECT_EQ(texts, (std::vector<std::string>{"둘 다", "Only English", "Only English", "nowhere", "nowhere"}));
+    const auto count = [&](const std::string& what) {
+      size_t n = 0;
+      for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+      return n;
+    };
+    const size_t expected = development ? 1 : 0;
+    EXPECT_EQ(count("\"only_en\""), expected) << log;
+    EXPECT_EQ(count("\"nowhere\""), expected) << log;
+    EXPECT_EQ(count("\"both\""), 0u) << log;
 
-  Localization::SetCurrentLanguage("tlh");
-  EXPECT_EQ(Localization::currentLanguage(), "en");
-  EXPECT_EQ(Localization::Text("both"), "Both");
+    Localization::SetCurrentLanguage("tlh");
+    EXPECT_EQ(Localization::currentLanguage(), "en");
+    EXPECT_EQ(Localization::Text("both"), "Both");
+  }
+  engine::Application::ResetForTests();
 }
 
 TEST_F(LocalizationTest, StartChoosesTheDeviceLanguageWhenSupportedAndNeverReplacesAStoredOne) {

@@ -42,9 +42,10 @@ using engine::ui::TextBlock;
 
 // Half a unit of slack: measured widths are whole pixels, rects are not.
 constexpr float kSlack = 0.5f;
-// Screens with the banner at the bottom, and the room kept free above it so that a press meant for a
-// button does not land on the advertisement.
-const std::set<std::string> kBannerScreens = {"home", "ingame"};
+// The room kept free above the bottom banner, so that a press meant for a button does not land on the
+// advertisement. The home screen and the run show the banner and nothing hides it again, so it stays up
+// over every screen after the first home screen: only the loading scene's comes before it.
+const std::set<std::string> kBeforeBanner = {"loading"};
 constexpr float kBannerClearance = 60;
 // Panels that open over another one that stays shown: {lower, upper}; and the distance kept between a
 // button of the upper one and what shows of a button of the lower one.
@@ -191,7 +192,7 @@ class LayoutCheck : public ::testing::Test {
         if (b.object != t.object && !apart(t, b) && !IsAncestor(*b.object, *t.object) && Overlap(t.rect, b.rect))
           faults.push_back(at + "text '" + t.path + "' drawn " + Show(t.rect) + " runs under button '" + b.path +
                            "' " + Show(b.rect));
-    if (kBannerScreens.contains(name)) {
+    if (!kBeforeBanner.contains(name)) {
       const Rect keepFree{0, 0, 1080, engine::Overlay::kBannerHeight * 1920 + kBannerClearance};
       for (const Item& b : buttons)
         if (Overlap(b.rect, keepFree))

@@ -99,6 +99,16 @@ void Input::DropFrameInput() {
   s.text.clear();
 }
 
+void Input::DropKeyPressesButBack() {
+  State& s = S();
+  const size_t back = Index(KeyCode::Escape);
+  for (size_t i = 0; i < kKeys; ++i) {
+    if (i == back) continue;
+    s.down[i] = false;
+    s.up[i] = false;
+  }
+}
+
 void Input::Reset() { S() = State{}; }
 
 int Screen::width() { return g_width; }

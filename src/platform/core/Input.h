@@ -51,6 +51,9 @@ class Input {
   // Forgets this frame's latched presses, releases, pointer events and text (a platform surface over
   // the game took them); held keys and buttons stay held.
   static void DropFrameInput();
+  // Forgets this frame's presses and releases of every key but the back key (Escape): a focused text
+  // entry took them, and what is typed never reaches the game's keys. Held keys stay held.
+  static void DropKeyPressesButBack();
   static void Reset();
 };
 

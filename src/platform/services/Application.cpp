@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "platform/core/Debug.h"
 #include "platform/core/Trace.h"
@@ -20,6 +21,7 @@ struct State {
   bool quit = false;
   bool openWithSystem = false;
   std::vector<std::string> urls;
+  std::optional<bool> developmentBuild;  // a test's choice, in place of the build's
 };
 State& S() {
   static State s;
@@ -61,11 +63,14 @@ std::string Application::streamingAssetsPath() { return dataPath() + "/Streaming
 
 bool Application::isDevelopmentBuild() {
 #ifdef ZORBLAST_DEV_BUILD
-  return true;
+  constexpr bool kBuilt = true;
 #else
-  return false;
+  constexpr bool kBuilt = false;
 #endif
+  return S().developmentBuild.value_or(kBuilt);
 }
+
+void Application::SetDevelopmentBuildForTests(bool on) { S().developmentBuild = on; }
 
 std::string Application::systemLanguage() {
   const char* vars[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
@@ -117,6 +122,7 @@ void Application::ResetForTests() {
   s.urls.clear();
   s.fps = 60;
   s.sleep = 0;
+  s.developmentBuild.reset();
 }
 
 }  // namespace engine

@@ -18,7 +18,11 @@ class Application {
   // The folder holding the asset bundle "newbundle".
   static std::string streamingAssetsPath();
 
+  // The build's flag (the ZORBLAST_DEV_BUILD option, off for players): development builds open the
+  // advertising test screen, strike with keys A and L and log missing text keys.
   static bool isDevelopmentBuild();
+  // Tests of development behaviour choose the flag whatever the build; ResetForTests gives it back.
+  static void SetDevelopmentBuildForTests(bool on);
   // The system language as an English name ("English", "Korean", ...), from LANGUAGE/LC_ALL/LANG.
   static std::string systemLanguage();
 

@@ -94,6 +94,8 @@ void EventSystem::FeedFocusedField() {
   f->Type(Input::inputString());
   if (Input::GetKeyDown(KeyCode::Backspace)) f->Backspace();
   if (Input::GetKeyDown(KeyCode::Return)) f->DeactivateInputField();
+  // The keys that typed, and the one that ended the edit, were the entry's.
+  Input::DropKeyPressesButBack();
 }
 
 void EventSystem::Process() {

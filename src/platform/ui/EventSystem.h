@@ -20,7 +20,8 @@ class Selectable;
 class EventSystem {
  public:
   // Input step of the frame loop: handles Input::pointerEvents() in order (clicks run from here), then
-  // feeds the typed text, Backspace and Return to the focused text entry.
+  // feeds the typed text, Backspace and Return to the focused text entry, which keeps the frame's key
+  // presses from the game (all but the back key).
   static void Process();
   // Forgets presses, focus and this frame's results (test fixtures, engine reset).
   static void Reset();

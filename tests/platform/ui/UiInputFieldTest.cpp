@@ -69,6 +69,36 @@ TEST_F(UiInputField, TypesWhileFocusedAndEndsTheEditOnAPressElsewhere) {
   EXPECT_EQ(ends, (std::vector<std::string>{"ab\xea\xb0\x80", ""}));
 }
 
+// What the game reads of a frame's keys (after the input step): nothing while an entry is typed into,
+// but the back key.
+TEST_F(UiInputField, AFocusedFieldKeepsTheKeysItIsTypedWithFromTheGameButTheBackKey) {
+  Canvas& canvas = MakeCanvas();
+  InputField& field = Box(canvas.transform(), "Coupon", {0, 0, 500, 100}).AddComponent<InputField>();
+  const auto pressed = [](std::vector<KeyCode> keys) {
+    for (KeyCode k : keys) Input::QueueKey(k, true);
+    Frame();
+    std::vector<KeyCode> seen;
+    for (KeyCode k : {KeyCode::A, KeyCode::L, KeyCode::LeftArrow, KeyCode::Space, KeyCode::Escape})
+      if (Input::GetKeyDown(k)) seen.push_back(k);
+    for (KeyCode k : keys) Input::QueueKey(k, false);
+    Frame();
+    return seen;
+  };
+  const std::vector<KeyCode> all = {KeyCode::A, KeyCode::L, KeyCode::LeftArrow, KeyCode::Space, KeyCode::Escape};
+  EXPECT_EQ(pressed(all), all) << "no entry has the focus";
+  Tap({100, 50});
+  ASSERT_TRUE(field.isFocused());
+  Input::QueueText("al ");
+  EXPECT_EQ(pressed(all), std::vector<KeyCode>{KeyCode::Escape});
+  EXPECT_EQ(field.text(), "al ");
+  Input::QueueKey(KeyCode::Return, true);
+  Frame();
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Return)) << "the key that ends the edit is the entry's";
+  Input::QueueKey(KeyCode::Return, false);
+  Frame();
+  EXPECT_EQ(pressed(all), all) << "the edit has ended";
+}
+
 TEST_F(UiInputField, TypeIntoReplacesTheTextAndEndsTheEdit) {
   Canvas& canvas = MakeCanvas();
   InputField& field = Box(canvas.transform(), "Coupon", {0, 0, 500, 100}).AddComponent<InputField>();
