@@ -253,15 +253,16 @@ engine::Routine CostumePanel::ExitAnimation() {
     if (canvasGroup) canvasGroup->SetAlpha(0.6f - elapsed / ANIMATION_DURATION);
   }
   exitRoutine_ = {};
-  const bool fromIngame = bFromeIngame;
-  // Hiding the panel ends this routine: everything after it is done first.
+  // Hidden first: hiding pops the top of the back stack, which must still be this panel. The screen shown
+  // next (the game over inside the in-game panel) pushes itself on top. The routine runs on to its end
+  // although its panel is hidden.
+  BackButtonSupport::BackAction();
   if (uiController) {
-    engine::GameObject* back = fromIngame ? UIController::PanelObject(uiController->ingamePanel)
-                                          : UIController::PanelObject(uiController->mainPanel);
+    engine::GameObject* back = bFromeIngame ? UIController::PanelObject(uiController->ingamePanel)
+                                            : UIController::PanelObject(uiController->mainPanel);
     if (back) back->SetActive(true);
   }
   if (hero) hero->ApplyCostumeByID(GameProperty::Instance().GetCostumeID(), false);
-  BackButtonSupport::BackAction();
 }
 
 }  // namespace Kelvaran
