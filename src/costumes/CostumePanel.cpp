@@ -173,9 +173,11 @@ void CostumePanel::UnlockRandomAction() {
     RemakeContentView(costumeTabGrade);
     return;
   }
+  const int price = unlockPrice;
+  // Refused before the draw: a refusal leaves the generator's sequence, which the battle shares, as it was.
+  if (GameProperty::Instance().GetRubi() < price) return;
   const int index = engine::Random::Range(0, static_cast<int>(unlockCostumeIds.size()));
   const int id = unlockCostumeIds[index];
-  const int price = unlockPrice;
   if (!Pay(price, id, "costume_unlock")) return;
   unlockCostumeIds.erase(unlockCostumeIds.begin() + index);
   PresentGain(id, price, costumeTabGrade);

@@ -17,6 +17,7 @@
 #include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Input.h"
+#include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Trace.h"
 #include "platform/media/Camera.h"
@@ -173,6 +174,12 @@ TEST_F(CostumeShop, TheRandomUnlockChargesThePriceOpensALockedCostumeAndPutsItOn
   EXPECT_EQ(Rubies(), 299);
   EXPECT_EQ(ItemManager::Instance().openItems, openBefore);
   EXPECT_EQ(Worn(), GameProperty::DEFAULT_COSTUME_ID);
+  // Nor does it take a number from the generator, which the battle's seeded draws share.
+  engine::Random::InitState(5);
+  shop->UnlockRandomAction();
+  const uint64_t next = engine::Random::NextBits();
+  engine::Random::InitState(5);
+  EXPECT_EQ(next, engine::Random::NextBits()) << "a refused unlock drew a number";
 
   GameProperty::Instance().SetRubi(300);
   Press("UnlockButton");
