@@ -444,6 +444,8 @@ void Hero::OnEndRageAttack() {
   engine::Time::SetTimeScale(BATTLE_TIME_SCALE);
   if (EmitController* emitter = Emitter()) bLeftDirection = emitter->bLeft;
   if (GameController* game = Game(); game && game->rageEffectObject) game->rageEffectObject->SetActive(false);
+  // The skill button, closed while the skill ran, opens again for a charge still held.
+  if (BattleScreens* screens = GameController::Screens()) screens->RefreshSkillInventory();
   engine::Trace::Event("skill_end");
 }
 

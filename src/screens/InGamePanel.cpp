@@ -107,6 +107,13 @@ int InGamePanel::ChargeCount() const {
   return game ? game->SkillActiveInventoryCount() : 0;
 }
 
+bool InGamePanel::CanFireSkill() const {
+  // One skill at a time: the charges left after a press do not reopen the button while its skill runs.
+  const GameController* game = Game();
+  const bool raging = game && game->hero && game->hero->status == Hero::RAGING;
+  return ChargeCount() > 0 && !raging;
+}
+
 void InGamePanel::OnEnable() {
   ScreenPanel::OnEnable();
   AdMobController::Instance().ShowBottomBanner();
@@ -168,12 +175,12 @@ void InGamePanel::RefreshSkillInventory() {
     if (auto* image = slot->GetComponent<engine::ui::Image>())
       image->SetSprite(static_cast<int>(i) < count ? skillActiveSprite : skillInactiveSprite);
   }
-  if (rageAttackButton) rageAttackButton->interactable = count > 0;
+  if (rageAttackButton) rageAttackButton->interactable = CanFireSkill();
 }
 
 void InGamePanel::RefreshSkillButton() {
   const int count = ChargeCount();
-  if (rageAttackButton) rageAttackButton->interactable = count > 0;
+  if (rageAttackButton) rageAttackButton->interactable = CanFireSkill();
   if (!skillButtonAnimator) return;
   const CostumeInfo* costume = Costume();
   const char* state = costume && count >= costume->skillInventory ? "eff_button_on" : "eff_button_idle";

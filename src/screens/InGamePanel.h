@@ -88,6 +88,8 @@ class InGamePanel : public ScreenPanel, public BattleScreens {
   // The hero's costume; nullptr before one is worn.
   const CostumeInfo* Costume() const;
   int ChargeCount() const;
+  // A charge is held and no skill runs.
+  bool CanFireSkill() const;
   // The skill button's interactability and glow for the charges held.
   void RefreshSkillButton();
 
