@@ -99,6 +99,11 @@ void Hero::TurnAvatar(bool toLeft) {
     avator->transform().SetLocalRotation(toLeft ? engine::Quaternion::Euler(0, 180, 0) : engine::Quaternion::identity());
 }
 
+float Hero::CurrentRunTimeScale() {
+  const Hero* hero = RuntimeGameobject::Instance().hero.get();
+  return hero ? hero->RunTimeScale() : BATTLE_TIME_SCALE;
+}
+
 bool Hero::IsFacingLeft() const { return avator && avator->transform().localRotation().y != 0.0f; }
 
 // ---- strikes ------------------------------------------------------------------------------------------
@@ -161,7 +166,7 @@ engine::Routine Hero::_OnAttack() {
   engine::Time::SetTimeScale(0);
   co_await engine::RealSeconds(HIT_STOP_SECONDS);
   // The skill button is taken during the hit-stop; a skill started then keeps its own time scale.
-  if (status != RAGING) engine::Time::SetTimeScale(BATTLE_TIME_SCALE);
+  engine::Time::SetTimeScale(RunTimeScale());
 }
 
 void Hero::PlayAttackAnimation() {
