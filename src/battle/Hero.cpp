@@ -25,6 +25,7 @@
 #include "data/GameProperty.h"
 #include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
@@ -46,6 +47,18 @@ const engine::Vector3 kHeartsForTwo(0, 4.59f, 0);
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (object) object->SetActive(active);
+}
+
+// A heart that broke holds the last pose of its break (shrunk and transparent); shown for a life again,
+// it goes back to its animator's resting state.
+void ShowWholeHeart(const engine::Ref<engine::GameObject>& heart) {
+  if (!heart) return;
+  heart->SetActive(true);
+  engine::Animator* animator = heart->GetComponentInChildren<engine::Animator>();
+  const engine::AnimatorController* controller = animator ? animator->controller() : nullptr;
+  if (!controller || controller->states().empty()) return;
+  const std::string& rest = controller->states()[static_cast<size_t>(controller->defaultState())].clip.name;
+  if (!animator->IsInState(rest)) animator->Play(rest);
 }
 
 }  // namespace
@@ -221,11 +234,11 @@ void Hero::ReArrangeLifeHearts() {
   SetActive(heartRoot, true);
   if (_life == 3) {
     if (heartRoot) heartRoot->transform().SetLocalPosition(kHeartsForThree);
-    SetActive(firstHeart, true);
-    SetActive(secondHeart, true);
+    ShowWholeHeart(firstHeart);
+    ShowWholeHeart(secondHeart);
   } else if (_life == 2) {
     if (heartRoot) heartRoot->transform().SetLocalPosition(kHeartsForTwo);
-    SetActive(firstHeart, true);
+    ShowWholeHeart(firstHeart);
     SetActive(secondHeart, false);
   } else if (_life <= 1) {
     SetActive(firstHeart, false);
