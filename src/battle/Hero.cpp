@@ -178,7 +178,9 @@ engine::Routine Hero::_OnAttack() {
   bLeftDirection = !bLeftDirection;
   engine::Time::SetTimeScale(0);
   co_await engine::RealSeconds(HIT_STOP_SECONDS);
-  // The skill button is taken during the hit-stop; a skill started then keeps its own time scale.
+  // A pause or the tutorial opened meanwhile keeps the run frozen: its closing sets the pace. A skill
+  // started meanwhile (the skill button is taken during the hit-stop) keeps its own time scale.
+  if (const BattleScreens* screens = GameController::Screens(); screens && screens->IsRunFrozen()) co_return;
   engine::Time::SetTimeScale(RunTimeScale());
 }
 

@@ -17,6 +17,7 @@
 #include "screens/BackButtonController.h"
 #include "screens/GameoverPanel.h"
 #include "screens/InformPanel.h"
+#include "screens/PausePanel.h"
 #include "screens/RetryPanel.h"
 #include "screens/TutorialPanel.h"
 #include "screens/UIController.h"
@@ -69,6 +70,10 @@ void InGamePanel::ShowMissionPanel() { SetActive(missionPanel, true); }
 
 bool InGamePanel::IsMissionPanelShown() const { return missionPanel && missionPanel->activeInHierarchy(); }
 
+bool InGamePanel::IsRunFrozen() const {
+  return (pausePanel && pausePanel->gameObject().activeInHierarchy()) || (tutorial_ && tutorial_->activeInHierarchy());
+}
+
 void InGamePanel::HideGameover() {
   if (gameoverPanel) gameoverPanel->Hide();
 }
@@ -89,8 +94,8 @@ void InGamePanel::Start() {
     engine::Debug::LogWarning("the asset bundle has no tutorial; the first run starts without it");
     return;
   }
-  engine::GameObject& panel = engine::Instantiate(*tutorial, gameObject().transform().parent());
-  panel.SetActive(true);
+  tutorial_ = &engine::Instantiate(*tutorial, gameObject().transform().parent());
+  tutorial_->SetActive(true);
 }
 
 GameController* InGamePanel::Game() const {
