@@ -25,6 +25,8 @@ class BattleScreens {
   virtual void CloseRetryOffer() = 0;
   virtual void ShowMissionPanel() = 0;
   virtual bool IsMissionPanelShown() const = 0;
+  // A screen over the run holds it frozen (the pause, the tutorial); its closing sets the pace it goes on at.
+  virtual bool IsRunFrozen() const = 0;
   virtual void HideGameover() = 0;
   // A notice over the screens for that many seconds.
   virtual void ShowInform(const std::string& text, float seconds) = 0;

@@ -25,6 +25,7 @@
 #include "data/GameProperty.h"
 #include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/core/Debug.h"
 #include "platform/core/Input.h"
 #include "platform/core/Random.h"
@@ -46,6 +47,18 @@ const engine::Vector3 kHeartsForTwo(0, 4.59f, 0);
 
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (object) object->SetActive(active);
+}
+
+// A heart that broke holds the last pose of its break (shrunk and transparent); shown for a life again,
+// it goes back to its animator's resting state.
+void ShowWholeHeart(const engine::Ref<engine::GameObject>& heart) {
+  if (!heart) return;
+  heart->SetActive(true);
+  engine::Animator* animator = heart->GetComponentInChildren<engine::Animator>();
+  const engine::AnimatorController* controller = animator ? animator->controller() : nullptr;
+  if (!controller || controller->states().empty()) return;
+  const std::string& rest = controller->states()[static_cast<size_t>(controller->defaultState())].clip.name;
+  if (!animator->IsInState(rest)) animator->Play(rest);
 }
 
 }  // namespace
@@ -97,6 +110,11 @@ void Hero::Shake(float amount, float duration) {
 void Hero::TurnAvatar(bool toLeft) {
   if (avator)
     avator->transform().SetLocalRotation(toLeft ? engine::Quaternion::Euler(0, 180, 0) : engine::Quaternion::identity());
+}
+
+float Hero::CurrentRunTimeScale() {
+  const Hero* hero = RuntimeGameobject::Instance().hero.get();
+  return hero ? hero->RunTimeScale() : BATTLE_TIME_SCALE;
 }
 
 bool Hero::IsFacingLeft() const { return avator && avator->transform().localRotation().y != 0.0f; }
@@ -160,8 +178,10 @@ engine::Routine Hero::_OnAttack() {
   bLeftDirection = !bLeftDirection;
   engine::Time::SetTimeScale(0);
   co_await engine::RealSeconds(HIT_STOP_SECONDS);
-  // The skill button is taken during the hit-stop; a skill started then keeps its own time scale.
-  if (status != RAGING) engine::Time::SetTimeScale(BATTLE_TIME_SCALE);
+  // A pause or the tutorial opened meanwhile keeps the run frozen: its closing sets the pace. A skill
+  // started meanwhile (the skill button is taken during the hit-stop) keeps its own time scale.
+  if (const BattleScreens* screens = GameController::Screens(); screens && screens->IsRunFrozen()) co_return;
+  engine::Time::SetTimeScale(RunTimeScale());
 }
 
 void Hero::PlayAttackAnimation() {
@@ -216,11 +236,11 @@ void Hero::ReArrangeLifeHearts() {
   SetActive(heartRoot, true);
   if (_life == 3) {
     if (heartRoot) heartRoot->transform().SetLocalPosition(kHeartsForThree);
-    SetActive(firstHeart, true);
-    SetActive(secondHeart, true);
+    ShowWholeHeart(firstHeart);
+    ShowWholeHeart(secondHeart);
   } else if (_life == 2) {
     if (heartRoot) heartRoot->transform().SetLocalPosition(kHeartsForTwo);
-    SetActive(firstHeart, true);
+    ShowWholeHeart(firstHeart);
     SetActive(secondHeart, false);
   } else if (_life <= 1) {
     SetActive(firstHeart, false);
@@ -444,6 +464,8 @@ void Hero::OnEndRageAttack() {
   engine::Time::SetTimeScale(BATTLE_TIME_SCALE);
   if (EmitController* emitter = Emitter()) bLeftDirection = emitter->bLeft;
   if (GameController* game = Game(); game && game->rageEffectObject) game->rageEffectObject->SetActive(false);
+  // The skill button, closed while the skill ran, opens again for a charge still held.
+  if (BattleScreens* screens = GameController::Screens()) screens->RefreshSkillInventory();
   engine::Trace::Event("skill_end");
 }
 

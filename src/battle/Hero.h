@@ -72,6 +72,12 @@ class Hero : public engine::Component {
   void OnInvincibilityAnimationEnd();
   void BigShakeCamera();
 
+  // The time scale the run goes on at after a freeze (the hit-stop, a pause, the tutorial): the special
+  // skill's while it runs, else the battle's.
+  float RunTimeScale() const { return status == RAGING ? SKILL_TIME_SCALE : BATTLE_TIME_SCALE; }
+  // The same for the registered hero; the battle's without one.
+  static float CurrentRunTimeScale();
+
   engine::Vector3 Position() const { return engine::Vector3::zero(); }
   int Life() const { return _life; }
   void SetLife(int value);

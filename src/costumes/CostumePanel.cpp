@@ -173,9 +173,11 @@ void CostumePanel::UnlockRandomAction() {
     RemakeContentView(costumeTabGrade);
     return;
   }
+  const int price = unlockPrice;
+  // Refused before the draw: a refusal leaves the generator's sequence, which the battle shares, as it was.
+  if (GameProperty::Instance().GetRubi() < price) return;
   const int index = engine::Random::Range(0, static_cast<int>(unlockCostumeIds.size()));
   const int id = unlockCostumeIds[index];
-  const int price = unlockPrice;
   if (!Pay(price, id, "costume_unlock")) return;
   unlockCostumeIds.erase(unlockCostumeIds.begin() + index);
   PresentGain(id, price, costumeTabGrade);
@@ -253,15 +255,16 @@ engine::Routine CostumePanel::ExitAnimation() {
     if (canvasGroup) canvasGroup->SetAlpha(0.6f - elapsed / ANIMATION_DURATION);
   }
   exitRoutine_ = {};
-  const bool fromIngame = bFromeIngame;
-  // Hiding the panel ends this routine: everything after it is done first.
+  // Hidden first: hiding pops the top of the back stack, which must still be this panel. The screen shown
+  // next (the game over inside the in-game panel) pushes itself on top. The routine runs on to its end
+  // although its panel is hidden.
+  BackButtonSupport::BackAction();
   if (uiController) {
-    engine::GameObject* back = fromIngame ? UIController::PanelObject(uiController->ingamePanel)
-                                          : UIController::PanelObject(uiController->mainPanel);
+    engine::GameObject* back = bFromeIngame ? UIController::PanelObject(uiController->ingamePanel)
+                                            : UIController::PanelObject(uiController->mainPanel);
     if (back) back->SetActive(true);
   }
   if (hero) hero->ApplyCostumeByID(GameProperty::Instance().GetCostumeID(), false);
-  BackButtonSupport::BackAction();
 }
 
 }  // namespace Kelvaran

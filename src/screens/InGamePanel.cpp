@@ -17,6 +17,7 @@
 #include "screens/BackButtonController.h"
 #include "screens/GameoverPanel.h"
 #include "screens/InformPanel.h"
+#include "screens/PausePanel.h"
 #include "screens/RetryPanel.h"
 #include "screens/TutorialPanel.h"
 #include "screens/UIController.h"
@@ -69,6 +70,10 @@ void InGamePanel::ShowMissionPanel() { SetActive(missionPanel, true); }
 
 bool InGamePanel::IsMissionPanelShown() const { return missionPanel && missionPanel->activeInHierarchy(); }
 
+bool InGamePanel::IsRunFrozen() const {
+  return (pausePanel && pausePanel->gameObject().activeInHierarchy()) || (tutorial_ && tutorial_->activeInHierarchy());
+}
+
 void InGamePanel::HideGameover() {
   if (gameoverPanel) gameoverPanel->Hide();
 }
@@ -89,8 +94,8 @@ void InGamePanel::Start() {
     engine::Debug::LogWarning("the asset bundle has no tutorial; the first run starts without it");
     return;
   }
-  engine::GameObject& panel = engine::Instantiate(*tutorial, gameObject().transform().parent());
-  panel.SetActive(true);
+  tutorial_ = &engine::Instantiate(*tutorial, gameObject().transform().parent());
+  tutorial_->SetActive(true);
 }
 
 GameController* InGamePanel::Game() const {
@@ -105,6 +110,13 @@ const CostumeInfo* InGamePanel::Costume() const {
 int InGamePanel::ChargeCount() const {
   const GameController* game = Game();
   return game ? game->SkillActiveInventoryCount() : 0;
+}
+
+bool InGamePanel::CanFireSkill() const {
+  // One skill at a time: the charges left after a press do not reopen the button while its skill runs.
+  const GameController* game = Game();
+  const bool raging = game && game->hero && game->hero->status == Hero::RAGING;
+  return ChargeCount() > 0 && !raging;
 }
 
 void InGamePanel::OnEnable() {
@@ -168,12 +180,12 @@ void InGamePanel::RefreshSkillInventory() {
     if (auto* image = slot->GetComponent<engine::ui::Image>())
       image->SetSprite(static_cast<int>(i) < count ? skillActiveSprite : skillInactiveSprite);
   }
-  if (rageAttackButton) rageAttackButton->interactable = count > 0;
+  if (rageAttackButton) rageAttackButton->interactable = CanFireSkill();
 }
 
 void InGamePanel::RefreshSkillButton() {
   const int count = ChargeCount();
-  if (rageAttackButton) rageAttackButton->interactable = count > 0;
+  if (rageAttackButton) rageAttackButton->interactable = CanFireSkill();
   if (!skillButtonAnimator) return;
   const CostumeInfo* costume = Costume();
   const char* state = costume && count >= costume->skillInventory ? "eff_button_on" : "eff_button_idle";

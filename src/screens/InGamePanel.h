@@ -41,6 +41,8 @@ class InGamePanel : public ScreenPanel, public BattleScreens {
   void CloseRetryOffer() override;
   void ShowMissionPanel() override;
   bool IsMissionPanelShown() const override;
+  // The pause panel or the tutorial this panel opened is showing.
+  bool IsRunFrozen() const override;
   void HideGameover() override;
   // On the screens' controller's notice panel; nothing without a controller.
   void ShowInform(const std::string& text, float seconds) override;
@@ -88,11 +90,15 @@ class InGamePanel : public ScreenPanel, public BattleScreens {
   // The hero's costume; nullptr before one is worn.
   const CostumeInfo* Costume() const;
   int ChargeCount() const;
+  // A charge is held and no skill runs.
+  bool CanFireSkill() const;
   // The skill button's interactability and glow for the charges held.
   void RefreshSkillButton();
 
   // The layout's (right-handed) x of each handed control, taken at the first ApplyHandedness.
   std::vector<float> rightHandedX_;
+  // The first run's tutorial, once opened.
+  engine::Ref<engine::GameObject> tutorial_;
 };
 
 }  // namespace Kelvaran

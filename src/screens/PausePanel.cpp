@@ -20,7 +20,8 @@ void PausePanel::OnDisable() {
   // Hiding the panel ends its countdown; the next opening starts clean.
   willDestroy = false;
   // Leaving through the scene reload (the main screen) must not hand the main screen the battle's pace.
-  if (!isPendingDestroy()) engine::Time::SetTimeScale(Hero::BATTLE_TIME_SCALE);
+  // A skill paused mid-way goes on at its own pace.
+  if (!isPendingDestroy()) engine::Time::SetTimeScale(Hero::CurrentRunTimeScale());
 }
 
 void PausePanel::RefreshImages() { AudioSwitches::ShowOffMarkers(musicOffImage, soundOffImage); }

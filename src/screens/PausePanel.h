@@ -1,5 +1,6 @@
 // The pause screen: freezes the run (time scale 0), carries the music and sound switches and resumes
-// through a countdown in real time, after which the run goes on at the battle's time scale.
+// through a countdown in real time, after which the run goes on at the pace it was paused at (the skill's
+// while one runs, else the battle's).
 #pragma once
 #include "screens/BackButtonSupport.h"
 

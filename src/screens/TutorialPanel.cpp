@@ -24,7 +24,7 @@ void TutorialPanel::OnEnable() {
 void TutorialPanel::OnDisable() {
   BackButtonSupport::OnDisable();
   // The run it froze goes on at the battle's pace; elsewhere time runs normally.
-  if (!isPendingDestroy()) engine::Time::SetTimeScale(InRun() ? Hero::BATTLE_TIME_SCALE : 1.0f);
+  if (!isPendingDestroy()) engine::Time::SetTimeScale(InRun() ? Hero::CurrentRunTimeScale() : 1.0f);
 }
 
 void TutorialPanel::BackAction() {

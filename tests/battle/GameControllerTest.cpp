@@ -114,6 +114,37 @@ TEST_F(Controller, FirstChargeUntilTheSkillIsFiredOnce) {
   EXPECT_EQ(game_->missionSkillCount, 0);
 }
 
+// Charges left over do not let the button fire a second skill over the first: the button stays
+// closed while the skill runs and opens again at its end for the charge still held.
+TEST_F(Controller, OneSkillRunsAtATimeWhateverTheChargesHeld) {
+  GameProperty::Instance().SetCostumeID(kTestCostumeTwoCharges);
+  MakeBattle();
+  MakePanel();
+  engine::ui::Button& button = *panel_->rageAttackButton;
+  button.onClick.AddListener([this] { game_->SetRageMode(); });
+  game_->StartGame();
+  game_->rageWeight = 1;
+  StrikeKills(30);
+  ASSERT_EQ(game_->SkillActiveInventoryCount(), 2);
+
+  ASSERT_TRUE(button.Click());
+  EXPECT_EQ(hero_->status, Hero::RAGING);
+  EXPECT_EQ(game_->SkillActiveInventoryCount(), 1);
+  EXPECT_FALSE(button.interactable) << "one charge is left, but a skill runs";
+  GameSeconds(0.3);
+  EXPECT_FALSE(button.Click()) << "a second press during the skill";
+  EXPECT_EQ(game_->SkillActiveInventoryCount(), 1);
+  EXPECT_EQ(game_->missionSkillCount, 1);
+  EXPECT_EQ(Events("skill_start").size(), 1u);
+
+  GameSeconds(0.8);  // the skill animation ends it at 1 s
+  ASSERT_EQ(hero_->status, Hero::IDLE);
+  EXPECT_TRUE(button.interactable) << "the charge left can be fired now";
+  EXPECT_TRUE(button.Click());
+  EXPECT_EQ(game_->SkillActiveInventoryCount(), 0);
+  EXPECT_EQ(game_->missionSkillCount, 2);
+}
+
 TEST_F(Controller, RageCarriesOverToTheNextSceneThroughGameCenter) {
   engine::SceneManager::Register(1, {"Main", {}, [this](engine::Scene&) { BuildBattle(); }});
   engine::SceneManager::LoadSceneNow(1);

@@ -8,6 +8,8 @@
 #include <functional>
 
 #include "platform/core/Input.h"
+#include "platform/media/SpriteRenderer.h"
+#include "platform/store/Resources.h"
 
 namespace battle_test {
 namespace {
@@ -296,6 +298,38 @@ TEST_F(HeroFixture, LivesBreakHeartsAndRaiseTheShieldUntilTheLastOne) {
   EXPECT_EQ(game_->retryCount, 0);
   GameSeconds(0.1);
   EXPECT_EQ(game_->retryCount, 1);
+}
+
+// The art's break ends with the heart shrunk to a fifth and transparent, and holds that pose; a heart
+// shown again for the lives of the next run starts whole, run after run.
+TEST_F(HeroFixture, HeartsBrokenInOneRunAreWholeInTheNext) {
+  const std::optional<std::string> art = engine::Resources::LoadText("hero_heart.anim");
+  ASSERT_TRUE(art);
+  const auto controller = Controller(art->c_str(), "hero_heart");
+  const engine::Ref<engine::GameObject> hearts[] = {hero_->firstHeart, hero_->secondHeart};
+  for (const auto& heart : hearts) {
+    heart->GetComponent<engine::Animator>()->SetController(controller);
+    heart->AddComponent<engine::SpriteRenderer>();
+  }
+  auto whole = [](const engine::GameObject& heart) {
+    return heart.activeInHierarchy() && heart.transform().localScale().x == 1.0f &&
+           heart.GetComponent<engine::SpriteRenderer>()->color().a == 1.0f;
+  };
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    game_->Restart();
+    Frames(1);
+    ASSERT_EQ(hero_->Life(), 3);
+    EXPECT_TRUE(whole(*hero_->firstHeart)) << "first heart";
+    EXPECT_TRUE(whole(*hero_->secondHeart)) << "second heart";
+    for (int hit = 0; hit < 2; ++hit) {
+      hero_->OnDead("cha_deadBySoldier", true, "test");
+      hero_->OnInvincibilityAnimationEnd();
+    }
+    GameSeconds(0.6);  // both breaks have played to their end
+    ASSERT_EQ(hero_->Life(), 1);
+    EXPECT_NEAR(hero_->firstHeart->transform().localScale().x, 0.2f, 1e-4f);
+  }
 }
 
 TEST_F(HeroFixture, AfterAnEnemyKillsTheHeroRetryAndRestartBringBackAHeroThatFights) {

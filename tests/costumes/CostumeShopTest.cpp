@@ -16,6 +16,8 @@
 #include "data/GameProperty.h"
 #include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Input.h"
+#include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Trace.h"
 #include "platform/media/Camera.h"
@@ -26,6 +28,7 @@
 #include "scenes/GameScenes.h"
 #include "screens/AlertView.h"
 #include "screens/AlertViewController.h"
+#include "screens/BackButtonController.h"
 #include "screens/GameoverPanel.h"
 #include "screens/InGamePanel.h"
 #include "screens/MainPanel.h"
@@ -98,6 +101,14 @@ class CostumeShop : public ProfileFixture {
     EXPECT_TRUE(o) << id;
     return *o->GetComponent<CostumeCell>();
   }
+  // The back key goes down in one frame and up in the next.
+  static void PressBack() {
+    engine::Input::QueueKey(engine::KeyCode::Escape, true);
+    Frames(1);
+    engine::Input::QueueKey(engine::KeyCode::Escape, false);
+    Frames(1);
+  }
+  static std::vector<std::string> Stack() { return BackButtonController::Instance().StackNames(); }
   static int Rubies() { return GameProperty::Instance().GetRubi(); }
   int Worn() const { return hero->costumeInfo->id; }
   static std::vector<int64_t> StoredOpenList() {
@@ -163,6 +174,12 @@ TEST_F(CostumeShop, TheRandomUnlockChargesThePriceOpensALockedCostumeAndPutsItOn
   EXPECT_EQ(Rubies(), 299);
   EXPECT_EQ(ItemManager::Instance().openItems, openBefore);
   EXPECT_EQ(Worn(), GameProperty::DEFAULT_COSTUME_ID);
+  // Nor does it take a number from the generator, which the battle's seeded draws share.
+  engine::Random::InitState(5);
+  shop->UnlockRandomAction();
+  const uint64_t next = engine::Random::NextBits();
+  engine::Random::InitState(5);
+  EXPECT_EQ(next, engine::Random::NextBits()) << "a refused unlock drew a number";
 
   GameProperty::Instance().SetRubi(300);
   Press("UnlockButton");
@@ -270,22 +287,39 @@ TEST_F(CostumeShop, LeavingKeepsTheCostumeTriedOnLastAndGlidesTheCameraBack) {
   EXPECT_TRUE(Cell(10001).outlineImage->activeSelf());
 }
 
+// The way back leaves the back-key stack as it found it: the shop off it and the game over on top, so
+// that the back key on the game over still returns to the main screen.
 TEST_F(CostumeShop, LeavingAfterTheGameOverReturnsToTheRunsScreens) {
+  GameProperty::Instance().SetDidShowTutorial(true);
+  BackButtonController::Instance().Clear();
   Start(0);
   UIController& ui = *RuntimeGameobject::Instance().uiController;
   ui.mainPanel->gameObject().SetActive(false);
   ui.ingamePanel->gameObject().SetActive(true);
   ui.ingamePanel->gameoverPanel->Show();
   Frames(1);
+  ASSERT_EQ(Stack(), std::vector<std::string>{"GameoverPanel"});
   Press("CostumeButton");
   EXPECT_TRUE(shop->gameObject().activeSelf());
   EXPECT_TRUE(shop->bFromeIngame);
+  EXPECT_EQ(Stack(), std::vector<std::string>{"CostumePanel"});
   Press("CostumeCloseButton");
   Frames(40);
   EXPECT_FALSE(shop->gameObject().activeSelf());
   EXPECT_TRUE(ui.ingamePanel->gameObject().activeSelf());
   EXPECT_TRUE(ui.ingamePanel->gameoverPanel->gameObject().activeInHierarchy()) << "the game over is still there";
   EXPECT_FALSE(ui.mainPanel->gameObject().activeSelf());
+  EXPECT_EQ(Stack(), std::vector<std::string>{"GameoverPanel"});
+
+  // The back key on the game over reloads the main scene, which opens on the main screen.
+  const engine::Ref<CostumePanel> before = shop;
+  PressBack();
+  Frames(2);
+  EXPECT_FALSE(before) << "the scene was reloaded";
+  UIController* reloaded = RuntimeGameobject::Instance().uiController.get();
+  ASSERT_TRUE(reloaded);
+  EXPECT_TRUE(reloaded->mainPanel->gameObject().activeSelf());
+  EXPECT_FALSE(reloaded->ingamePanel->gameObject().activeSelf());
 }
 
 // A purchase is one profile transaction: a process killed between the charge and the costume (here from

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "InGameFixture.h"
+#include "battle/Hero.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 
 namespace {
 using namespace Kelvaran;
@@ -69,6 +71,33 @@ TEST_F(Pause, ResumeCountsDownInRealTimeWhileTheRunStaysFrozen) {
   PressBack();
   EXPECT_TRUE(pause->gameObject().activeSelf());
   EXPECT_TRUE(pause->centerObject->activeSelf());
+}
+
+// The run resumes at the pace it was paused at: a special skill goes on at its own time scale.
+TEST_F(Pause, ResumingReturnsToThePaceOfWhatThePauseInterrupted) {
+  engine::GameObject& heroObject = engine::Scene::Active().Create("Hero");
+  heroObject.SetActive(false);  // only its status matters here
+  Hero& hero = heroObject.AddComponent<Hero>();
+  game->hero = &hero;
+  RuntimeGameobject::Instance().hero = &hero;
+  struct Case {
+    Hero::Status status;
+    float resumed;
+  };
+  const Case cases[] = {{Hero::IDLE, Hero::BATTLE_TIME_SCALE},
+                        {Hero::ATTACKING, Hero::BATTLE_TIME_SCALE},
+                        {Hero::RAGING, Hero::SKILL_TIME_SCALE}};
+  StartRun();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    hero.status = c.status;
+    pause->gameObject().SetActive(true);
+    ASSERT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
+    PressBack();
+    RealSeconds(2.1);
+    ASSERT_FALSE(pause->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), c.resumed);
+  }
 }
 
 TEST_F(Pause, SwitchesFlipTheSettingsAndTheirMarkers) {
