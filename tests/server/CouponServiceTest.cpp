@@ -2,6 +2,7 @@
 // limit and what the access log keeps of a code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <latch>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -191,11 +192,9 @@ TEST(CouponService, TheRateLimitFollowsTheClientNamedByATrustedProxy) {
   // Another player behind the same balancer, even one who claims the first player's address.
   EXPECT_EQ(guesses(behind, "198.51.100.8", 2), R"({"result":"invalid"})");
   EXPECT_EQ(guesses(behind, "198.51.100.7, 198.51.100.9", 2), R"({"result":"invalid"})");
-  std::string text;
-  for (int i = 0; i < 200 && text.find("198.51.100.9") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    text = ReadFile(behind.dir / "access.log");
-  }
+  behind.Stop();
+  behind.log.Flush();
+  const std::string text = ReadFile(behind.dir / "access.log");
   EXPECT_NE(text.find("Z 198.51.100.9 GET"), std::string::npos) << text;
 
   options.trustedProxy = "";
@@ -214,24 +213,31 @@ TEST(CouponService, TheAccessLogHasOneLinePerRequestAndNoCodeInTheClear) {
   ASSERT_TRUE(cli.Get("/verifyCoupon/SECRETCODE42"));  // a code in the wrong place: 404
   ASSERT_TRUE(cli.Get("/health"));
 
-  // The line is written just after the answer is sent, so the last one may still be on its way.
-  std::string text;
-  for (int i = 0; i < 200 && std::count(text.begin(), text.end(), '\n') < 5; ++i) {
-    if (i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    text = ReadFile(s.dir / "access.log");
-  }
+  // A line is written after its answer is sent, by the thread that served it, so two requests in a
+  // row may reach the log in either order: stopping the service waits for every line, and the lines
+  // are matched by what they say, not by their place.
+  s.Stop();
+  s.log.Flush();
+  const std::string text = ReadFile(s.dir / "access.log");
   EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
   const std::string tag = "coupon=#" + CouponCode::LogTag(s.store->LogKey(), "SECRETCODE42");
   std::istringstream lines(text);
   std::vector<std::string> all;
   for (std::string line; std::getline(lines, line);) all.push_back(line);
   ASSERT_EQ(all.size(), 5u) << text;
-  EXPECT_NE(all[0].find(tag + " 200 "), std::string::npos) << all[0];
-  EXPECT_NE(all[0].find("\"zinkpow\" success"), std::string::npos) << all[0];
-  EXPECT_NE(all[1].find(tag + " 200 "), std::string::npos) << all[1];
-  EXPECT_NE(all[1].find("used_coupon"), std::string::npos) << all[1];
-  EXPECT_NE(all[3].find(" 404 "), std::string::npos) << all[3];
-  EXPECT_NE(all[4].find("GET /health - 200"), std::string::npos) << all[4];
+  const std::vector<std::vector<std::string>> expected = {
+      {"GET /verifyCoupon " + tag + " 200 ", "\"zinkpow\" success"},
+      {"GET /verifyCoupon " + tag + " 200 ", "\"zinkpow\" used_coupon"},
+      {"GET /verifyCoupon coupon=#", "\"zinkpow\" invalid"},
+      {" 404 ", "\"zinkpow\" -"},
+      {"GET /health - 200", "\"zinkpow\" ok"},
+  };
+  for (const auto& parts : expected) {
+    const auto matches = std::count_if(all.begin(), all.end(), [&](const std::string& line) {
+      return std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return line.find(p) != std::string::npos; });
+    });
+    EXPECT_EQ(matches, 1) << parts[0] << " ... " << parts[1] << " in\n" << text;
+  }
 }
 
 }  // namespace
