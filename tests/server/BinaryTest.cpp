@@ -136,6 +136,28 @@ TEST(ServerBinary, HangUpReloadsAGoodFileAndKeepsTheServedOneForABadFile) {
   EXPECT_NE(ReadFile(server.err).find("stopped"), std::string::npos);
 }
 
+TEST(ServerBinary, StartsAndReloadsWithAnEmptyInterstitialPeriod) {
+  TempDir dir;
+  const std::string config = dir / "config.json";
+  json doc = ConfigWith(1);
+  doc["interstitial_period"] = json::array();
+  WriteFile(config, doc.dump());
+  Child server(dir, "server", {"--port", "0", "--config", config, "--db", dir / "c.db"});
+  const int port = server.Port();
+  ASSERT_GT(port, 0) << ReadFile(server.err);
+  doc["wave_version"] = 2;
+  WriteFile(config, doc.dump());
+  kill(server.pid, SIGHUP);
+  ASSERT_TRUE(server.SaysOnStderr("reloaded " + config + " (wave_version 2)")) << ReadFile(server.err);
+  httplib::Client cli("127.0.0.1", port);
+  cli.set_default_headers({{"User-Agent", kConfigAgent}});
+  auto res = cli.Get("/config?wave_ver=2");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(json::parse(res->body)["interstitial_period"], json::array());
+  kill(server.pid, SIGTERM);
+  EXPECT_EQ(server.Wait(), 0);
+}
+
 TEST(ServerBinary, RequestsDuringReloadsAreAllAnswered) {
   TempDir dir;
   const std::string config = dir / "config.json";
