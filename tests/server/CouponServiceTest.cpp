@@ -98,6 +98,8 @@ TEST(CouponService, CodesMatchExactlyAndBadParametersAreInvalid) {
       {"/verifyCoupon?coupon=", "empty"},
       {"/verifyCoupon?other=Exact-Code", "other parameter"},
       {"/verifyCoupon?coupon=Exact-Code&coupon=Other", "repeated parameter"},
+      {"/verifyCoupon?coupon=Exact-Code&coupon=Exact-Code", "the same code twice"},
+      {"/verifyCoupon?coupon=Exact-Code&coupon=Exact%2DCode", "the same code twice, written two ways"},
       {"/verifyCoupon?coupon=" + std::string(65, 'L'), "65 characters"},
       {"/verifyCoupon?coupon=" + std::string(5000, 'L'), "huge"},
       {"/verifyCoupon?coupon=exact-code", "other case"},

@@ -1,0 +1,46 @@
+#include "CouponVerifier.h"
+
+#include <nlohmann/json.hpp>
+
+#include "CouponCode.h"
+
+namespace zorblast::server {
+
+CouponAnswer CouponVerifier::Verify(const QueryParams& query, int64_t now) {
+  CouponAnswer answer;
+  const auto refuse = [&answer] {
+    answer.body = R"({"result":"invalid"})";
+    answer.outcome = "invalid";
+    answer.invalid = true;
+    return answer;
+  };
+  // One value exactly; a repeated parameter is as malformed as a missing one.
+  const std::vector<std::string> codes = query.Values("coupon");
+  if (codes.size() != 1 || !CouponCode::IsWellFormed(codes[0])) return refuse();
+
+  const Redemption r = store_.Redeem(codes[0], now);
+  switch (r.outcome) {
+    case Redemption::Outcome::Success: {
+      nlohmann::ordered_json body = {{"result", "success"}, {"rubi", r.grant.rubi}, {"coin", r.grant.coin}};
+      if (r.grant.costumeId != 0) body["costume_id"] = r.grant.costumeId;
+      answer.body = body.dump();
+      answer.outcome = "success";
+      return answer;
+    }
+    case Redemption::Outcome::UsedUp:
+      answer.body = R"({"result":"used_coupon"})";
+      answer.outcome = "used_coupon";
+      return answer;
+    case Redemption::Outcome::Invalid:
+      return refuse();
+    case Redemption::Outcome::Failed:
+      // An HTTP error makes the game change nothing; the player may simply try again.
+      answer.status = 503;
+      answer.body = R"({"error":"unavailable"})";
+      answer.outcome = "store_failed";
+      return answer;
+  }
+  return refuse();
+}
+
+}  // namespace zorblast::server
