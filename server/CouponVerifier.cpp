@@ -8,9 +8,9 @@ namespace zorblast::server {
 
 CouponAnswer CouponVerifier::Verify(const QueryParams& query, int64_t now) {
   CouponAnswer answer;
-  const auto refuse = [&answer] {
+  const auto refuse = [&answer](const char* outcome = "invalid") {
     answer.body = R"({"result":"invalid"})";
-    answer.outcome = "invalid";
+    answer.outcome = outcome;
     answer.invalid = true;
     return answer;
   };
@@ -33,6 +33,9 @@ CouponAnswer CouponVerifier::Verify(const QueryParams& query, int64_t now) {
       return answer;
     case Redemption::Outcome::Invalid:
       return refuse();
+    case Redemption::Outcome::OverBound:
+      // The game would count the amount as nothing: the coupon stays unspent, and the log says why.
+      return refuse("over_bound");
     case Redemption::Outcome::Failed:
       // An HTTP error makes the game change nothing; the player may simply try again.
       answer.status = 503;

@@ -44,11 +44,12 @@ const Statement kStatements[] = {
     {"redeem",
      "UPDATE coupons SET uses = uses + 1 "
      "WHERE code = $1 AND uses < max_uses AND NOT revoked AND (expires_at IS NULL OR expires_at > $2::bigint) "
+     "AND rubi BETWEEN 0 AND $3::integer AND coin BETWEEN 0 AND $3::integer "
      "RETURNING rubi, coin, costume_id"},
     // Why a redemption was refused.
     {"probe",
-     "SELECT revoked, expires_at IS NOT NULL AND expires_at <= $2::bigint, uses >= max_uses FROM coupons "
-     "WHERE code = $1"},
+     "SELECT revoked, expires_at IS NOT NULL AND expires_at <= $2::bigint, uses >= max_uses, "
+     "rubi NOT BETWEEN 0 AND $3::integer OR coin NOT BETWEEN 0 AND $3::integer FROM coupons WHERE code = $1"},
     // Many rows in one statement: one round trip per batch instead of per coupon.
     {"insert",
      "INSERT INTO coupons(code, rubi, coin, costume_id, max_uses, expires_at, revoked) "
@@ -370,7 +371,7 @@ Redemption PgCouponStore::Redeem(const std::string& code, int64_t now) {
     result.outcome = Redemption::Outcome::Failed;
     return result;
   }
-  const std::vector<std::string> params = {code, std::to_string(now)};
+  const std::vector<std::string> params = {code, std::to_string(now), std::to_string(kMaxCouponAmount)};
   {
     Result r = Run(lease.get(), "redeem", params);
     if (r.status() != PGRES_TUPLES_OK) {
@@ -391,9 +392,12 @@ Redemption PgCouponStore::Redeem(const std::string& code, int64_t now) {
     result.outcome = Redemption::Outcome::Failed;
     return result;
   }
-  if (PQntuples(probe.r) == 1 && !probe.flag(0, 0) && !probe.flag(0, 1) && probe.flag(0, 2))
+  if (PQntuples(probe.r) != 1 || probe.flag(0, 0) || probe.flag(0, 1)) return result;  // unknown, revoked, expired
+  if (probe.flag(0, 3))
+    result.outcome = Redemption::Outcome::OverBound;
+  else if (probe.flag(0, 2))
     result.outcome = Redemption::Outcome::UsedUp;
-  return result;  // unknown, revoked or expired: Invalid
+  return result;
 }
 
 std::string PgCouponStore::LogKey() { return logKey_; }

@@ -28,8 +28,9 @@ CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NU
 constexpr const char* kRedeem =
     "UPDATE coupons SET uses = uses + 1 "
     "WHERE code = ?1 AND uses < max_uses AND revoked = 0 AND (expires_at IS NULL OR expires_at > ?2) "
+    "AND rubi BETWEEN 0 AND ?3 AND coin BETWEEN 0 AND ?3 "
     "RETURNING rubi, coin, costume_id";
-constexpr const char* kProbe = "SELECT revoked, expires_at, uses, max_uses FROM coupons WHERE code = ?1";
+constexpr const char* kProbe = "SELECT revoked, expires_at, uses, max_uses, rubi, coin FROM coupons WHERE code = ?1";
 
 std::string Message(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
@@ -230,6 +231,7 @@ Redemption SqliteCouponStore::Redeem(const std::string& code, int64_t now) {
     StatementUse use{redeem_};
     BindText(redeem_, 1, code);
     sqlite3_bind_int64(redeem_, 2, now);
+    sqlite3_bind_int(redeem_, 3, kMaxCouponAmount);
     const int rc = sqlite3_step(redeem_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
       result.outcome = Redemption::Outcome::Failed;  // busy or broken: saying "invalid" would be a lie
@@ -256,7 +258,13 @@ Redemption SqliteCouponStore::Redeem(const std::string& code, int64_t now) {
   const bool revoked = sqlite3_column_int(probe_, 0) != 0;
   const bool expired = sqlite3_column_type(probe_, 1) != SQLITE_NULL && sqlite3_column_int64(probe_, 1) <= now;
   const bool usedUp = sqlite3_column_int(probe_, 2) >= sqlite3_column_int(probe_, 3);
-  if (!revoked && !expired && usedUp) result.outcome = Redemption::Outcome::UsedUp;
+  const auto outside = [](sqlite3_int64 amount) { return amount < 0 || amount > kMaxCouponAmount; };
+  const bool overBound = outside(sqlite3_column_int64(probe_, 4)) || outside(sqlite3_column_int64(probe_, 5));
+  if (revoked || expired) return result;
+  if (overBound)
+    result.outcome = Redemption::Outcome::OverBound;
+  else if (usedUp)
+    result.outcome = Redemption::Outcome::UsedUp;
   return result;
 }
 

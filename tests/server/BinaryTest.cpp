@@ -221,8 +221,24 @@ TEST(ServerBinary, AdminCommandsCreateListAndRevoke) {
       {"coupon", "create", "--rubi", "1", "--code", "has space", "--db", db},
       {"coupon", "create", "--rubi", "1", "--code", "X", "--count", "2", "--db", db},
       {"coupon", "create", "--rubi", "1", "--bogus", "1", "--db", db},
+      // What the game would not pay: more than 1,000,000, a costume it does not have.
+      {"coupon", "create", "--rubi", "1000001", "--db", db},
+      {"coupon", "create", "--rubi", "1", "--coin", "1000001", "--db", db},
+      {"coupon", "create", "--rubi", "1", "--costume", "99999", "--db", db},
   };
-  for (const auto& args : refused) EXPECT_EQ(RunTo(dir, "refused", args), 2) << args[3];
+  for (const auto& args : refused) EXPECT_EQ(RunTo(dir, "refused", args), 2) << args[3] << " " << args[4];
+  Child over(dir, "over", {"coupon", "create", "--rubi", "1000001", "--db", db});
+  EXPECT_EQ(over.Wait(), 2);
+  EXPECT_NE(ReadFile(over.err).find("--rubi must be a whole number in 0..1000000"), std::string::npos)
+      << ReadFile(over.err);
+  Child unknown(dir, "unknown", {"coupon", "create", "--rubi", "1", "--costume", "99999", "--db", db});
+  EXPECT_EQ(unknown.Wait(), 2);
+  EXPECT_NE(ReadFile(unknown.err).find("--costume 99999 is not a costume of the game"), std::string::npos)
+      << ReadFile(unknown.err);
+  // The bounds themselves, and a costume of the catalogue installed beside the binary.
+  EXPECT_EQ(RunTo(dir, "top", {"coupon", "create", "--code", "TOP", "--rubi", "1000000", "--coin", "1000000",
+                               "--costume", "10003", "--db", db}),
+            0);
 
   EXPECT_EQ(RunTo(dir, "revoke", {"coupon", "revoke", "SPRING", "--db", db}), 0);
   EXPECT_EQ(RunTo(dir, "revoke2", {"coupon", "revoke", "NOSUCH", "--db", db}), 1);
@@ -232,7 +248,8 @@ TEST(ServerBinary, AdminCommandsCreateListAndRevoke) {
   EXPECT_NE(table.find("SPRING"), std::string::npos);
   EXPECT_TRUE(std::regex_search(table, std::regex("SPRING +5 +7 +0 +0/3 +2031-12-31 revoked +#[0-9a-f]{8}")))
       << table;
-  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 52);  // header, 50 made, SPRING
+  EXPECT_TRUE(std::regex_search(table, std::regex("TOP +1000000 +1000000 +10003 +0/1 "))) << table;
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 53);  // header, 50 made, SPRING, TOP
 
   for (const char* command : {"create", "list", "revoke"})
     EXPECT_EQ(RunTo(dir, "help", {"coupon", command, "--help"}), 0);

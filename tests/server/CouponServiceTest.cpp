@@ -85,6 +85,19 @@ TEST(CouponService, ExpiredAndRevokedCouponsAreInvalid) {
   EXPECT_EQ(json::parse(s.Verify("LASTSECOND"))["result"], "invalid");
 }
 
+TEST(CouponService, ACouponGrantingMoreThanTheGamePaysIsInvalidAndTheLogSaysWhy) {
+  RunningService s;
+  s.Add(MakeCoupon("TOO-MUCH", kMaxCouponAmount + 1, 0, 0, 3));
+  EXPECT_EQ(s.Verify("TOO-MUCH"), R"({"result":"invalid"})");
+  s.Stop();
+  s.log.Flush();
+  const std::string text = ReadFile(s.dir / "access.log");
+  EXPECT_NE(text.find("coupon=#" + CouponCode::LogTag(s.store->LogKey(), "TOO-MUCH") + " 200 "), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"zinkpow\" over_bound"), std::string::npos) << text;
+  EXPECT_EQ(s.store->List().at(0).uses, 0);
+}
+
 TEST(CouponService, CodesMatchExactlyAndBadParametersAreInvalid) {
   ServiceOptions options;
   options.invalidLimit = 0;  // this test makes many invalid attempts on purpose

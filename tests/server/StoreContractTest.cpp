@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "StoreFixture.h"
+#include "startup/CouponPanel.h"
 
 namespace zorblast::server::test {
 namespace {
@@ -122,6 +123,28 @@ TEST_P(CouponStoreContract, EachRefusalHasItsReason) {
       EXPECT_TRUE(c.revoked);
     }
   }
+}
+
+TEST_P(CouponStoreContract, ACouponGrantingMoreThanTheGamePaysIsNeverSpent) {
+  // The one bound of the admin commands and of the game.
+  EXPECT_EQ(kMaxCouponAmount, Kelvaran::CouponPanel::MAX_COUPON_AMOUNT);
+  auto store = Open();
+  ASSERT_TRUE(store);
+  std::string error;
+  // As a database made before the bound may hold them.
+  ASSERT_TRUE(store->Create({MakeCoupon("RUBI-MAX", kMaxCouponAmount, kMaxCouponAmount),
+                             MakeCoupon("RUBI-OVER", kMaxCouponAmount + 1, 0, 0, 5),
+                             MakeCoupon("COIN-OVER", 10, kMaxCouponAmount + 1, 0, 5),
+                             MakeCoupon("OVER-EXPIRED", kMaxCouponAmount + 1, 0, 0, 5, 100)},
+                            &error))
+      << error;
+  EXPECT_EQ(store->Redeem("RUBI-MAX", 0).outcome, Outcome::Success);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_EQ(store->Redeem("RUBI-OVER", 0).outcome, Outcome::OverBound);
+    EXPECT_EQ(store->Redeem("COIN-OVER", 0).outcome, Outcome::OverBound);
+  }
+  EXPECT_EQ(store->Redeem("OVER-EXPIRED", 200).outcome, Outcome::Invalid);
+  for (const Coupon& c : store->List()) EXPECT_EQ(c.uses, c.code == "RUBI-MAX" ? 1 : 0) << c.code;
 }
 
 // Many threads on two stores (two pools, as two server processes) race for the uses of one coupon.
