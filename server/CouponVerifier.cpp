@@ -14,17 +14,22 @@ CouponAnswer CouponVerifier::Verify(const QueryParams& query, int64_t now) {
     answer.invalid = true;
     return answer;
   };
-  // One value exactly; a repeated parameter is as malformed as a missing one.
+  // One code exactly, and at most one install; a repeated parameter is as malformed as a missing
+  // code. A request without an install is served as before installs were sent.
   const std::vector<std::string> codes = query.Values("coupon");
   if (codes.size() != 1 || !CouponCode::IsWellFormed(codes[0])) return refuse();
+  const std::vector<std::string> installs = query.Values("install");
+  if (installs.size() > 1 || (installs.size() == 1 && !CouponCode::IsInstallId(installs[0]))) return refuse();
 
-  const Redemption r = store_.Redeem(codes[0], now);
+  const Redemption r = store_.Redeem(codes[0], now, installs.empty() ? std::string() : installs[0]);
   switch (r.outcome) {
-    case Redemption::Outcome::Success: {
+    case Redemption::Outcome::Success:
+    case Redemption::Outcome::Repeat: {
+      // A repeat is the answer the install did not get to credit: the same, word for word.
       nlohmann::ordered_json body = {{"result", "success"}, {"rubi", r.grant.rubi}, {"coin", r.grant.coin}};
       if (r.grant.costumeId != 0) body["costume_id"] = r.grant.costumeId;
       answer.body = body.dump();
-      answer.outcome = "success";
+      answer.outcome = r.outcome == Redemption::Outcome::Repeat ? "repeat" : "success";
       return answer;
     }
     case Redemption::Outcome::UsedUp:

@@ -197,7 +197,9 @@ void HttpService::Route() {
     for (const auto& [key, value] : params.all()) {
       if (!query.empty()) query += '&';
       query += AccessLog::Escape(key) + "=";
-      query += key == "coupon" ? "#" + CouponCode::LogTag(logKey_, value) : AccessLog::Escape(value);
+      // An install id is kept as private as a code: a tag links its requests without naming it.
+      const bool secret = key == "coupon" || key == "install";
+      query += secret ? "#" + CouponCode::LogTag(logKey_, value) : AccessLog::Escape(value);
     }
     char timing[32];
     std::snprintf(timing, sizeof timing, "%.3fms", ms);

@@ -98,6 +98,35 @@ TEST(CouponService, ACouponGrantingMoreThanTheGamePaysIsInvalidAndTheLogSaysWhy)
   EXPECT_EQ(s.store->List().at(0).uses, 0);
 }
 
+const std::string kInstall = "0123456789abcdef0123456789abcdef";
+
+TEST(CouponService, TheInstallThatRedeemedACouponGetsTheSameSuccessAgain) {
+  RunningService s;
+  s.Add(MakeCoupon("KEPT", 100, 20, 10003));
+  auto cli = s.Client(kCouponAgent);
+  const auto ask = [&](const std::string& query) {
+    auto res = cli.Get(("/verifyCoupon?" + query).c_str());
+    return res && res->status == 200 ? res->body : "no answer";
+  };
+  const std::string first = ask("coupon=KEPT&install=" + kInstall);
+  EXPECT_EQ(json::parse(first), json::parse(R"({"result":"success","rubi":100,"coin":20,"costume_id":10003})"));
+  EXPECT_EQ(ask("install=" + kInstall + "&coupon=KEPT"), first);
+  EXPECT_EQ(ask("coupon=KEPT&install=" + std::string(32, 'b')), R"({"result":"used_coupon"})");
+  EXPECT_EQ(ask("coupon=KEPT"), R"({"result":"used_coupon"})");
+  EXPECT_EQ(s.store->List().at(0).uses, 1);
+
+  s.Stop();
+  s.log.Flush();
+  const std::string text = ReadFile(s.dir / "access.log");
+  EXPECT_EQ(text.find(kInstall), std::string::npos) << text;
+  const std::string install = "install=#" + CouponCode::LogTag(s.store->LogKey(), kInstall);
+  EXPECT_NE(text.find(install + " 200 "), std::string::npos) << text;
+  std::istringstream lines(text);
+  std::map<std::string, int> outcomes;
+  for (std::string line; std::getline(lines, line);) outcomes[line.substr(line.rfind(' ') + 1)]++;
+  EXPECT_EQ(outcomes, (std::map<std::string, int>{{"success", 1}, {"repeat", 1}, {"used_coupon", 2}})) << text;
+}
+
 TEST(CouponService, CodesMatchExactlyAndBadParametersAreInvalid) {
   ServiceOptions options;
   options.invalidLimit = 0;  // this test makes many invalid attempts on purpose
@@ -124,6 +153,13 @@ TEST(CouponService, CodesMatchExactlyAndBadParametersAreInvalid) {
       {"/verifyCoupon?coupon=" + Encode("x'OR'1'='1'--"), "SQL injection around a known code"},
       {"/verifyCoupon?coupon=" + Encode("'; DROP TABLE coupons; --"), "SQL statement"},
       {"/verifyCoupon?coupon=%C3%A9", "non-ASCII"},
+      {"/verifyCoupon?coupon=Exact-Code&install=", "empty install"},
+      {"/verifyCoupon?coupon=Exact-Code&install=" + kInstall.substr(1), "install of 31 characters"},
+      {"/verifyCoupon?coupon=Exact-Code&install=" + kInstall + "0", "install of 33 characters"},
+      {"/verifyCoupon?coupon=Exact-Code&install=" + std::string(32, 'A'), "upper-case install"},
+      {"/verifyCoupon?coupon=Exact-Code&install=" + kInstall.substr(1) + "g", "install not hexadecimal"},
+      {"/verifyCoupon?coupon=Exact-Code&install=" + kInstall + "&install=" + kInstall, "the same install twice"},
+      {"/verifyCoupon?coupon=Exact-Code&install=" + kInstall + "&install=" + std::string(32, 'b'), "two installs"},
   };
   auto cli = s.Client(kCouponAgent);
   for (const auto& [target, what] : cases) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CouponCsv.h"
+#include "PgCouponStore.h"
 #include "StoreFixture.h"
 
 namespace zorblast::server::test {
@@ -139,14 +140,15 @@ TEST(PgSchema, IsMadeOnceEvenWhenInstancesStartTogetherAndANewerOneIsRefused) {
     });
   for (auto& t : starts) t.join();
   EXPECT_EQ(opened, 6);
+  const std::string latest = std::to_string(PgCouponStore::SchemaVersion());
   EXPECT_EQ(cluster->Exec(uri, "DO $$ BEGIN IF (SELECT count(*) FROM schema_version) <> 1 OR "
-                               "(SELECT version FROM schema_version) <> 1 THEN RAISE 'not one row of version 1'; "
-                               "END IF; END $$"),
+                               "(SELECT version FROM schema_version) <> " + latest +
+                                   " THEN RAISE 'not one row of the latest version'; END IF; END $$"),
             "");
   ASSERT_EQ(cluster->Exec(uri, "UPDATE schema_version SET version = 99"), "");
   std::string error;
   EXPECT_EQ(OpenCouponStore(uri, {}, &error), nullptr);
-  EXPECT_NE(error.find("schema version 99, newer than this server's 1"), std::string::npos) << error;
+  EXPECT_NE(error.find("schema version 99, newer than this server's " + latest), std::string::npos) << error;
   EXPECT_EQ(error.find("postgresql://zorblast@127.0.0.1:"), 0u) << error;
 }
 
