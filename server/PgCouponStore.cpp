@@ -395,6 +395,7 @@ Redemption PgCouponStore::Redeem(const std::string& code, int64_t now, const std
     result.outcome = Redemption::Outcome::Failed;
     return result;
   }
+  // Columns: revoked, expired, used up, over the bound, last redeemed by this install, the grants.
   if (PQntuples(probe.r) != 1 || probe.flag(0, 0)) return result;  // unknown or revoked
   if (probe.flag(0, 2) && probe.flag(0, 4)) {
     result.outcome = Redemption::Outcome::Repeat;
