@@ -57,9 +57,9 @@ std::string Check(const json& doc) {
   const auto weight = doc.find("wave_delay_weight");
   if (weight == doc.end() || !IsReal(*weight))
     return "/wave_delay_weight must be a real written with a fraction (such as 0.2)";
+  // Empty is allowed: then no interstitial is ever due.
   const auto periods = doc.find("interstitial_period");
-  if (periods == doc.end() || !periods->is_array() || periods->empty())
-    return "/interstitial_period must be a non-empty array of integers";
+  if (periods == doc.end() || !periods->is_array()) return "/interstitial_period must be an array of integers";
   for (const json& p : *periods)
     if (!IsInt32(p) || p.get<int64_t>() < 0) return "/interstitial_period must hold integers of 0 or more";
   const auto delay = doc.find("interstitial_delay");

@@ -15,6 +15,13 @@ bool IsWellFormed(const std::string& code) {
   return true;
 }
 
+bool IsInstallId(const std::string& text) {
+  if (text.size() != 32) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
 std::optional<std::string> Generate() {
   const size_t n = std::strlen(kAlphabet);
   // Bytes at or above the largest multiple of n are dropped so that every symbol is equally likely.

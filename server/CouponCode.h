@@ -17,6 +17,8 @@ constexpr size_t kGeneratedLength = 14;
 
 // 1 to kMaxLength printable ASCII characters, no spaces.
 bool IsWellFormed(const std::string& code);
+// What the game sends as its install: 32 lowercase hexadecimal digits.
+bool IsInstallId(const std::string& text);
 // A fresh random code; nullopt when the system has no random bytes to give.
 std::optional<std::string> Generate();
 // 8 hex digits of HMAC-SHA256(key, code): the same code gives the same tag for a given store.

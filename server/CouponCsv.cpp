@@ -117,10 +117,12 @@ CsvCoupons ParseCouponCsv(const std::string& text) {
     if (const auto [it, fresh] = seen.emplace(c.code, lineNo); !fresh)
       return fault(lineNo, "the code " + c.code + " is already on line " + std::to_string(it->second));
     int64_t v = 0;
-    if (!Number(get("rubi"), 0, 1'000'000'000, &v)) return fault(lineNo, "rubi must be a whole number in 0..1000000000");
+    const std::string bound = " must be a whole number in 0.." + std::to_string(kMaxCouponAmount) +
+                              ": the game pays nothing for a larger amount";
+    if (!Number(get("rubi"), 0, kMaxCouponAmount, &v)) return fault(lineNo, "rubi" + bound);
     c.rubi = int32_t(v);
     if (!get("coin").empty()) {
-      if (!Number(get("coin"), 0, 1'000'000'000, &v)) return fault(lineNo, "coin must be a whole number in 0..1000000000");
+      if (!Number(get("coin"), 0, kMaxCouponAmount, &v)) return fault(lineNo, "coin" + bound);
       c.coin = int32_t(v);
     }
     if (!get("costume").empty()) {

@@ -2,7 +2,8 @@
 // line. Columns: code and rubi (required), coin, costume, uses, expires (YYYY-MM-DD, the last day
 // accepted), in any order; an empty field takes the default of `coupon create`. Fields may be
 // quoted ("a,b", with "" for a quote). Blank lines are skipped. Every line is checked as
-// `coupon create` checks its options, and a code may appear once.
+// `coupon create` checks its options, and a code may appear once; whether a costume is one of the
+// game's is left to the command, which holds the catalogue.
 #pragma once
 #include <cstdint>
 #include <optional>

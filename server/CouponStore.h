@@ -8,6 +8,10 @@
 
 namespace zorblast::server {
 
+// The most coins or rubies one coupon may grant: the game counts a larger amount as nothing, so such
+// a coupon is neither made nor spent.
+inline constexpr int32_t kMaxCouponAmount = 1'000'000;
+
 struct Coupon {
   std::string code;
   int32_t rubi = 0;
@@ -20,9 +24,13 @@ struct Coupon {
 };
 
 struct Redemption {
-  enum class Outcome { Success, UsedUp, Invalid, Failed };  // Failed: the store could not answer
+  // Repeat: the coupon is used up and its last redemption was by the install asking again; it is
+  // answered as that redemption was, and nothing is spent.
+  // OverBound: a coupon stored before the bound held, granting more than kMaxCouponAmount.
+  // Failed: the store could not answer.
+  enum class Outcome { Success, Repeat, UsedUp, Invalid, OverBound, Failed };
   Outcome outcome = Outcome::Invalid;
-  Coupon grant;  // filled on success
+  Coupon grant;  // filled on success and repeat
 };
 
 class CouponStore {
@@ -34,9 +42,11 @@ class CouponStore {
   virtual std::vector<Coupon> List() = 0;
   // False when no coupon has that code.
   virtual bool Revoke(const std::string& code) = 0;
-  // Counts one redemption when the coupon is known, not revoked, not expired at `now` and has a use
-  // left; atomic against every other redemption of the same code.
-  virtual Redemption Redeem(const std::string& code, int64_t now) = 0;
+  // Counts one redemption when the coupon is known, not revoked, not expired at `now`, grants no
+  // more than kMaxCouponAmount and has a use left, and records `install` with it (empty: the
+  // request named none); atomic against every other redemption of the same code. A used-up coupon
+  // whose last redemption recorded `install` is a Repeat (also once expired, not once revoked).
+  virtual Redemption Redeem(const std::string& code, int64_t now, const std::string& install) = 0;
   // A secret of this store that keys the short code tags written to the access log, so that a log
   // alone cannot confirm a guessed code.
   virtual std::string LogKey() = 0;

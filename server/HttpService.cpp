@@ -10,9 +10,8 @@
 #include <ctime>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
 #include "CouponCode.h"
+#include "QueryParams.h"
 
 namespace zorblast::server {
 namespace {
@@ -89,6 +88,7 @@ HttpService::HttpService(ServiceOptions options, std::shared_ptr<const ConfigDoc
       store_(store),
       log_(log),
       logKey_(store.LogKey()),
+      verifier_(store),
       limiter_(options_.invalidLimit, std::chrono::seconds(options_.invalidWindowSeconds)),
       config_(std::move(config)) {}
 
@@ -191,12 +191,15 @@ void HttpService::Route() {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
     // The query is rebuilt from the parsed parameters, never copied from the request line, so a
-    // code can appear only as its tag.
+    // code can appear only as its tag; a repeated parameter appears as often as it was sent.
+    const QueryParams params = QueryParams::FromTarget(req.target);
     std::string query;
-    for (const auto& [key, value] : req.params) {
+    for (const auto& [key, value] : params.all()) {
       if (!query.empty()) query += '&';
       query += AccessLog::Escape(key) + "=";
-      query += key == "coupon" ? "#" + CouponCode::LogTag(logKey_, value) : AccessLog::Escape(value);
+      // An install id is kept as private as a code: a tag links its requests without naming it.
+      const bool secret = key == "coupon" || key == "install";
+      query += secret ? "#" + CouponCode::LogTag(logKey_, value) : AccessLog::Escape(value);
     }
     char timing[32];
     std::snprintf(timing, sizeof timing, "%.3fms", ms);
@@ -241,38 +244,11 @@ void HttpService::Route() {
       requestOutcome = "rate_limited";
       return;
     }
-    const auto refuse = [&] {
-      limiter_.RecordInvalid(ClientAddress(req, options_.trustedProxy), start);
-      Json(res, R"({"result":"invalid"})");
-      requestOutcome = "invalid";
-    };
-    // One value exactly; a repeated parameter is as malformed as a missing one.
-    if (req.get_param_value_count("coupon") != 1) return refuse();
-    const std::string code = req.get_param_value("coupon");
-    if (!CouponCode::IsWellFormed(code)) return refuse();
-
-    const Redemption r = store_.Redeem(code, now());
-    switch (r.outcome) {
-      case Redemption::Outcome::Success: {
-        nlohmann::ordered_json body = {{"result", "success"}, {"rubi", r.grant.rubi}, {"coin", r.grant.coin}};
-        if (r.grant.costumeId != 0) body["costume_id"] = r.grant.costumeId;
-        Json(res, body.dump());
-        requestOutcome = "success";
-        return;
-      }
-      case Redemption::Outcome::UsedUp:
-        Json(res, R"({"result":"used_coupon"})");
-        requestOutcome = "used_coupon";
-        return;
-      case Redemption::Outcome::Invalid:
-        return refuse();
-      case Redemption::Outcome::Failed:
-        // An HTTP error makes the game change nothing; the player may simply try again.
-        res.status = 503;
-        Json(res, R"({"error":"unavailable"})");
-        requestOutcome = "store_failed";
-        return;
-    }
+    const CouponAnswer answer = verifier_.Verify(QueryParams::FromTarget(req.target), now());
+    if (answer.invalid) limiter_.RecordInvalid(ClientAddress(req, options_.trustedProxy), start);
+    res.status = answer.status;
+    Json(res, answer.body);
+    requestOutcome = answer.outcome;
   });
 }
 

@@ -17,6 +17,7 @@
 #include "AccessLog.h"
 #include "ConfigDocument.h"
 #include "CouponStore.h"
+#include "CouponVerifier.h"
 #include "RateLimiter.h"
 
 namespace httplib {
@@ -74,6 +75,7 @@ class HttpService {
   CouponStore& store_;
   AccessLog& log_;
   std::string logKey_;
+  CouponVerifier verifier_;
   RateLimiter limiter_;
   mutable std::mutex configMutex_;
   std::shared_ptr<const ConfigDocument> config_;

@@ -29,6 +29,8 @@ CREATE TABLE coupons(
 );
 CREATE TABLE meta(key text PRIMARY KEY, value bytea NOT NULL);
 )sql",
+    // 2: the install of a coupon's last redemption, so that a repeat from it is answered again
+    "ALTER TABLE coupons ADD COLUMN install_id text;",
 };
 constexpr int kLatest = int(sizeof kMigrations / sizeof kMigrations[0]);
 constexpr long long kMigrationLock = 0x7a6f72626c617374;  // any constant shared by every instance
@@ -42,13 +44,15 @@ const Statement kStatements[] = {
     // The one statement that redeems: it counts the use only when every condition holds, so two
     // requests for the last use cannot both pass, whatever process or host sends them.
     {"redeem",
-     "UPDATE coupons SET uses = uses + 1 "
+     "UPDATE coupons SET uses = uses + 1, install_id = NULLIF($4::text, '') "
      "WHERE code = $1 AND uses < max_uses AND NOT revoked AND (expires_at IS NULL OR expires_at > $2::bigint) "
+     "AND rubi BETWEEN 0 AND $3::integer AND coin BETWEEN 0 AND $3::integer "
      "RETURNING rubi, coin, costume_id"},
     // Why a redemption was refused.
     {"probe",
-     "SELECT revoked, expires_at IS NOT NULL AND expires_at <= $2::bigint, uses >= max_uses FROM coupons "
-     "WHERE code = $1"},
+     "SELECT revoked, expires_at IS NOT NULL AND expires_at <= $2::bigint, uses >= max_uses, "
+     "rubi NOT BETWEEN 0 AND $3::integer OR coin NOT BETWEEN 0 AND $3::integer, "
+     "coalesce(install_id = NULLIF($4::text, ''), false), rubi, coin, costume_id FROM coupons WHERE code = $1"},
     // Many rows in one statement: one round trip per batch instead of per coupon.
     {"insert",
      "INSERT INTO coupons(code, rubi, coin, costume_id, max_uses, expires_at, revoked) "
@@ -363,14 +367,14 @@ bool PgCouponStore::Revoke(const std::string& code) {
   return r.ok() && std::strcmp(PQcmdTuples(r.r), "1") == 0;
 }
 
-Redemption PgCouponStore::Redeem(const std::string& code, int64_t now) {
+Redemption PgCouponStore::Redeem(const std::string& code, int64_t now, const std::string& install) {
   Redemption result;
   Lease lease(*this);
   if (!lease) {
     result.outcome = Redemption::Outcome::Failed;
     return result;
   }
-  const std::vector<std::string> params = {code, std::to_string(now)};
+  const std::vector<std::string> params = {code, std::to_string(now), std::to_string(kMaxCouponAmount), install};
   {
     Result r = Run(lease.get(), "redeem", params);
     if (r.status() != PGRES_TUPLES_OK) {
@@ -391,9 +395,22 @@ Redemption PgCouponStore::Redeem(const std::string& code, int64_t now) {
     result.outcome = Redemption::Outcome::Failed;
     return result;
   }
-  if (PQntuples(probe.r) == 1 && !probe.flag(0, 0) && !probe.flag(0, 1) && probe.flag(0, 2))
+  // Columns: revoked, expired, used up, over the bound, last redeemed by this install, the grants.
+  if (PQntuples(probe.r) != 1 || probe.flag(0, 0)) return result;  // unknown or revoked
+  if (probe.flag(0, 2) && probe.flag(0, 4)) {
+    result.outcome = Redemption::Outcome::Repeat;
+    result.grant.code = code;
+    result.grant.rubi = probe.int32(0, 5);
+    result.grant.coin = probe.int32(0, 6);
+    result.grant.costumeId = probe.int32(0, 7);
+    return result;
+  }
+  if (probe.flag(0, 1)) return result;  // expired
+  if (probe.flag(0, 3))
+    result.outcome = Redemption::Outcome::OverBound;
+  else if (probe.flag(0, 2))
     result.outcome = Redemption::Outcome::UsedUp;
-  return result;  // unknown, revoked or expired: Invalid
+  return result;
 }
 
 std::string PgCouponStore::LogKey() { return logKey_; }

@@ -8,7 +8,12 @@
 namespace zorblast::server {
 namespace {
 
-constexpr const char* kSchema = R"sql(
+// The schema, one step per version (PRAGMA user_version), brought up to date when a store opens.
+// Files made before versions were counted are at 0 and hold step 1's tables already, hence its IF
+// NOT EXISTS. Never edit a step that has shipped: add the next one.
+const char* const kMigrations[] = {
+    // 1: coupons and the log key
+    R"sql(
 CREATE TABLE IF NOT EXISTS coupons(
   code TEXT PRIMARY KEY NOT NULL,
   rubi INTEGER NOT NULL DEFAULT 0,
@@ -21,15 +26,21 @@ CREATE TABLE IF NOT EXISTS coupons(
   created_at INTEGER NOT NULL DEFAULT (unixepoch())
 ) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;
-)sql";
+)sql",
+    // 2: the install of a coupon's last redemption, so that a repeat from it is answered again
+    "ALTER TABLE coupons ADD COLUMN install_id TEXT;",
+};
+constexpr int kLatest = int(sizeof kMigrations / sizeof kMigrations[0]);
 
 // The one statement that redeems: it counts the use only when every condition holds, so two
 // requests for the last use of a code cannot both pass, whatever connection or process they use.
 constexpr const char* kRedeem =
-    "UPDATE coupons SET uses = uses + 1 "
+    "UPDATE coupons SET uses = uses + 1, install_id = NULLIF(?4, '') "
     "WHERE code = ?1 AND uses < max_uses AND revoked = 0 AND (expires_at IS NULL OR expires_at > ?2) "
+    "AND rubi BETWEEN 0 AND ?3 AND coin BETWEEN 0 AND ?3 "
     "RETURNING rubi, coin, costume_id";
-constexpr const char* kProbe = "SELECT revoked, expires_at, uses, max_uses FROM coupons WHERE code = ?1";
+constexpr const char* kProbe =
+    "SELECT revoked, expires_at, uses, max_uses, rubi, coin, costume_id, install_id FROM coupons WHERE code = ?1";
 
 std::string Message(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
@@ -54,6 +65,38 @@ void BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
   sqlite3_bind_text(stmt, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
 }
 
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+  return text ? std::string(text, size_t(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
+// Brings the file's schema to kLatest in one transaction; the admin commands and servers opening
+// it together take turns.
+bool Migrate(sqlite3* db, std::string* error) {
+  if (!Exec(db, "BEGIN IMMEDIATE", error)) return false;
+  const auto fail = [&](const std::string& why) {
+    *error = why;
+    Exec(db, "ROLLBACK", nullptr);
+    return false;
+  };
+  sqlite3_stmt* stmt = nullptr;
+  int current = -1;
+  if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    current = sqlite3_column_int(stmt, 0);
+  sqlite3_finalize(stmt);
+  if (current < 0) return fail("cannot read the schema version: " + Message(db));
+  if (current > kLatest)
+    return fail("the database has schema version " + std::to_string(current) + ", newer than this server's " +
+                std::to_string(kLatest) + "; run a newer zorblast-server");
+  std::string why;
+  for (int v = current + 1; v <= kLatest; ++v)
+    if (!Exec(db, kMigrations[v - 1], &why)) return fail("cannot migrate the schema to version " + std::to_string(v) + ": " + why);
+  const std::string set = "PRAGMA user_version = " + std::to_string(kLatest);
+  if (current != kLatest && !Exec(db, set.c_str(), &why)) return fail("cannot record the schema version: " + why);
+  if (!Exec(db, "COMMIT", &why)) return fail("cannot commit the schema: " + why);
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteCouponStore> SqliteCouponStore::Open(const std::string& path, std::string* error) {
@@ -68,7 +111,7 @@ std::unique_ptr<SqliteCouponStore> SqliteCouponStore::Open(const std::string& pa
   sqlite3_busy_timeout(db, 5000);  // the admin commands may write while the server runs
   std::string why;
   if (!Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;", &why) ||
-      !Exec(db, kSchema, &why) || !store->Prepare(&why)) {
+      !Migrate(db, &why) || !store->Prepare(&why)) {
     if (error) *error = path + ": " + why;
     return nullptr;
   }
@@ -223,13 +266,15 @@ bool SqliteCouponStore::Revoke(const std::string& code) {
   return ok;
 }
 
-Redemption SqliteCouponStore::Redeem(const std::string& code, int64_t now) {
+Redemption SqliteCouponStore::Redeem(const std::string& code, int64_t now, const std::string& install) {
   std::lock_guard lock(mutex_);
   Redemption result;
   {
     StatementUse use{redeem_};
     BindText(redeem_, 1, code);
     sqlite3_bind_int64(redeem_, 2, now);
+    sqlite3_bind_int(redeem_, 3, kMaxCouponAmount);
+    BindText(redeem_, 4, install);
     const int rc = sqlite3_step(redeem_);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
       result.outcome = Redemption::Outcome::Failed;  // busy or broken: saying "invalid" would be a lie
@@ -256,7 +301,22 @@ Redemption SqliteCouponStore::Redeem(const std::string& code, int64_t now) {
   const bool revoked = sqlite3_column_int(probe_, 0) != 0;
   const bool expired = sqlite3_column_type(probe_, 1) != SQLITE_NULL && sqlite3_column_int64(probe_, 1) <= now;
   const bool usedUp = sqlite3_column_int(probe_, 2) >= sqlite3_column_int(probe_, 3);
-  if (!revoked && !expired && usedUp) result.outcome = Redemption::Outcome::UsedUp;
+  const auto outside = [](sqlite3_int64 amount) { return amount < 0 || amount > kMaxCouponAmount; };
+  const bool overBound = outside(sqlite3_column_int64(probe_, 4)) || outside(sqlite3_column_int64(probe_, 5));
+  if (revoked) return result;
+  if (usedUp && !install.empty() && ColumnText(probe_, 7) == install) {
+    result.outcome = Redemption::Outcome::Repeat;
+    result.grant.code = code;
+    result.grant.rubi = sqlite3_column_int(probe_, 4);
+    result.grant.coin = sqlite3_column_int(probe_, 5);
+    result.grant.costumeId = sqlite3_column_int(probe_, 6);
+    return result;
+  }
+  if (expired) return result;
+  if (overBound)
+    result.outcome = Redemption::Outcome::OverBound;
+  else if (usedUp)
+    result.outcome = Redemption::Outcome::UsedUp;
   return result;
 }
 

@@ -29,7 +29,7 @@ class SqliteCouponStore final : public CouponStore {
   bool Create(const std::vector<Coupon>& coupons, std::string* error) override;
   std::vector<Coupon> List() override;
   bool Revoke(const std::string& code) override;
-  Redemption Redeem(const std::string& code, int64_t now) override;
+  Redemption Redeem(const std::string& code, int64_t now, const std::string& install) override;
   std::string LogKey() override;
 
  private:

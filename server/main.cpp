@@ -21,6 +21,7 @@
 
 #include "AccessLog.h"
 #include "ConfigDocument.h"
+#include "CostumeCatalogue.h"
 #include "CouponCode.h"
 #include "CouponCsv.h"
 #include "HttpService.h"
@@ -40,11 +41,13 @@ std::string DefaultDb() {
   return (base / "zorblast" / "coupons.db").string();
 }
 
-std::string DefaultConfig() {
+std::string BesideBinary(const std::string& relative) {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? "server/config.json" : (exe.parent_path() / "server" / "config.json").string();
+  return ec ? relative : (exe.parent_path() / relative).string();
 }
+std::string DefaultConfig() { return BesideBinary("server/config.json"); }
+std::string CostumeCatalogueFile() { return BesideBinary("server/CostumeInfo.csv"); }
 
 // "--name value" and "--name=value" options after the command words; flags take no value.
 struct Args {
@@ -90,8 +93,8 @@ struct Args {
     const auto it = values.find(name);
     return it == values.end() ? fallback : it->second;
   }
-  // A whole decimal number in [min, max]; sets `error` otherwise.
-  int64_t Number(const std::string& name, int64_t fallback, int64_t min, int64_t max) {
+  // A whole decimal number in [min, max]; sets `error` otherwise, with `why` after the range.
+  int64_t Number(const std::string& name, int64_t fallback, int64_t min, int64_t max, const char* why = "") {
     if (!Has(name)) return fallback;
     const std::string text = Get(name);
     char* end = nullptr;
@@ -99,7 +102,7 @@ struct Args {
     const long long v = std::strtoll(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || errno != 0 || v < min || v > max) {
       if (error.empty())
-        error = "--" + name + " must be a whole number in " + std::to_string(min) + ".." + std::to_string(max);
+        error = "--" + name + " must be a whole number in " + std::to_string(min) + ".." + std::to_string(max) + why;
       return fallback;
     }
     return v;
@@ -153,9 +156,10 @@ Adds coupons and prints their codes, one a line.
 
   --code C        the code (1 to 64 printable ASCII characters, no spaces; compared exactly).
                   Without it a random 14-character code is made (69 bits, no 0/O/1/I/L)
-  --rubi N        rubies granted (required; 0 allowed)
-  --coin N        coins granted (default 0)
-  --costume ID    costume granted (needs --rubi above 0: the game grants a costume only with rubies)
+  --rubi N        rubies granted (required; 0 to 1000000: the game pays nothing for more)
+  --coin N        coins granted (default 0; at most 1000000)
+  --costume ID    costume granted: one of the game's (server/CostumeInfo.csv beside the binary); needs
+                  --rubi above 0, since the game grants a costume only with rubies
   --uses N        redemptions allowed in total, by anyone (default 1). A request carries no player
                   identity: a code with several uses is shared by all players
   --expires DATE  last day (UTC) on which the coupon is accepted
@@ -171,7 +175,8 @@ a code exists already (the line is named). The first line names the columns:
   code,rubi,coin,costume,uses,expires
 
 code and rubi are required, the others optional and in any order; an empty field takes the default
-of `coupon create` (coin 0, no costume, 1 use, no expiry). expires is the last day (UTC, YYYY-MM-DD)
+of `coupon create` (coin 0, no costume, 1 use, no expiry). Each line is checked as `coupon create`
+checks its options: rubi and coin 0..1000000, a costume of the game. expires is the last day (UTC, YYYY-MM-DD)
 on which the coupon is accepted. A field may be quoted ("a,b"; "" inside quotes is a quote).
 Prints the number of coupons added.
 )";
@@ -211,13 +216,24 @@ int CouponCreate(const std::vector<std::string>& words) {
   if (a.error.empty() && !a.positional.empty()) a.error = "unexpected " + a.positional[0];
   if (a.error.empty() && !a.Has("rubi")) a.error = "--rubi is required";
   Coupon c;
-  c.rubi = int32_t(a.Number("rubi", 0, 0, 1'000'000'000));
-  c.coin = int32_t(a.Number("coin", 0, 0, 1'000'000'000));
+  constexpr const char* kPaysNothing = ": the game pays nothing for a larger amount";
+  c.rubi = int32_t(a.Number("rubi", 0, 0, kMaxCouponAmount, kPaysNothing));
+  c.coin = int32_t(a.Number("coin", 0, 0, kMaxCouponAmount, kPaysNothing));
   c.costumeId = int32_t(a.Number("costume", 0, 1, INT32_MAX));
   c.maxUses = int32_t(a.Number("uses", 1, 1, INT32_MAX));
   const int64_t count = a.Number("count", 1, 1, 10'000'000);
   if (a.error.empty() && c.costumeId > 0 && c.rubi == 0)
     a.error = "a costume coupon needs --rubi above 0: the game grants no costume without rubies";
+  if (a.error.empty() && c.costumeId > 0) {
+    std::string why;
+    const auto catalogue = CostumeCatalogue::Load(CostumeCatalogueFile(), &why);
+    if (!catalogue) {
+      Say("no coupon made: the costume cannot be checked: " + why);
+      return 1;
+    }
+    if (!catalogue->Has(c.costumeId))
+      a.error = "--costume " + std::to_string(c.costumeId) + " is not a costume of the game (" + CostumeCatalogueFile() + ")";
+  }
   if (a.error.empty() && a.Has("expires")) {
     c.expiresAt = EndOfDay(a.Get("expires"));
     if (!c.expiresAt) a.error = "--expires must be a date YYYY-MM-DD";
@@ -281,6 +297,22 @@ int CouponImport(const std::vector<std::string>& words) {
   if (!parsed.error.empty()) {
     Say(file + ": " + parsed.error + "; no coupon added");
     return 1;
+  }
+  // The catalogue only when a line names a costume: a file without any is imported without it.
+  std::optional<CostumeCatalogue> catalogue;
+  for (size_t i = 0; i < parsed.coupons.size(); ++i) {
+    const int32_t costume = parsed.coupons[i].costumeId;
+    if (costume == 0) continue;
+    std::string why;
+    if (!catalogue && !(catalogue = CostumeCatalogue::Load(CostumeCatalogueFile(), &why))) {
+      Say(file + ": the costumes cannot be checked: " + why + "; no coupon added");
+      return 1;
+    }
+    if (!catalogue->Has(costume)) {
+      Say(file + ": line " + std::to_string(parsed.lines[i]) + ": costume " + std::to_string(costume) +
+          " is not a costume of the game (" + CostumeCatalogueFile() + "); no coupon added");
+      return 1;
+    }
   }
   auto store = OpenStore(a.Get("db", DefaultDb()));
   if (!store) return 1;

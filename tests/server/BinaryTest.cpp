@@ -136,6 +136,28 @@ TEST(ServerBinary, HangUpReloadsAGoodFileAndKeepsTheServedOneForABadFile) {
   EXPECT_NE(ReadFile(server.err).find("stopped"), std::string::npos);
 }
 
+TEST(ServerBinary, StartsAndReloadsWithAnEmptyInterstitialPeriod) {
+  TempDir dir;
+  const std::string config = dir / "config.json";
+  json doc = ConfigWith(1);
+  doc["interstitial_period"] = json::array();
+  WriteFile(config, doc.dump());
+  Child server(dir, "server", {"--port", "0", "--config", config, "--db", dir / "c.db"});
+  const int port = server.Port();
+  ASSERT_GT(port, 0) << ReadFile(server.err);
+  doc["wave_version"] = 2;
+  WriteFile(config, doc.dump());
+  kill(server.pid, SIGHUP);
+  ASSERT_TRUE(server.SaysOnStderr("reloaded " + config + " (wave_version 2)")) << ReadFile(server.err);
+  httplib::Client cli("127.0.0.1", port);
+  cli.set_default_headers({{"User-Agent", kConfigAgent}});
+  auto res = cli.Get("/config?wave_ver=2");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(json::parse(res->body)["interstitial_period"], json::array());
+  kill(server.pid, SIGTERM);
+  EXPECT_EQ(server.Wait(), 0);
+}
+
 TEST(ServerBinary, RequestsDuringReloadsAreAllAnswered) {
   TempDir dir;
   const std::string config = dir / "config.json";
@@ -199,8 +221,24 @@ TEST(ServerBinary, AdminCommandsCreateListAndRevoke) {
       {"coupon", "create", "--rubi", "1", "--code", "has space", "--db", db},
       {"coupon", "create", "--rubi", "1", "--code", "X", "--count", "2", "--db", db},
       {"coupon", "create", "--rubi", "1", "--bogus", "1", "--db", db},
+      // What the game would not pay: more than 1,000,000, a costume it does not have.
+      {"coupon", "create", "--rubi", "1000001", "--db", db},
+      {"coupon", "create", "--rubi", "1", "--coin", "1000001", "--db", db},
+      {"coupon", "create", "--rubi", "1", "--costume", "99999", "--db", db},
   };
-  for (const auto& args : refused) EXPECT_EQ(RunTo(dir, "refused", args), 2) << args[3];
+  for (const auto& args : refused) EXPECT_EQ(RunTo(dir, "refused", args), 2) << args[3] << " " << args[4];
+  Child over(dir, "over", {"coupon", "create", "--rubi", "1000001", "--db", db});
+  EXPECT_EQ(over.Wait(), 2);
+  EXPECT_NE(ReadFile(over.err).find("--rubi must be a whole number in 0..1000000"), std::string::npos)
+      << ReadFile(over.err);
+  Child unknown(dir, "unknown", {"coupon", "create", "--rubi", "1", "--costume", "99999", "--db", db});
+  EXPECT_EQ(unknown.Wait(), 2);
+  EXPECT_NE(ReadFile(unknown.err).find("--costume 99999 is not a costume of the game"), std::string::npos)
+      << ReadFile(unknown.err);
+  // The bounds themselves, and a costume of the catalogue installed beside the binary.
+  EXPECT_EQ(RunTo(dir, "top", {"coupon", "create", "--code", "TOP", "--rubi", "1000000", "--coin", "1000000",
+                               "--costume", "10003", "--db", db}),
+            0);
 
   EXPECT_EQ(RunTo(dir, "revoke", {"coupon", "revoke", "SPRING", "--db", db}), 0);
   EXPECT_EQ(RunTo(dir, "revoke2", {"coupon", "revoke", "NOSUCH", "--db", db}), 1);
@@ -210,7 +248,8 @@ TEST(ServerBinary, AdminCommandsCreateListAndRevoke) {
   EXPECT_NE(table.find("SPRING"), std::string::npos);
   EXPECT_TRUE(std::regex_search(table, std::regex("SPRING +5 +7 +0 +0/3 +2031-12-31 revoked +#[0-9a-f]{8}")))
       << table;
-  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 52);  // header, 50 made, SPRING
+  EXPECT_TRUE(std::regex_search(table, std::regex("TOP +1000000 +1000000 +10003 +0/1 "))) << table;
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 53);  // header, 50 made, SPRING, TOP
 
   for (const char* command : {"create", "list", "revoke"})
     EXPECT_EQ(RunTo(dir, "help", {"coupon", command, "--help"}), 0);

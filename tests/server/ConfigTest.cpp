@@ -36,7 +36,8 @@ TEST(ConfigDocument, RefusesWhatTheGameWouldNotReadAndNamesTheFault) {
       {"/wave_delay_weight", nullptr, "/wave_delay_weight"},
       {"/rubi_drop_ratio", json::parse("15.0"), "/rubi_drop_ratio"},
       {"/rubi_drop_ratio", json::parse("4294967296"), "/rubi_drop_ratio"},
-      {"/interstitial_period", json::parse("[]"), "/interstitial_period"},
+      {"/interstitial_period", nullptr, "/interstitial_period"},
+      {"/interstitial_period", json::parse("3"), "/interstitial_period"},
       {"/interstitial_period", json::parse("[3.0]"), "/interstitial_period"},
       {"/interstitial_delay", json::parse("[2.0, 1.0]"), "/interstitial_delay"},
       {"/interstitial_delay", json::parse("[0, 1]"), "/interstitial_delay"},
@@ -64,6 +65,17 @@ TEST(ConfigDocument, RefusesWhatTheGameWouldNotReadAndNamesTheFault) {
   std::string error;
   EXPECT_FALSE(ConfigDocument::FromText("{\"wave_version\": 1", &error));
   EXPECT_FALSE(ConfigDocument::FromText("[]", &error));
+}
+
+TEST(ConfigDocument, AnEmptyInterstitialPeriodIsServedAsIs) {
+  // The game then never finds an interstitial due.
+  json doc = Shipped();
+  doc["interstitial_period"] = json::array();
+  std::string error;
+  auto loaded = ConfigDocument::FromText(doc.dump(), &error);
+  ASSERT_TRUE(loaded) << error;
+  for (const std::optional<int64_t> client : {std::optional<int64_t>(0), std::optional<int64_t>(1)})
+    EXPECT_EQ(json::parse(loaded->Render(client, 5))["interstitial_period"], json::array());
 }
 
 TEST(ConfigService, ThePatternIsSentOnlyToAClientWithAnotherVersion) {

@@ -2,6 +2,7 @@
 // limit and what the access log keeps of a code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <latch>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -84,6 +85,48 @@ TEST(CouponService, ExpiredAndRevokedCouponsAreInvalid) {
   EXPECT_EQ(json::parse(s.Verify("LASTSECOND"))["result"], "invalid");
 }
 
+TEST(CouponService, ACouponGrantingMoreThanTheGamePaysIsInvalidAndTheLogSaysWhy) {
+  RunningService s;
+  s.Add(MakeCoupon("TOO-MUCH", kMaxCouponAmount + 1, 0, 0, 3));
+  EXPECT_EQ(s.Verify("TOO-MUCH"), R"({"result":"invalid"})");
+  s.Stop();
+  s.log.Flush();
+  const std::string text = ReadFile(s.dir / "access.log");
+  EXPECT_NE(text.find("coupon=#" + CouponCode::LogTag(s.store->LogKey(), "TOO-MUCH") + " 200 "), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\"zinkpow\" over_bound"), std::string::npos) << text;
+  EXPECT_EQ(s.store->List().at(0).uses, 0);
+}
+
+const std::string kInstall = "0123456789abcdef0123456789abcdef";
+
+TEST(CouponService, TheInstallThatRedeemedACouponGetsTheSameSuccessAgain) {
+  RunningService s;
+  s.Add(MakeCoupon("KEPT", 100, 20, 10003));
+  auto cli = s.Client(kCouponAgent);
+  const auto ask = [&](const std::string& query) {
+    auto res = cli.Get(("/verifyCoupon?" + query).c_str());
+    return res && res->status == 200 ? res->body : "no answer";
+  };
+  const std::string first = ask("coupon=KEPT&install=" + kInstall);
+  EXPECT_EQ(json::parse(first), json::parse(R"({"result":"success","rubi":100,"coin":20,"costume_id":10003})"));
+  EXPECT_EQ(ask("install=" + kInstall + "&coupon=KEPT"), first);
+  EXPECT_EQ(ask("coupon=KEPT&install=" + std::string(32, 'b')), R"({"result":"used_coupon"})");
+  EXPECT_EQ(ask("coupon=KEPT"), R"({"result":"used_coupon"})");
+  EXPECT_EQ(s.store->List().at(0).uses, 1);
+
+  s.Stop();
+  s.log.Flush();
+  const std::string text = ReadFile(s.dir / "access.log");
+  EXPECT_EQ(text.find(kInstall), std::string::npos) << text;
+  const std::string install = "install=#" + CouponCode::LogTag(s.store->LogKey(), kInstall);
+  EXPECT_NE(text.find(install + " 200 "), std::string::npos) << text;
+  std::istringstream lines(text);
+  std::map<std::string, int> outcomes;
+  for (std::string line; std::getline(lines, line);) outcomes[line.substr(line.rfind(' ') + 1)]++;
+  EXPECT_EQ(outcomes, (std::map<std::string, int>{{"success", 1}, {"repeat", 1}, {"used_coupon", 2}})) << text;
+}
+
 TEST(CouponService, CodesMatchExactlyAndBadParametersAreInvalid) {
   ServiceOptions options;
   options.invalidLimit = 0;  // this test makes many invalid attempts on purpose
@@ -97,6 +140,8 @@ TEST(CouponService, CodesMatchExactlyAndBadParametersAreInvalid) {
       {"/verifyCoupon?coupon=", "empty"},
       {"/verifyCoupon?other=Exact-Code", "other parameter"},
       {"/verifyCoupon?coupon=Exact-Code&coupon=Other", "repeated parameter"},
+      {"/verifyCoupon?coupon=Exact-Code&coupon=Exact-Code", "the same code twice"},
+      {"/verifyCoupon?coupon=Exact-Code&coupon=Exact%2DCode", "the same code twice, written two ways"},
       {"/verifyCoupon?coupon=" + std::string(65, 'L'), "65 characters"},
       {"/verifyCoupon?coupon=" + std::string(5000, 'L'), "huge"},
       {"/verifyCoupon?coupon=exact-code", "other case"},
@@ -108,6 +153,13 @@ TEST(CouponService, CodesMatchExactlyAndBadParametersAreInvalid) {
       {"/verifyCoupon?coupon=" + Encode("x'OR'1'='1'--"), "SQL injection around a known code"},
       {"/verifyCoupon?coupon=" + Encode("'; DROP TABLE coupons; --"), "SQL statement"},
       {"/verifyCoupon?coupon=%C3%A9", "non-ASCII"},
+      {"/verifyCoupon?coupon=Exact-Code&install=", "empty install"},
+      {"/verifyCoupon?coupon=Exact-Code&install=" + kInstall.substr(1), "install of 31 characters"},
+      {"/verifyCoupon?coupon=Exact-Code&install=" + kInstall + "0", "install of 33 characters"},
+      {"/verifyCoupon?coupon=Exact-Code&install=" + std::string(32, 'A'), "upper-case install"},
+      {"/verifyCoupon?coupon=Exact-Code&install=" + kInstall.substr(1) + "g", "install not hexadecimal"},
+      {"/verifyCoupon?coupon=Exact-Code&install=" + kInstall + "&install=" + kInstall, "the same install twice"},
+      {"/verifyCoupon?coupon=Exact-Code&install=" + kInstall + "&install=" + std::string(32, 'b'), "two installs"},
   };
   auto cli = s.Client(kCouponAgent);
   for (const auto& [target, what] : cases) {
@@ -191,11 +243,9 @@ TEST(CouponService, TheRateLimitFollowsTheClientNamedByATrustedProxy) {
   // Another player behind the same balancer, even one who claims the first player's address.
   EXPECT_EQ(guesses(behind, "198.51.100.8", 2), R"({"result":"invalid"})");
   EXPECT_EQ(guesses(behind, "198.51.100.7, 198.51.100.9", 2), R"({"result":"invalid"})");
-  std::string text;
-  for (int i = 0; i < 200 && text.find("198.51.100.9") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    text = ReadFile(behind.dir / "access.log");
-  }
+  behind.Stop();
+  behind.log.Flush();
+  const std::string text = ReadFile(behind.dir / "access.log");
   EXPECT_NE(text.find("Z 198.51.100.9 GET"), std::string::npos) << text;
 
   options.trustedProxy = "";
@@ -214,24 +264,31 @@ TEST(CouponService, TheAccessLogHasOneLinePerRequestAndNoCodeInTheClear) {
   ASSERT_TRUE(cli.Get("/verifyCoupon/SECRETCODE42"));  // a code in the wrong place: 404
   ASSERT_TRUE(cli.Get("/health"));
 
-  // The line is written just after the answer is sent, so the last one may still be on its way.
-  std::string text;
-  for (int i = 0; i < 200 && std::count(text.begin(), text.end(), '\n') < 5; ++i) {
-    if (i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    text = ReadFile(s.dir / "access.log");
-  }
+  // A line is written after its answer is sent, by the thread that served it, so two requests in a
+  // row may reach the log in either order: stopping the service waits for every line, and the lines
+  // are matched by what they say, not by their place.
+  s.Stop();
+  s.log.Flush();
+  const std::string text = ReadFile(s.dir / "access.log");
   EXPECT_EQ(text.find("SECRET"), std::string::npos) << text;
   const std::string tag = "coupon=#" + CouponCode::LogTag(s.store->LogKey(), "SECRETCODE42");
   std::istringstream lines(text);
   std::vector<std::string> all;
   for (std::string line; std::getline(lines, line);) all.push_back(line);
   ASSERT_EQ(all.size(), 5u) << text;
-  EXPECT_NE(all[0].find(tag + " 200 "), std::string::npos) << all[0];
-  EXPECT_NE(all[0].find("\"zinkpow\" success"), std::string::npos) << all[0];
-  EXPECT_NE(all[1].find(tag + " 200 "), std::string::npos) << all[1];
-  EXPECT_NE(all[1].find("used_coupon"), std::string::npos) << all[1];
-  EXPECT_NE(all[3].find(" 404 "), std::string::npos) << all[3];
-  EXPECT_NE(all[4].find("GET /health - 200"), std::string::npos) << all[4];
+  const std::vector<std::vector<std::string>> expected = {
+      {"GET /verifyCoupon " + tag + " 200 ", "\"zinkpow\" success"},
+      {"GET /verifyCoupon " + tag + " 200 ", "\"zinkpow\" used_coupon"},
+      {"GET /verifyCoupon coupon=#", "\"zinkpow\" invalid"},
+      {" 404 ", "\"zinkpow\" -"},
+      {"GET /health - 200", "\"zinkpow\" ok"},
+  };
+  for (const auto& parts : expected) {
+    const auto matches = std::count_if(all.begin(), all.end(), [&](const std::string& line) {
+      return std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return line.find(p) != std::string::npos; });
+    });
+    EXPECT_EQ(matches, 1) << parts[0] << " ... " << parts[1] << " in\n" << text;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The SQLite store on its own: what survives a reopen, and that its log stays small under writes.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -18,7 +19,7 @@ TEST(SqliteCouponStore, KeepsCouponsUsesAndTheLogKeyAcrossReopening) {
     // All or nothing: one existing code refuses the whole batch.
     EXPECT_FALSE(store->Create({MakeCoupon("C", 1), MakeCoupon("A", 1)}, &error));
     EXPECT_NE(error.find("A exists"), std::string::npos) << error;
-    EXPECT_EQ(store->Redeem("A", 10).outcome, Redemption::Outcome::Success);
+    EXPECT_EQ(store->Redeem("A", 10, "").outcome, Redemption::Outcome::Success);
     key = store->LogKey();
     EXPECT_EQ(key.size(), 16u);
   }
@@ -33,8 +34,20 @@ TEST(SqliteCouponStore, KeepsCouponsUsesAndTheLogKeyAcrossReopening) {
   EXPECT_EQ(all[0].costumeId, 3);
   EXPECT_EQ(all[0].expiresAt, 99);
   EXPECT_EQ(all[1].expiresAt, std::nullopt);
-  EXPECT_EQ(store->Redeem("A", 98).outcome, Redemption::Outcome::Success);
-  EXPECT_EQ(store->Redeem("A", 98).outcome, Redemption::Outcome::UsedUp);
+  EXPECT_EQ(store->Redeem("A", 98, "").outcome, Redemption::Outcome::Success);
+  EXPECT_EQ(store->Redeem("A", 98, "").outcome, Redemption::Outcome::UsedUp);
+}
+
+TEST(SqliteCouponStore, RefusesAFileOfANewerSchema) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(SqliteCouponStore::Open(dir / "c.db", &error)) << error;
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "c.db").c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  EXPECT_FALSE(SqliteCouponStore::Open(dir / "c.db", &error));
+  EXPECT_NE(error.find("schema version 99, newer than this server's"), std::string::npos) << error;
 }
 
 TEST(SqliteCouponStore, TheWriteAheadLogStartsOverWhileRedemptionsGoOn) {
@@ -49,7 +62,7 @@ TEST(SqliteCouponStore, TheWriteAheadLogStartsOverWhileRedemptionsGoOn) {
   // Each redemption appends at least one page to the log: left alone it would end above 80 MB. The
   // background checkpoints let it start over about every 100 ms; the bursts leave gaps as requests do.
   for (int i = 0; i < kCount; ++i) {
-    ASSERT_EQ(store->Redeem("C" + std::to_string(i), 0).outcome, Redemption::Outcome::Success);
+    ASSERT_EQ(store->Redeem("C" + std::to_string(i), 0, "").outcome, Redemption::Outcome::Success);
     if (i % 500 == 499) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   const auto wal = std::filesystem::file_size(dir / "c.db-wal");

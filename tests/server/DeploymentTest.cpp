@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <random>
 #include <regex>
 
 #include "PgCluster.h"
@@ -34,25 +35,56 @@ namespace {
 
 using namespace Kelvaran;
 
-int FreePortRun(int length) {
-  // `length` consecutive free loopback ports.
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    const int base = 20000 + int(std::hash<std::string>{}(std::to_string(getpid()) + "-" + std::to_string(attempt)) % 30000);
-    bool free = true;
-    for (int p = base; p < base + length && free; ++p) free = RawExchange(p, "").empty() && [&] {
-      const int fd = socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in addr{};
-      addr.sin_family = AF_INET;
-      addr.sin_port = htons(uint16_t(p));
-      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-      close(fd);
-      return ok;
-    }();
-    if (free) return base;
+// `length` consecutive loopback ports, held until Release: each bound by this process, first alone
+// (which fails if any socket has the port) and then marked reusable, so that the deployment's
+// servers, which all bind with SO_REUSEADDR, can take them over, while nothing else can: a port
+// picked by the kernel for another process's listener or connection skips a bound port. Ports only
+// checked free and let go were taken meanwhile under load ("Address already in use").
+class HeldPortRun {
+ public:
+  explicit HeldPortRun(int length) {
+    std::mt19937 random{std::random_device{}()};
+    // Below the kernel's range for ephemeral ports, where only explicit binds land.
+    std::uniform_int_distribution<int> base(10000, 30000);
+    for (int attempt = 0; attempt < 100 && fds_.empty(); ++attempt) {
+      first_ = base(random);
+      for (int p = first_; p < first_ + length; ++p) {
+        const int fd = BindAlone(p);
+        if (fd < 0) {
+          Release();
+          break;
+        }
+        fds_.push_back(fd);
+      }
+    }
+    if (fds_.empty()) first_ = -1;
   }
-  return -1;
-}
+  ~HeldPortRun() { Release(); }
+  int first() const { return first_; }
+  void Release() {
+    for (int fd : fds_) close(fd);
+    fds_.clear();
+  }
+
+ private:
+  static int BindAlone(int port) {
+    // Not inherited by the script's daemons, which would hold the port past Release.
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(uint16_t(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int yes = 1;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes) != 0) {
+      close(fd);
+      return -1;
+    }
+    return fd;
+  }
+  int first_ = -1;
+  std::vector<int> fds_;
+};
 
 struct Script {
   int status = -1;
@@ -85,13 +117,15 @@ TEST_F(Deployment, TheGameThroughHaproxyRedeemsACouponOnce) {
   if (std::system("command -v haproxy >/dev/null 2>&1") != 0) GTEST_SKIP() << "no haproxy (apt-get install haproxy)";
   if (!PgCluster::Shared()) GTEST_SKIP() << "PostgreSQL cannot be started here: " << PgCluster::Failure();
   TempDir dir;
-  const int front = FreePortRun(6);  // haproxy, three instances, its status page, PostgreSQL
+  HeldPortRun ports(6);  // haproxy, three instances, its status page, PostgreSQL
+  const int front = ports.first();
   ASSERT_GT(front, 0);
   const std::string env = "ZORBLAST_DEPLOY_DIR=" + (dir / "run") + " ZORBLAST_SERVER_BIN=" + ServerBinary() +
                           " ZORBLAST_PORT=" + std::to_string(front) +
                           " ZORBLAST_STATS_PORT=" + std::to_string(front + 4) +
                           " ZORBLAST_PG_PORT=" + std::to_string(front + 5);
   const Script started = RunLocal(env, "start 3");
+  ports.Release();  // the deployment listens on them now
   struct StopAtEnd {
     std::string env;
     ~StopAtEnd() { RunLocal(env, "stop"); }

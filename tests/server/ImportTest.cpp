@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CouponCsv.h"
+#include "PgCouponStore.h"
 #include "StoreFixture.h"
 
 namespace zorblast::server::test {
@@ -17,10 +18,11 @@ TEST(CouponCsv, ReadsColumnsInAnyOrderWithDefaultsAndQuotes) {
       "3,PLAIN,100,2030-01-31,,\r\n"
       "\r\n"
       ",\"with,comma\",5,,7,20\n"
-      ",\"q\"\"uote\",0,,,\n");
+      ",\"q\"\"uote\",0,,,\n"
+      ",MOST,1000000,,,1000000\n");
   ASSERT_EQ(parsed.error, "");
-  ASSERT_EQ(parsed.coupons.size(), 3u);
-  EXPECT_EQ(parsed.lines, (std::vector<int>{2, 4, 5}));
+  ASSERT_EQ(parsed.coupons.size(), 4u);
+  EXPECT_EQ(parsed.lines, (std::vector<int>{2, 4, 5, 6}));
   const Coupon& plain = parsed.coupons[0];
   EXPECT_EQ(plain.code, "PLAIN");
   EXPECT_EQ(plain.rubi, 100);
@@ -33,6 +35,8 @@ TEST(CouponCsv, ReadsColumnsInAnyOrderWithDefaultsAndQuotes) {
   EXPECT_EQ(parsed.coupons[1].maxUses, 1);
   EXPECT_EQ(parsed.coupons[1].expiresAt, std::nullopt);
   EXPECT_EQ(parsed.coupons[2].code, "q\"uote");
+  EXPECT_EQ(parsed.coupons[3].rubi, 1'000'000);
+  EXPECT_EQ(parsed.coupons[3].coin, 1'000'000);
 }
 
 TEST(CouponCsv, AFaultNamesItsLineAndKeepsNothing) {
@@ -52,6 +56,8 @@ TEST(CouponCsv, AFaultNamesItsLineAndKeepsNothing) {
       {header + "A,,,,,\n", "line 2: rubi must be"},
       {header + "A,-1,,,,\n", "line 2: rubi must be"},
       {header + "A,1x,,,,\n", "line 2: rubi must be"},
+      {header + "A,1000001,,,,\n", "line 2: rubi must be a whole number in 0..1000000"},
+      {header + "A,1,1000001,,,\n", "line 2: coin must be a whole number in 0..1000000"},
       {header + "A,0,,7,,\n", "line 2: a costume coupon needs rubi above 0"},
       {header + "A,1,,,0,\n", "line 2: uses must be"},
       {header + "A,1,,,,2030-02-30\n", "line 2: expires must be a date"},
@@ -100,11 +106,17 @@ TEST_P(ImportCommand, AddsTheWholeFileOrNothing) {
   ran = RunServer("coupon import " + (dir_ / "bad.csv") + " " + db);
   EXPECT_EQ(ran.status, 1);
   EXPECT_NE(ran.output.find("bad.csv: line 3: rubi must be"), std::string::npos) << ran.output;
+  // A costume the game does not have, after one it has.
+  WriteFile(dir_ / "costume.csv", "code,rubi,costume\nNEW-5,100,10003\nNEW-6,100,99999\n");
+  ran = RunServer("coupon import " + (dir_ / "costume.csv") + " " + db);
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.output.find("costume.csv: line 3: costume 99999 is not a costume of the game"), std::string::npos)
+      << ran.output;
 
   ran = RunServer("coupon list " + db);
   ASSERT_EQ(ran.status, 0) << ran.output;
   for (const char* code : {"SPRING-1", "SPRING-2", "TEAM"}) EXPECT_NE(ran.output.find(code), std::string::npos) << code;
-  for (const char* code : {"NEW-1", "NEW-2", "NEW-3"}) EXPECT_EQ(ran.output.find(code), std::string::npos) << code;
+  for (const char* code : {"NEW-1", "NEW-2", "NEW-3", "NEW-5"}) EXPECT_EQ(ran.output.find(code), std::string::npos) << code;
   EXPECT_NE(ran.output.find("0/10"), std::string::npos) << ran.output;
 
   ran = RunServer("coupon revoke TEAM " + db);
@@ -128,14 +140,15 @@ TEST(PgSchema, IsMadeOnceEvenWhenInstancesStartTogetherAndANewerOneIsRefused) {
     });
   for (auto& t : starts) t.join();
   EXPECT_EQ(opened, 6);
+  const std::string latest = std::to_string(PgCouponStore::SchemaVersion());
   EXPECT_EQ(cluster->Exec(uri, "DO $$ BEGIN IF (SELECT count(*) FROM schema_version) <> 1 OR "
-                               "(SELECT version FROM schema_version) <> 1 THEN RAISE 'not one row of version 1'; "
-                               "END IF; END $$"),
+                               "(SELECT version FROM schema_version) <> " + latest +
+                                   " THEN RAISE 'not one row of the latest version'; END IF; END $$"),
             "");
   ASSERT_EQ(cluster->Exec(uri, "UPDATE schema_version SET version = 99"), "");
   std::string error;
   EXPECT_EQ(OpenCouponStore(uri, {}, &error), nullptr);
-  EXPECT_NE(error.find("schema version 99, newer than this server's 1"), std::string::npos) << error;
+  EXPECT_NE(error.find("schema version 99, newer than this server's " + latest), std::string::npos) << error;
   EXPECT_EQ(error.find("postgresql://zorblast@127.0.0.1:"), 0u) << error;
 }
 

@@ -92,7 +92,10 @@ struct RunningService {
     if (!service->Bind(&error)) throw std::runtime_error(error);
     thread = std::thread([this] { service->Run(); });
   }
-  ~RunningService() {
+  ~RunningService() { Stop(); }
+  // Stops serving; once it returns, every answered request has handed its line to the access log.
+  void Stop() {
+    if (!thread.joinable()) return;
     service->Stop();
     thread.join();
   }

@@ -1,11 +1,14 @@
 // What every coupon store promises, run on SQLite and on PostgreSQL alike: batches are all or
 // nothing, codes are kept exactly, each refusal has its reason, and a coupon's uses are counted
 // exactly under any number of simultaneous redemptions from several connections.
+#include <sqlite3.h>
+
 #include <latch>
 #include <set>
 #include <thread>
 
 #include "StoreFixture.h"
+#include "startup/CouponPanel.h"
 
 namespace zorblast::server::test {
 namespace {
@@ -20,7 +23,7 @@ TEST_P(CouponStoreContract, KeepsCouponsUsesAndTheLogKeyAcrossReopening) {
     auto store = Open();
     ASSERT_TRUE(store);
     ASSERT_TRUE(store->Create({MakeCoupon("A", 1, 2, 3, 2, 99), MakeCoupon("B", 4)}, &error)) << error;
-    EXPECT_EQ(store->Redeem("A", 10).outcome, Outcome::Success);
+    EXPECT_EQ(store->Redeem("A", 10, "").outcome, Outcome::Success);
     key = store->LogKey();
     EXPECT_EQ(key.size(), 16u);
   }
@@ -59,7 +62,7 @@ TEST_P(CouponStoreContract, ABatchIsAddedWholeOrNotAtAll) {
   many.pop_back();
   ASSERT_TRUE(store->Create(many, &error)) << error;
   EXPECT_EQ(store->List().size(), 2501u);
-  EXPECT_EQ(store->Redeem("N2499", 0).outcome, Outcome::Success);
+  EXPECT_EQ(store->Redeem("N2499", 0, "").outcome, Outcome::Success);
 }
 
 TEST_P(CouponStoreContract, CodesAreKeptAndMatchedExactly) {
@@ -75,9 +78,9 @@ TEST_P(CouponStoreContract, CodesAreKeptAndMatchedExactly) {
   for (const Coupon& c : store->List()) listed.insert(c.code);
   EXPECT_EQ(listed, std::set<std::string>(codes.begin(), codes.end()));
   for (const char* near : {"A\"B", "ab", "{X}", "null", "%", "a\\\\b"})
-    EXPECT_EQ(store->Redeem(near, 0).outcome, Outcome::Invalid) << near;
+    EXPECT_EQ(store->Redeem(near, 0, "").outcome, Outcome::Invalid) << near;
   for (size_t i = 0; i < codes.size(); ++i) {
-    const Redemption r = store->Redeem(codes[i], 0);
+    const Redemption r = store->Redeem(codes[i], 0, "");
     EXPECT_EQ(r.outcome, Outcome::Success) << codes[i];
     EXPECT_EQ(r.grant.rubi, int32_t(i + 1)) << codes[i];
   }
@@ -93,9 +96,9 @@ TEST_P(CouponStoreContract, EachRefusalHasItsReason) {
       << error;
   ASSERT_TRUE(store->Revoke("REVOKED"));
   EXPECT_FALSE(store->Revoke("NOSUCH"));
-  ASSERT_EQ(store->Redeem("USEDUP", 0).outcome, Outcome::Success);
+  ASSERT_EQ(store->Redeem("USEDUP", 0, "").outcome, Outcome::Success);
 
-  const Redemption granted = store->Redeem("GRANTS", 0);
+  const Redemption granted = store->Redeem("GRANTS", 0, "");
   ASSERT_EQ(granted.outcome, Outcome::Success);
   EXPECT_EQ(granted.grant.rubi, 100);
   EXPECT_EQ(granted.grant.coin, 20);
@@ -113,7 +116,7 @@ TEST_P(CouponStoreContract, EachRefusalHasItsReason) {
       {"GRANTS", 0, Outcome::UsedUp},
       {"NOSUCH", 0, Outcome::Invalid},
   };
-  for (const auto& c : cases) EXPECT_EQ(store->Redeem(c.code, c.now).outcome, c.expected) << c.code << " at " << c.now;
+  for (const auto& c : cases) EXPECT_EQ(store->Redeem(c.code, c.now, "").outcome, c.expected) << c.code << " at " << c.now;
   for (const Coupon& c : store->List()) {
     if (c.code == "ENDS") {
       EXPECT_EQ(c.uses, 1);  // the refused attempt counted nothing
@@ -121,6 +124,135 @@ TEST_P(CouponStoreContract, EachRefusalHasItsReason) {
     if (c.code == "REVOKED") {
       EXPECT_TRUE(c.revoked);
     }
+  }
+}
+
+TEST_P(CouponStoreContract, ACouponGrantingMoreThanTheGamePaysIsNeverSpent) {
+  // The one bound of the admin commands and of the game.
+  EXPECT_EQ(kMaxCouponAmount, Kelvaran::CouponPanel::MAX_COUPON_AMOUNT);
+  auto store = Open();
+  ASSERT_TRUE(store);
+  std::string error;
+  // As a database made before the bound may hold them.
+  ASSERT_TRUE(store->Create({MakeCoupon("RUBI-MAX", kMaxCouponAmount, kMaxCouponAmount),
+                             MakeCoupon("RUBI-OVER", kMaxCouponAmount + 1, 0, 0, 5),
+                             MakeCoupon("COIN-OVER", 10, kMaxCouponAmount + 1, 0, 5),
+                             MakeCoupon("OVER-EXPIRED", kMaxCouponAmount + 1, 0, 0, 5, 100)},
+                            &error))
+      << error;
+  EXPECT_EQ(store->Redeem("RUBI-MAX", 0, "").outcome, Outcome::Success);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_EQ(store->Redeem("RUBI-OVER", 0, "").outcome, Outcome::OverBound);
+    EXPECT_EQ(store->Redeem("COIN-OVER", 0, "").outcome, Outcome::OverBound);
+  }
+  EXPECT_EQ(store->Redeem("OVER-EXPIRED", 200, "").outcome, Outcome::Invalid);
+  for (const Coupon& c : store->List()) EXPECT_EQ(c.uses, c.code == "RUBI-MAX" ? 1 : 0) << c.code;
+}
+
+const std::string kInstallA = "0123456789abcdef0123456789abcdef";
+const std::string kInstallB(32, 'b');
+
+TEST_P(CouponStoreContract, ARepeatFromTheInstallOfTheLastRedemptionIsAnsweredAgainAndSpendsNothing) {
+  auto store = Open();
+  ASSERT_TRUE(store);
+  std::string error;
+  ASSERT_TRUE(store->Create({MakeCoupon("ONCE", 100, 5, 7), MakeCoupon("TWICE", 3, 0, 0, 2),
+                             MakeCoupon("LATE", 1, 0, 0, 1, 1000), MakeCoupon("PULLED", 1),
+                             MakeCoupon("ANONYMOUS", 1)},
+                            &error))
+      << error;
+  ASSERT_EQ(store->Redeem("ONCE", 0, kInstallA).outcome, Outcome::Success);
+  const Redemption again = store->Redeem("ONCE", 0, kInstallA);
+  EXPECT_EQ(again.outcome, Outcome::Repeat);
+  EXPECT_EQ(again.grant.rubi, 100);
+  EXPECT_EQ(again.grant.coin, 5);
+  EXPECT_EQ(again.grant.costumeId, 7);
+
+  const struct {
+    const char* code;
+    int64_t now;
+    const std::string& install;
+    Outcome expected;
+  } cases[] = {
+      {"ONCE", 0, kInstallB, Outcome::UsedUp},
+      {"ONCE", 0, "", Outcome::UsedUp},
+      // While a use is left a request redeems, from any install; used up, the last one repeats.
+      {"TWICE", 0, kInstallA, Outcome::Success},
+      {"TWICE", 0, kInstallB, Outcome::Success},
+      {"TWICE", 0, kInstallA, Outcome::UsedUp},
+      {"TWICE", 0, kInstallB, Outcome::Repeat},
+      // Redeemed in time, asked again after the expiry.
+      {"LATE", 999, kInstallA, Outcome::Success},
+      {"LATE", 5000, kInstallA, Outcome::Repeat},
+      {"LATE", 5000, kInstallB, Outcome::Invalid},
+      {"PULLED", 0, kInstallA, Outcome::Success},
+      // A redemption without an install leaves nothing to repeat.
+      {"ANONYMOUS", 0, "", Outcome::Success},
+      {"ANONYMOUS", 0, kInstallA, Outcome::UsedUp},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(store->Redeem(c.code, c.now, c.install).outcome, c.expected) << c.code << " from '" << c.install << "'";
+  ASSERT_TRUE(store->Revoke("PULLED"));
+  EXPECT_EQ(store->Redeem("PULLED", 0, kInstallA).outcome, Outcome::Invalid);
+  for (const Coupon& c : store->List()) EXPECT_EQ(c.uses, c.maxUses) << c.code;
+}
+
+// A database of the first schema, from before installs were recorded: its coupons, uses and log
+// key stay, and repeats work from then on (also after opening it again).
+TEST_P(CouponStoreContract, ADatabaseOfTheFirstSchemaIsBroughtUpToDate) {
+  const std::string coupons =
+      "INSERT INTO coupons(code, rubi, max_uses, uses) VALUES('OLD-USED', 5, 1, 1), ('OLD-FRESH', 7, 1, 0);";
+  if (GetParam() == "postgresql") {
+    ASSERT_EQ(PgCluster::Shared()->Exec(spec(), R"sql(
+CREATE TABLE schema_version(version integer NOT NULL);
+INSERT INTO schema_version VALUES(1);
+CREATE TABLE coupons(
+  code text PRIMARY KEY,
+  rubi integer NOT NULL DEFAULT 0,
+  coin integer NOT NULL DEFAULT 0,
+  costume_id integer NOT NULL DEFAULT 0,
+  max_uses integer NOT NULL DEFAULT 1 CHECK (max_uses >= 1),
+  expires_at bigint,
+  revoked boolean NOT NULL DEFAULT false,
+  uses integer NOT NULL DEFAULT 0 CHECK (uses >= 0 AND uses <= max_uses),
+  created_at timestamptz NOT NULL DEFAULT now()
+);
+CREATE TABLE meta(key text PRIMARY KEY, value bytea NOT NULL);
+INSERT INTO meta VALUES('log_key', '\x00112233445566778899aabbccddeeff');
+)sql" + coupons),
+              "");
+  } else {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(spec().c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    const std::string sql = R"sql(
+CREATE TABLE coupons(
+  code TEXT PRIMARY KEY NOT NULL,
+  rubi INTEGER NOT NULL DEFAULT 0,
+  coin INTEGER NOT NULL DEFAULT 0,
+  costume_id INTEGER NOT NULL DEFAULT 0,
+  max_uses INTEGER NOT NULL DEFAULT 1 CHECK (max_uses >= 1),
+  expires_at INTEGER,
+  revoked INTEGER NOT NULL DEFAULT 0,
+  uses INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL DEFAULT (unixepoch())
+) WITHOUT ROWID;
+CREATE TABLE meta(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID;
+INSERT INTO meta VALUES('log_key', X'00112233445566778899aabbccddeeff');
+)sql" + coupons;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << message;
+    sqlite3_free(message);
+    sqlite3_close(db);
+  }
+  for (int opening = 0; opening < 2; ++opening) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->LogKey(), std::string("\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xaa\xbb\xcc\xdd\xee\xff", 16));
+    EXPECT_EQ(store->Redeem("OLD-USED", 0, kInstallA).outcome, Outcome::UsedUp);
+    const Redemption r = store->Redeem("OLD-FRESH", 0, kInstallA);
+    EXPECT_EQ(r.outcome, opening == 0 ? Outcome::Success : Outcome::Repeat);
+    EXPECT_EQ(r.grant.rubi, 7);
+    EXPECT_EQ(store->Redeem("OLD-FRESH", 0, kInstallA).outcome, Outcome::Repeat);
   }
 }
 
@@ -140,7 +272,7 @@ TEST_P(CouponStoreContract, SimultaneousRedemptionsCountEachUseOnce) {
       pool.emplace_back([&, i, code = code] {
         CouponStore& store = i % 2 ? *first : *second;
         go.arrive_and_wait();
-        switch (store.Redeem(code, 0).outcome) {
+        switch (store.Redeem(code, 0, "").outcome) {
           case Outcome::Success: ++success; break;
           case Outcome::UsedUp: ++usedUp; break;
           default: ++other; break;
@@ -149,6 +281,34 @@ TEST_P(CouponStoreContract, SimultaneousRedemptionsCountEachUseOnce) {
     for (auto& t : pool) t.join();
     EXPECT_EQ(success, uses) << code;
     EXPECT_EQ(usedUp, kThreads - uses) << code;
+    EXPECT_EQ(other, 0) << code;
+  }
+}
+
+// A game asking again before its first answer came: the install is recorded with the use, so a
+// request that finds the use spent also finds whose it was.
+TEST_P(CouponStoreContract, SimultaneousRequestsOfOneInstallSpendOneUse) {
+  auto first = Open(4);
+  auto second = Open(4);
+  ASSERT_TRUE(first && second);
+  std::string error;
+  for (int round = 0; round < 3; ++round) {
+    const std::string code = "SAME" + std::to_string(round);
+    ASSERT_TRUE(first->Create({MakeCoupon(code, 1)}, &error)) << error;
+    constexpr int kThreads = 32;
+    std::latch go(kThreads);
+    std::atomic<int> success{0}, repeat{0}, other{0};
+    std::vector<std::thread> pool;
+    for (int i = 0; i < kThreads; ++i)
+      pool.emplace_back([&, i] {
+        CouponStore& store = i % 2 ? *first : *second;
+        go.arrive_and_wait();
+        const Outcome outcome = store.Redeem(code, 0, kInstallA).outcome;
+        ++(outcome == Outcome::Success ? success : outcome == Outcome::Repeat ? repeat : other);
+      });
+    for (auto& t : pool) t.join();
+    EXPECT_EQ(success, 1) << code;
+    EXPECT_EQ(repeat, kThreads - 1) << code;
     EXPECT_EQ(other, 0) << code;
   }
 }

@@ -1,0 +1,54 @@
+#include "CouponVerifier.h"
+
+#include <nlohmann/json.hpp>
+
+#include "CouponCode.h"
+
+namespace zorblast::server {
+
+CouponAnswer CouponVerifier::Verify(const QueryParams& query, int64_t now) {
+  CouponAnswer answer;
+  const auto refuse = [&answer](const char* outcome = "invalid") {
+    answer.body = R"({"result":"invalid"})";
+    answer.outcome = outcome;
+    answer.invalid = true;
+    return answer;
+  };
+  // One code exactly, and at most one install; a repeated parameter is as malformed as a missing
+  // code. A request without an install is served as before installs were sent.
+  const std::vector<std::string> codes = query.Values("coupon");
+  if (codes.size() != 1 || !CouponCode::IsWellFormed(codes[0])) return refuse();
+  const std::vector<std::string> installs = query.Values("install");
+  if (installs.size() > 1 || (installs.size() == 1 && !CouponCode::IsInstallId(installs[0]))) return refuse();
+
+  const Redemption r = store_.Redeem(codes[0], now, installs.empty() ? std::string() : installs[0]);
+  switch (r.outcome) {
+    case Redemption::Outcome::Success:
+    case Redemption::Outcome::Repeat: {
+      // A repeat is the answer the install did not get to credit: the same, word for word.
+      nlohmann::ordered_json body = {{"result", "success"}, {"rubi", r.grant.rubi}, {"coin", r.grant.coin}};
+      if (r.grant.costumeId != 0) body["costume_id"] = r.grant.costumeId;
+      answer.body = body.dump();
+      answer.outcome = r.outcome == Redemption::Outcome::Repeat ? "repeat" : "success";
+      return answer;
+    }
+    case Redemption::Outcome::UsedUp:
+      answer.body = R"({"result":"used_coupon"})";
+      answer.outcome = "used_coupon";
+      return answer;
+    case Redemption::Outcome::Invalid:
+      return refuse();
+    case Redemption::Outcome::OverBound:
+      // The game would count the amount as nothing: the coupon stays unspent, and the log says why.
+      return refuse("over_bound");
+    case Redemption::Outcome::Failed:
+      // An HTTP error makes the game change nothing; the player may simply try again.
+      answer.status = 503;
+      answer.body = R"({"error":"unavailable"})";
+      answer.outcome = "store_failed";
+      return answer;
+  }
+  return refuse();
+}
+
+}  // namespace zorblast::server
