@@ -586,6 +586,7 @@ void OpenOrRecover(Store& s, const std::string& path) {
   std::fprintf(stderr, "zorblast: cannot use the profile %s (%s); this session keeps the profile in memory only\n",
                path.c_str(), f.reason.c_str());
   OpenInMemory(s, PlayerPrefs::Health::kMemoryOnly);
+  RaiseProblem(PlayerPrefs::Problem::kMemoryOnly);
 }
 
 Store& Db() {

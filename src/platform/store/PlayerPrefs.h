@@ -22,7 +22,8 @@
 //   the store starts empty.
 // - A profile that can be read but not written (an unwritable folder) is loaded into memory: the
 //   session plays with its values, changes are not saved, and Problem::kReadOnly is raised.
-// - If no file can be used at all, the store runs in memory for this session.
+// - If no file can be used at all (profile.db is a folder, a link to nowhere, a folder that cannot be
+//   written), the store runs in memory for this session and raises Problem::kMemoryOnly.
 //
 // Main thread only.
 #pragma once
@@ -74,7 +75,7 @@ class PlayerPrefs {
 
   // What the player has to be told on screen. The handler runs on the main thread, during the dispatch
   // step of a frame (MainThreadDispatcher), once per episode of the fault.
-  enum class Problem { kCannotSave, kReadOnly };
+  enum class Problem { kCannotSave, kReadOnly, kMemoryOnly };
   static void SetProblemHandler(std::function<void(Problem)> handler);
 
   // Groups the writes made while it lives into one transaction, so they reach the file together or not

@@ -61,6 +61,20 @@ class PlayerPrefsTest : public ::testing::Test {
   std::vector<PlayerPrefs::Problem> problems;
 };
 
+// Runs checks in a child process, as the user nobody when asNobody (root ignores file modes); returns
+// the child's exit status, a bit per failed check.
+int InChild(bool asNobody, const std::function<int()>& checks) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    _exit(checks());
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 void MakeDatabase(const std::string& path, const char* sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -225,6 +239,42 @@ TEST_F(PlayerPrefsTest, UnusableFolderFallsBackToMemory) {
   EXPECT_EQ(PlayerPrefs::path(), ":memory:");
   EXPECT_NE(err.find("in memory only"), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(folder / "missing-folder"));
+}
+
+// profile.db is a folder, a link into a folder that does not exist, or is to go into a folder that cannot
+// be written: the session plays in memory and the player is told that nothing will be saved.
+TEST_F(PlayerPrefsTest, ProfileThatCanOnlyLiveInMemoryTellsThePlayer) {
+  fs::create_directory(folder / "a-folder");
+  fs::create_directory(folder / "a-folder/profile.db");
+  fs::create_directory(folder / "a-link");
+  fs::create_symlink(folder / "nowhere/profile.db", folder / "a-link/profile.db");
+  fs::create_directory(folder / "read-only");
+  ASSERT_EQ(chmod((folder / "read-only").c_str(), 0555), 0);
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);  // for nobody to reach it
+  const struct {
+    const char* what;
+    bool asNobody;
+  } cases[] = {{"a-folder", false}, {"a-link", false}, {"read-only", true}};
+  for (const auto& c : cases) {
+    const std::string file = folder / (std::string(c.what) + "/profile.db");
+    const int failed = InChild(c.asNobody, [&] {
+      testing::internal::CaptureStderr();
+      PlayerPrefs::Open(file);
+      PlayerPrefs::SetInt("rubi", 5);
+      int bits = 0;
+      bits |= (PlayerPrefs::GetInt("rubi") != 5) << 0;
+      bits |= (PlayerPrefs::path() != ":memory:") << 1;
+      bits |= (PlayerPrefs::health() != PlayerPrefs::Health::kMemoryOnly) << 2;
+      engine::MainThreadDispatcher::RunPending();
+      bits |= (problems != std::vector<PlayerPrefs::Problem>{PlayerPrefs::Problem::kMemoryOnly}) << 3;
+      PlayerPrefs::Close();
+      bits |= (Mentions(testing::internal::GetCapturedStderr(), "in memory only") != 1) << 4;
+      return bits;
+    });
+    EXPECT_EQ(failed, 0) << c.what << ": failed checks, bit by bit";
+  }
+  EXPECT_TRUE(fs::is_empty(folder / "read-only"));
+  EXPECT_FALSE(fs::exists(folder / "nowhere"));
 }
 
 // Writes, saves at scene changes and a WAL that outgrows the worker's limit: every checkpoint, and every
