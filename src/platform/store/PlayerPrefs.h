@@ -16,6 +16,10 @@
 // - A write that fails (a full disk, an I/O error) keeps its value in memory, where reads see it; the
 //   worker truncates the WAL and retries at once, then every few seconds and at every Save(), and
 //   raises Problem::kCannotSave when the retry fails. Close() makes a last attempt.
+// - A disk too full to open the file at all (SQLite's shared-memory index, the -shm file, takes 32 KiB
+//   before the first read) is the same fault met earlier: the session plays on a copy in memory of
+//   what the file held, keeps every change, raises Problem::kCannotSave, and the worker sets the file
+//   up and writes the changes out as soon as there is room; the store then moves over to the file.
 // - A file that is not a readable SQLite database is moved aside to "profile.db.corrupt-<UTC timestamp>"
 //   and a SQLite database of some other program (tables that are not ours) to
 //   "profile.db.foreign-<UTC timestamp>", both with their -wal and -shm files, never altered or deleted;
@@ -62,7 +66,8 @@ class PlayerPrefs {
   // Saves what is still kept in memory if it can, checkpoints, waits for the worker and closes. The next
   // use opens the default file again.
   static void Close();
-  // The file in use; "" while closed, ":memory:" when no file could be used or the file is read-only.
+  // The file in use (or waited for, on a full disk); "" while closed, ":memory:" when no file could be
+  // used or the file is read-only.
   static const std::string& path();
 
   enum class Health {
