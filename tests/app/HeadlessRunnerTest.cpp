@@ -187,7 +187,8 @@ TEST_F(HeadlessRunner, AProfileThatCanOnlyLiveInMemoryIsAnnouncedOnScreen) {
   std::vector<std::string> alerts;
   for (const auto& ev : ReadTrace(trace))
     if (ev["event"] == "alert") alerts.push_back(ev["title"]);
-  EXPECT_EQ(alerts, std::vector<std::string>{"Your profile cannot be opened: you can play, but nothing will be saved."});
+  EXPECT_EQ(alerts,
+            std::vector<std::string>{"Your profile cannot be opened: you can play, but nothing will be saved."});
 }
 
 TEST_F(HeadlessRunner, MalformedScriptNamesTheLine) {

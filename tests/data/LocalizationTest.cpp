@@ -180,14 +180,16 @@ TEST_F(LocalizationTest, PackedTablesAreCompleteInEveryLanguage) {
       "ui_title",           "ui_play",            "ui_continue",        "ui_rubies_amount",
       "ui_watch_ad",        "ui_no_thanks",       "ui_missions",        "ui_next",
       "ui_game_over",       "ui_play_again",      "ui_home",            "ui_new_record",
-      "ui_language",        "ui_ok",              "ui_cancel",
-      "ui_profile_cannot_save", "ui_profile_read_only", "ui_profile_memory_only"};
+      "ui_language",        "ui_ok",              "ui_cancel"};
   const auto& costumes = Kelvaran::CostumeInfoParser::Instance().infoList;
   EXPECT_EQ(costumes.size(), 36u);
   for (const auto& costume : costumes) asked.push_back(costume.name_key);
   const auto& upgrades = Kelvaran::UpgradeInfoParser::Instance();
   for (const auto* track : {&upgrades.attackSpeedInfos, &upgrades.dexInfos, &upgrades.rageInfos})
     for (const auto& level : *track) asked.push_back(level.nameKey);
+  // The notices of the profile store (app::ShowProfileProblem).
+  for (const char* key : {"ui_profile_cannot_save", "ui_profile_read_only", "ui_profile_memory_only"})
+    asked.push_back(key);
   for (const auto& key : asked) EXPECT_TRUE(english.texts.contains(key)) << key;
 }
 

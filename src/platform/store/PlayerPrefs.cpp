@@ -581,7 +581,8 @@ bool LoadCopy(Store& s, const std::string& path, PlayerPrefs::Health mode) {
                            Reading{"immutable=1", SQLITE_OPEN_READONLY, false}}) {
     sqlite3* src = nullptr;
     sqlite3_stmt* rows = nullptr;
-    bool ok = sqlite3_open_v2(FileUri(path, r.parameters).c_str(), &src, r.flags | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+    bool ok =
+        sqlite3_open_v2(FileUri(path, r.parameters).c_str(), &src, r.flags | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
     // Reading must leave the file as it is: no checkpoint, no removal of the WAL at the close.
     if (ok) sqlite3_db_config(src, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (ok && r.exclusive) ok = Exec(src, "PRAGMA locking_mode = EXCLUSIVE");
