@@ -62,9 +62,19 @@ bool LimitReached(const GameOptions& o) {
 }
 
 // The profile store's faults are the player's business: progress that is not being saved.
+const char* ProfileProblemKey(engine::PlayerPrefs::Problem problem) {
+  switch (problem) {
+    case engine::PlayerPrefs::Problem::kCannotSave:
+      return "ui_profile_cannot_save";
+    case engine::PlayerPrefs::Problem::kReadOnly:
+      return "ui_profile_read_only";
+    case engine::PlayerPrefs::Problem::kMemoryOnly:
+      return "ui_profile_memory_only";
+  }
+  return "ui_profile_cannot_save";
+}
 void ShowProfileProblem(engine::PlayerPrefs::Problem problem) {
-  const char* key = problem == engine::PlayerPrefs::Problem::kCannotSave ? "ui_profile_cannot_save" : "ui_profile_read_only";
-  Kelvaran::AlertViewController::Instance().Show(Kelvaran::Util::LocalizedText(key), nullptr);
+  Kelvaran::AlertViewController::Instance().Show(Kelvaran::Util::LocalizedText(ProfileProblemKey(problem)), nullptr);
 }
 // The local platform services' settings from the command line. Headless runs have no player to close
 // an advertisement: it closes itself when its countdown ends.

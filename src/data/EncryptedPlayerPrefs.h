@@ -7,7 +7,9 @@
 //
 // with type "int" for integers and booleans (stored as 1 and 0) and "string" for texts. A read whose
 // check entry is missing, whose position is outside the table or whose digest does not match returns the
-// caller's default, so a hand-edited profile falls back to defaults key by key.
+// caller's default, so a hand-edited profile falls back to defaults key by key. The check covers the type
+// and the value only: an entry's three rows copied onto another key, or put back from an older copy,
+// pass (docs/security.md).
 //
 // privateKey and the key table are build settings (cmake/Settings.cmake): changing either turns every
 // existing profile into defaults. Main thread only.

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -175,6 +176,19 @@ TEST_F(HeadlessRunner, AWaitThatGivesUpEndsTheRunWithItsLine) {
   EXPECT_EQ(r.output, "zorblast-game: script line 2: gave up waiting for NoSuchPanel after 4 s (it was not shown)\n");
   ASSERT_TRUE(fs::exists(dump));
   EXPECT_NEAR(nlohmann::json::parse(Slurp(dump))["engine"]["realtime"].get<double>(), 4.5, 0.05);
+}
+
+// A profile.db that is a folder: the game plays on a profile in memory and its first screen says so.
+TEST_F(HeadlessRunner, AProfileThatCanOnlyLiveInMemoryIsAnnouncedOnScreen) {
+  fs::create_directories(dir / "data/profile.db");
+  const fs::path trace = dir / "t.jsonl";
+  const RunResult r = RunGame(Base() + " --seconds 1 --trace " + trace.string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::vector<std::string> alerts;
+  for (const auto& ev : ReadTrace(trace))
+    if (ev["event"] == "alert") alerts.push_back(ev["title"]);
+  EXPECT_EQ(alerts,
+            std::vector<std::string>{"Your profile cannot be opened: you can play, but nothing will be saved."});
 }
 
 TEST_F(HeadlessRunner, MalformedScriptNamesTheLine) {

@@ -111,6 +111,35 @@ TEST_F(EncryptedPlayerPrefsTest, MissingPositionMeansPositionZero) {
   EXPECT_EQ(EncryptedPlayerPrefs::GetInt("k", 7), 5);
 }
 
+// What the check does not cover: it ties a value to its type, not to its key nor to a time. An entry's
+// three rows copied onto another key read as that key's value, and an entry's older rows put back read
+// as they did then (docs/security.md).
+TEST_F(EncryptedPlayerPrefsTest, AnEntryCopiedOntoAnotherKeyOrPutBackFromEarlierIsAccepted) {
+  Kelvaran::GameProperty& profile = Kelvaran::GameProperty::Instance();
+  struct Rows {
+    int value, position;
+    std::string check;
+  };
+  const auto rowsOf = [](const std::string& key) {
+    return Rows{PlayerPrefs::GetInt(key), PlayerPrefs::GetInt(key + "_used_key"),
+                PlayerPrefs::GetString(key + "_encryption_check")};
+  };
+  const auto put = [](const std::string& key, const Rows& rows) {
+    PlayerPrefs::SetInt(key, rows.value);
+    PlayerPrefs::SetInt(key + "_used_key", rows.position);
+    PlayerPrefs::SetString(key + "_encryption_check", rows.check);
+  };
+  profile.SetRubi(40);
+  const Rows forty = rowsOf("rubi");
+  profile.AddTotalScore(250000);
+  put("rubi", rowsOf("total_score"));
+  EXPECT_EQ(profile.GetRubi(), 250000);
+
+  profile.SetRubi(10);
+  put("rubi", forty);
+  EXPECT_EQ(profile.GetRubi(), 40);
+}
+
 // Rubies earned by two processes on one profile at once: each addition reads, checks and writes the
 // value and its check entries in one transaction, so none is lost and the result still checks.
 TEST_F(EncryptedPlayerPrefsTest, RubiesAddedFromTwoProcessesAreAllKept) {

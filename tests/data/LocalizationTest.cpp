@@ -234,6 +234,9 @@ TEST_F(LocalizationTest, PackedTablesAreCompleteInEveryLanguage) {
   const auto& upgrades = Kelvaran::UpgradeInfoParser::Instance();
   for (const auto* track : {&upgrades.attackSpeedInfos, &upgrades.dexInfos, &upgrades.rageInfos})
     for (const auto& level : *track) asked.push_back(level.nameKey);
+  // The notices of the profile store (app::ShowProfileProblem).
+  for (const char* key : {"ui_profile_cannot_save", "ui_profile_read_only", "ui_profile_memory_only"})
+    asked.push_back(key);
   for (const auto& key : asked) EXPECT_TRUE(english.texts.contains(key)) << key;
 }
 

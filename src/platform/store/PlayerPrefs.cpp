@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -92,6 +94,15 @@ void BindValue(sqlite3_stmt* stmt, const Value& v) {
   }
 }
 
+// What makes a file ours: WAL mode without automatic checkpoints, and the one table.
+constexpr const char* kSetUpSql =
+    "PRAGMA journal_mode = WAL;"
+    "PRAGMA synchronous = NORMAL;"
+    "PRAGMA wal_autocheckpoint = 0;"
+    // A WAL that grew in a long session shrinks back to this size (bytes) when it restarts.
+    "PRAGMA journal_size_limit = 4194304;"
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
+
 constexpr const char* kSetSql =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 constexpr const char* kDeleteSql = "DELETE FROM prefs WHERE key = ?1";
@@ -112,7 +123,12 @@ bool RestartWrite(sqlite3* db) {
 // connection's writes proceed side by side.
 class Worker {
  public:
-  explicit Worker(std::string path) : path_(std::move(path)) { thread_ = std::thread([this] { Run(); }); }
+  // fileReady: the store has opened and set up the file. Otherwise (a disk too full at the start for
+  // even that) the worker sets the file up itself when it first writes out, and the store has already
+  // told the player that changes are not saved yet.
+  Worker(std::string path, bool fileReady) : path_(std::move(path)), fileReady_(fileReady), reported_(!fileReady) {
+    thread_ = std::thread([this] { Run(); });
+  }
   ~Worker() { Stop(); }
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
@@ -160,27 +176,48 @@ class Worker {
     std::lock_guard lock(mutex);
     return reported_;
   }
+  // Whether the worker has its connection to a set-up file.
+  bool connected() const { return connected_; }
 
  private:
   void Run() {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-      sqlite3_busy_timeout(db, kBusyTimeoutMs);
-      sqlite3_extended_result_codes(db, 1);
-      // Never the connection that checkpoints on close: the main one closes last.
-      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-      // A new connection syncs every commit (FULL); the checkpoint's syncs are what counts here. Reading
-      // the schema also tells it the file is in WAL mode, which it needs before it may checkpoint.
-      Exec(db, "PRAGMA synchronous = NORMAL; PRAGMA schema_version;");
-      Loop(db);
-    }
+    std::string error;
+    sqlite3* db = fileReady_ ? Connect(error) : nullptr;
+    if (db || !fileReady_) Loop(db);
     sqlite3_close_v2(db);
     std::lock_guard lock(mutex);
     running_ = false;
     done_.notify_all();
   }
 
-  void Loop(sqlite3* db) {
+  // The worker's connection, or null with error set.
+  sqlite3* Connect(std::string& error) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (fileReady_ ? 0 : SQLITE_OPEN_CREATE);
+    bool ok = sqlite3_open_v2(path_.c_str(), &db, flags, nullptr) == SQLITE_OK;
+    if (ok) {
+      sqlite3_busy_timeout(db, kBusyTimeoutMs);
+      sqlite3_extended_result_codes(db, 1);
+      // Never the connection that checkpoints on close: the main one closes last.
+      sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      if (fileReady_) {
+        // A new connection syncs every commit (FULL); the checkpoint's syncs are what counts here. Reading
+        // the schema also tells it the file is in WAL mode, which it needs before it may checkpoint.
+        Exec(db, "PRAGMA synchronous = NORMAL; PRAGMA schema_version;");
+      } else {
+        ok = Exec(db, kSetUpSql);
+      }
+    }
+    if (ok) {
+      connected_ = true;
+      return db;
+    }
+    error = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+
+  void Loop(sqlite3*& db) {
     std::unique_lock lock(mutex);
     Clock::time_point retryAt = Clock::time_point::max();
     while (true) {
@@ -196,10 +233,14 @@ class Worker {
       if (overlay.active && !overlay.inBatch) {
         const Overlay snapshot = overlay;
         lock.unlock();
-        // A full disk is most often full of this very WAL: fold it back and truncate it first.
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         std::string error;
-        const bool written = WriteOut(db, snapshot, error);
+        if (!db) db = Connect(error);
+        bool written = false;
+        if (db) {
+          // A full disk is most often full of this very WAL: fold it back and truncate it first.
+          sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+          written = WriteOut(db, snapshot, error);
+        }
         lock.lock();
         if (written) {
           if (overlay.generation == snapshot.generation) {
@@ -221,7 +262,7 @@ class Worker {
           retryAt = Clock::now() + kRetryInterval;
         }
       }
-      if (wantCheckpoint && !overlay.active) {
+      if (wantCheckpoint && !overlay.active && db) {
         lock.unlock();
         const bool wait = flush > flushDone_;
         int log = -1;
@@ -264,6 +305,8 @@ class Worker {
   }
 
   std::string path_;
+  const bool fileReady_;
+  std::atomic<bool> connected_{false};
   std::thread thread_;
   std::condition_variable wake_;
   std::condition_variable done_;
@@ -271,7 +314,7 @@ class Worker {
   bool writeOut_ = false;
   bool stop_ = false;
   bool running_ = true;
-  bool reported_ = false;
+  bool reported_;
   uint64_t flushRequested_ = 0;
   uint64_t flushDone_ = 0;
 };
@@ -286,6 +329,11 @@ struct Store {
   std::string path;
   PlayerPrefs::Health mode = PlayerPrefs::Health::kOk;  // kOk for a file, else kReadOnly or kMemoryOnly
   std::unique_ptr<Worker> worker;                      // file-backed stores only
+  // A disk too full at the start to set the file up: db is a copy in memory of what the file held. The
+  // copy answers the reads, every write goes to it and to the overlay, which the worker writes out once
+  // it can; then the store moves over to the file (SwitchToFile).
+  bool onCopy = false;
+  bool stayOnCopy = false;  // moving over failed; the worker still saves the overlay
   int batchDepth = 0;
   bool inTransaction = false;      // the outermost batch's BEGIN IMMEDIATE succeeded
   std::vector<Write> batchWrites;  // replayed into the overlay if the batch fails
@@ -309,11 +357,20 @@ enum class OpenResult { kOk, kUnreadable, kForeign, kUnavailable };
 struct OpenFailure {
   OpenResult result = OpenResult::kOk;
   std::string reason;
+  bool noSpace = false;  // the disk is full: worth trying again later
 };
 
 bool IsUnreadableCode(int code) {
   const int primary = code & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// A full disk, however SQLite met it: a write, the growth of the shared-memory index (-shm), or the
+// creation of a companion file. systemErrno is that of the failed call.
+bool IsNoSpace(int code, int systemErrno) {
+  const int primary = code & 0xff;
+  if (primary == SQLITE_FULL || code == SQLITE_IOERR_SHMSIZE) return true;
+  return (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && (systemErrno == ENOSPC || systemErrno == EDQUOT);
 }
 
 void CloseHandle(Store& s) {
@@ -343,9 +400,10 @@ bool HasDatabaseHeader(const std::string& path) {
   return n == 0 || (n == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0);
 }
 
-// Ours is a database with no schema yet or with the one table "prefs(key, value)" and nothing else.
-// Reads only, so another program's database is not touched. Returns the SQLite code of the read.
-int CheckSchema(sqlite3* db, OpenFailure& f) {
+// Ours is a database with no schema yet (noTables, when given, says which) or with the one table
+// "prefs(key, value)" and nothing else. Reads only, so another program's database is not touched.
+// Returns the SQLite code of the read.
+int CheckSchema(sqlite3* db, OpenFailure& f, bool* noTables = nullptr) {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db,
                               "SELECT type, name FROM sqlite_schema WHERE name NOT LIKE 'sqlite_%' ORDER BY name",
@@ -361,6 +419,7 @@ int CheckSchema(sqlite3* db, OpenFailure& f) {
   }
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) return rc;
+  if (noTables) *noTables = names.empty();
   if (!names.empty() && onlyPrefs) {
     std::string columns;
     rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &stmt, nullptr);
@@ -386,6 +445,7 @@ OpenFailure OpenAt(Store& s, const std::string& path) {
   const auto fail = [&](OpenResult r, int code) {
     f.result = r;
     f.reason = s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(code);
+    f.noSpace = IsNoSpace(code, s.db ? sqlite3_system_errno(s.db) : 0);
     CloseHandle(s);
     return f;
   };
@@ -415,14 +475,7 @@ OpenFailure OpenAt(Store& s, const std::string& path) {
     return f;
   }
 
-  const char* setup =
-      "PRAGMA journal_mode = WAL;"
-      "PRAGMA synchronous = NORMAL;"
-      "PRAGMA wal_autocheckpoint = 0;"
-      // A WAL that grew in a long session shrinks back to this size (bytes) when it restarts.
-      "PRAGMA journal_size_limit = 4194304;"
-      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;";
-  rc = sqlite3_exec(s.db, setup, nullptr, nullptr, nullptr);
+  rc = sqlite3_exec(s.db, kSetUpSql, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return failOn(rc);
 
   // A file with a valid header can still have damaged pages; the profile is small, so checking is cheap.
@@ -451,7 +504,7 @@ OpenFailure OpenAt(Store& s, const std::string& path) {
     if (!RestartWrite(s.db)) return failOn(sqlite3_errcode(s.db));
     sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     sqlite3_wal_hook(s.db, WalHook, &s);
-    s.worker = std::make_unique<Worker>(path);
+    s.worker = std::make_unique<Worker>(path, true);
   }
   s.path = path;
   s.mode = PlayerPrefs::Health::kOk;
@@ -503,24 +556,44 @@ std::string FileUri(const std::string& path, const char* parameters) {
       uri += c;
     }
   }
-  return uri + "?" + parameters;
+  if (*parameters) uri += std::string("?") + parameters;
+  return uri;
 }
 
-// Copies the rows of a profile that can only be read into the in-memory store. A WAL left by a killed
-// session is read too when SQLite can; a folder that lets SQLite create nothing leaves only the
-// immutable reading, which ignores the WAL. Returns whether the file could be read.
-bool LoadReadOnly(Store& s, const std::string& path) {
-  for (const char* parameters : {"mode=ro", "immutable=1"}) {
+// Copies the rows of a profile that cannot be opened for writing into the in-memory store, which then
+// has the given mode; no file at all is an empty profile. A WAL left by a killed session is read too
+// when SQLite can: read-only through the shared-memory index, or, where that index cannot be made (a
+// full disk), in exclusive locking mode, which keeps it in the connection's own memory. A folder that
+// lets SQLite create nothing leaves only the immutable reading, which ignores the WAL. Returns whether
+// the file could be read.
+bool LoadCopy(Store& s, const std::string& path, PlayerPrefs::Health mode) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) {
+    OpenInMemory(s, mode);
+    return true;
+  }
+  struct Reading {
+    const char* parameters;
+    int flags;
+    bool exclusive;
+  };
+  for (const Reading& r : {Reading{"mode=ro", SQLITE_OPEN_READONLY, false}, Reading{"", SQLITE_OPEN_READWRITE, true},
+                           Reading{"immutable=1", SQLITE_OPEN_READONLY, false}}) {
     sqlite3* src = nullptr;
     sqlite3_stmt* rows = nullptr;
-    bool ok = sqlite3_open_v2(FileUri(path, parameters).c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
-                              nullptr) == SQLITE_OK;
+    bool ok =
+        sqlite3_open_v2(FileUri(path, r.parameters).c_str(), &src, r.flags | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+    // Reading must leave the file as it is: no checkpoint, no removal of the WAL at the close.
+    if (ok) sqlite3_db_config(src, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (ok && r.exclusive) ok = Exec(src, "PRAGMA locking_mode = EXCLUSIVE");
     OpenFailure schema;
-    ok = ok && CheckSchema(src, schema) == SQLITE_OK && schema.result == OpenResult::kOk;
-    ok = ok && sqlite3_prepare_v2(src, "SELECT key, value FROM prefs", -1, &rows, nullptr) == SQLITE_OK;
+    bool noTables = false;
+    ok = ok && CheckSchema(src, schema, &noTables) == SQLITE_OK && schema.result == OpenResult::kOk;
+    // A file SQLite has not written a table into yet (a first start) holds no rows.
+    ok = ok && (noTables || sqlite3_prepare_v2(src, "SELECT key, value FROM prefs", -1, &rows, nullptr) == SQLITE_OK);
     std::vector<Write> loaded;
     int rc = SQLITE_DONE;
-    while (ok && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+    while (ok && rows && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
       Write w;
       w.key.assign(reinterpret_cast<const char*>(sqlite3_column_blob(rows, 0)),
                    static_cast<size_t>(sqlite3_column_bytes(rows, 0)));
@@ -538,7 +611,7 @@ bool LoadReadOnly(Store& s, const std::string& path) {
     sqlite3_finalize(rows);
     sqlite3_close_v2(src);
     if (!ok) continue;
-    OpenInMemory(s, PlayerPrefs::Health::kReadOnly);
+    OpenInMemory(s, mode);
     for (const Write& w : loaded) {
       BindKey(s.set.stmt, w.key);
       BindValue(s.set.stmt, w.value);
@@ -575,7 +648,25 @@ void OpenOrRecover(Store& s, const std::string& path) {
   }
   if (f.result == OpenResult::kOk) return;
   std::error_code ec;
-  if (f.result == OpenResult::kUnavailable && fs::is_regular_file(path, ec) && LoadReadOnly(s, path)) {
+  if (f.result == OpenResult::kUnavailable && f.noSpace && LoadCopy(s, path, PlayerPrefs::Health::kOk)) {
+    std::fprintf(stderr,
+                 "zorblast: the disk under the profile %s is too full to open it (%s); this session keeps its changes "
+                 "in memory and saves them when there is room\n",
+                 path.c_str(), f.reason.c_str());
+    s.path = path;
+    s.onCopy = true;
+    s.worker = std::make_unique<Worker>(path, false);
+    {
+      // Active even with no change yet: the worker's first write-out sets the file up.
+      std::lock_guard lock(s.worker->mutex);
+      s.worker->overlay.active = true;
+    }
+    s.worker->RequestWriteOut();
+    RaiseProblem(PlayerPrefs::Problem::kCannotSave);
+    return;
+  }
+  if (f.result == OpenResult::kUnavailable && fs::is_regular_file(path, ec) &&
+      LoadCopy(s, path, PlayerPrefs::Health::kReadOnly)) {
     std::fprintf(stderr,
                  "zorblast: the profile %s can be read but not written (%s); this session plays with its values "
                  "and saves nothing\n",
@@ -586,11 +677,48 @@ void OpenOrRecover(Store& s, const std::string& path) {
   std::fprintf(stderr, "zorblast: cannot use the profile %s (%s); this session keeps the profile in memory only\n",
                path.c_str(), f.reason.c_str());
   OpenInMemory(s, PlayerPrefs::Health::kMemoryOnly);
+  RaiseProblem(PlayerPrefs::Problem::kMemoryOnly);
+}
+
+// Main thread, outside a batch: from the copy in memory to the file, once the worker has set it up. What
+// the worker has not written out yet stays in the overlay, as after a failed write.
+void SwitchToFile(Store& s) {
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open_v2(s.path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+  if (ok) {
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+  }
+  std::vector<sqlite3_stmt*> prepared;
+  for (const Statement* st : s.all) {
+    sqlite3_stmt* stmt = nullptr;
+    ok = ok && sqlite3_prepare_v3(db, st->sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) == SQLITE_OK;
+    prepared.push_back(stmt);
+  }
+  if (!ok) {
+    std::fprintf(stderr,
+                 "zorblast: the profile %s has room again but cannot be reopened (%s); its changes are still saved "
+                 "from memory\n",
+                 s.path.c_str(), db ? sqlite3_errmsg(db) : "out of memory");
+    for (sqlite3_stmt* stmt : prepared) sqlite3_finalize(stmt);
+    sqlite3_close_v2(db);
+    s.stayOnCopy = true;
+    return;
+  }
+  CloseHandle(s);
+  s.db = db;
+  for (size_t i = 0; i < prepared.size(); ++i) s.all[i]->stmt = prepared[i];
+  sqlite3_wal_hook(s.db, WalHook, &s);
+  s.onCopy = false;
 }
 
 Store& Db() {
   Store& s = S();
-  if (!s.db) OpenOrRecover(s, Application::persistentDataPath() + "/profile.db");
+  if (!s.db) {
+    OpenOrRecover(s, Application::persistentDataPath() + "/profile.db");
+  } else if (s.onCopy && !s.stayOnCopy && s.batchDepth == 0 && s.worker->connected()) {
+    SwitchToFile(s);
+  }
   return s;
 }
 
@@ -636,9 +764,10 @@ void Apply(Write w) {
   Store& s = Db();
   if (s.worker) {
     std::unique_lock lock(s.worker->mutex);
-    if (s.worker->overlay.active) {
+    if (s.worker->overlay.active || s.onCopy) {
       s.worker->overlay.Add(w);
       lock.unlock();
+      if (s.onCopy) Step(s, w);
       if (s.batchDepth == 0) s.worker->RequestWriteOut();
       return;
     }
@@ -790,6 +919,7 @@ void PlayerPrefs::Close() {
   CloseHandle(s);
   s.path.clear();
   s.mode = Health::kOk;
+  s.onCopy = s.stayOnCopy = false;
   s.reportedWriteError = false;
 }
 
@@ -809,7 +939,8 @@ PlayerPrefs::Batch::Batch() {
   s.batchWrites.clear();
   if (s.worker) {
     std::lock_guard lock(s.worker->mutex);
-    if (s.worker->overlay.active) {
+    if (s.worker->overlay.active || s.onCopy) {
+      s.worker->overlay.active = true;
       s.worker->overlay.inBatch = true;
       return;
     }

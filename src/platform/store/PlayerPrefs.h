@@ -16,13 +16,18 @@
 // - A write that fails (a full disk, an I/O error) keeps its value in memory, where reads see it; the
 //   worker truncates the WAL and retries at once, then every few seconds and at every Save(), and
 //   raises Problem::kCannotSave when the retry fails. Close() makes a last attempt.
+// - A disk too full to open the file at all (SQLite's shared-memory index, the -shm file, takes 32 KiB
+//   before the first read) is the same fault met earlier: the session plays on a copy in memory of
+//   what the file held, keeps every change, raises Problem::kCannotSave, and the worker sets the file
+//   up and writes the changes out as soon as there is room; the store then moves over to the file.
 // - A file that is not a readable SQLite database is moved aside to "profile.db.corrupt-<UTC timestamp>"
 //   and a SQLite database of some other program (tables that are not ours) to
 //   "profile.db.foreign-<UTC timestamp>", both with their -wal and -shm files, never altered or deleted;
 //   the store starts empty.
 // - A profile that can be read but not written (an unwritable folder) is loaded into memory: the
 //   session plays with its values, changes are not saved, and Problem::kReadOnly is raised.
-// - If no file can be used at all, the store runs in memory for this session.
+// - If no file can be used at all (profile.db is a folder, a link to nowhere, a folder that cannot be
+//   written), the store runs in memory for this session and raises Problem::kMemoryOnly.
 //
 // Main thread only.
 #pragma once
@@ -61,7 +66,8 @@ class PlayerPrefs {
   // Saves what is still kept in memory if it can, checkpoints, waits for the worker and closes. The next
   // use opens the default file again.
   static void Close();
-  // The file in use; "" while closed, ":memory:" when no file could be used or the file is read-only.
+  // The file in use (or waited for, on a full disk); "" while closed, ":memory:" when no file could be
+  // used or the file is read-only.
   static const std::string& path();
 
   enum class Health {
@@ -74,7 +80,7 @@ class PlayerPrefs {
 
   // What the player has to be told on screen. The handler runs on the main thread, during the dispatch
   // step of a frame (MainThreadDispatcher), once per episode of the fault.
-  enum class Problem { kCannotSave, kReadOnly };
+  enum class Problem { kCannotSave, kReadOnly, kMemoryOnly };
   static void SetProblemHandler(std::function<void(Problem)> handler);
 
   // Groups the writes made while it lives into one transaction, so they reach the file together or not

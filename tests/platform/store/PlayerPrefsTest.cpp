@@ -20,12 +20,14 @@
 #include "platform/services/Application.h"
 #include "platform/store/FaultyDisk.h"
 #include "platform/store/ScratchFolder.h"
+#include "platform/store/SmallDisk.h"
 
 namespace {
 using engine::PlayerPrefs;
 using testing_support::FaultyDisk;
 using testing_support::ReadAll;
 using testing_support::ScratchFolder;
+using testing_support::SmallDisk;
 namespace fs = std::filesystem;
 
 class PlayerPrefsTest : public ::testing::Test {
@@ -60,6 +62,20 @@ class PlayerPrefsTest : public ::testing::Test {
   ScratchFolder folder;
   std::vector<PlayerPrefs::Problem> problems;
 };
+
+// Runs checks in a child process, as the user nobody when asNobody (root ignores file modes); returns
+// the child's exit status, a bit per failed check.
+int InChild(bool asNobody, const std::function<int()>& checks) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (asNobody && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    _exit(checks());
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
 
 void MakeDatabase(const std::string& path, const char* sql) {
   sqlite3* db = nullptr;
@@ -225,6 +241,135 @@ TEST_F(PlayerPrefsTest, UnusableFolderFallsBackToMemory) {
   EXPECT_EQ(PlayerPrefs::path(), ":memory:");
   EXPECT_NE(err.find("in memory only"), std::string::npos) << err;
   EXPECT_FALSE(fs::exists(folder / "missing-folder"));
+}
+
+// profile.db is a folder, a link into a folder that does not exist, or is to go into a folder that cannot
+// be written: the session plays in memory and the player is told that nothing will be saved.
+TEST_F(PlayerPrefsTest, ProfileThatCanOnlyLiveInMemoryTellsThePlayer) {
+  fs::create_directory(folder / "a-folder");
+  fs::create_directory(folder / "a-folder/profile.db");
+  fs::create_directory(folder / "a-link");
+  fs::create_symlink(folder / "nowhere/profile.db", folder / "a-link/profile.db");
+  fs::create_directory(folder / "read-only");
+  ASSERT_EQ(chmod((folder / "read-only").c_str(), 0555), 0);
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);  // for nobody to reach it
+  const struct {
+    const char* what;
+    bool asNobody;
+  } cases[] = {{"a-folder", false}, {"a-link", false}, {"read-only", true}};
+  for (const auto& c : cases) {
+    const std::string file = folder / (std::string(c.what) + "/profile.db");
+    const int failed = InChild(c.asNobody, [&] {
+      testing::internal::CaptureStderr();
+      PlayerPrefs::Open(file);
+      PlayerPrefs::SetInt("rubi", 5);
+      int bits = 0;
+      bits |= (PlayerPrefs::GetInt("rubi") != 5) << 0;
+      bits |= (PlayerPrefs::path() != ":memory:") << 1;
+      bits |= (PlayerPrefs::health() != PlayerPrefs::Health::kMemoryOnly) << 2;
+      engine::MainThreadDispatcher::RunPending();
+      bits |= (problems != std::vector<PlayerPrefs::Problem>{PlayerPrefs::Problem::kMemoryOnly}) << 3;
+      PlayerPrefs::Close();
+      bits |= (Mentions(testing::internal::GetCapturedStderr(), "in memory only") != 1) << 4;
+      return bits;
+    });
+    EXPECT_EQ(failed, 0) << c.what << ": failed checks, bit by bit";
+  }
+  EXPECT_TRUE(fs::is_empty(folder / "read-only"));
+  EXPECT_FALSE(fs::exists(folder / "nowhere"));
+}
+
+// A disk with 12 KiB left when the game starts: too little for SQLite's 32 KiB shared-memory index, so
+// the file cannot even be read the usual way. The session plays with what the file held (also what
+// only its WAL held), keeps every change, says that it cannot save, and saves all once there is room.
+TEST_F(PlayerPrefsTest, DiskTooFullToOpenTheProfileKeepsTheSessionAndSavesWhenThereIsRoom) {
+  const std::string mountPoint = folder / "disk";
+  fs::create_directory(mountPoint);
+  SmallDisk disk(mountPoint, 256 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs to fill (needs root): " << disk.error;
+  const struct {
+    const char* what;
+    std::function<void(const std::string& file)> make;
+    int rubi;  // what the session finds
+  } cases[] = {
+      {"first start", [](const std::string&) {}, 0},
+      {"closed profile",
+       [](const std::string& file) {
+         PlayerPrefs::Open(file);
+         PlayerPrefs::SetInt("rubi", 120);
+         PlayerPrefs::SetInt("gone", 1);
+         PlayerPrefs::Close();
+       },
+       120},
+      // Killed with changes in the WAL only, and the index gone: only a reading that builds its own
+      // index sees them.
+      {"killed session's WAL",
+       [](const std::string& file) {
+         PlayerPrefs::Open(file);
+         PlayerPrefs::SetInt("gone", 1);
+         PlayerPrefs::Close();
+         const pid_t child = fork();
+         if (child == 0) {
+           PlayerPrefs::Open(file);
+           PlayerPrefs::SetInt("rubi", 140);
+           raise(SIGKILL);
+         }
+         waitpid(child, nullptr, 0);
+         fs::remove(file + "-shm");
+       },
+       140},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string data = mountPoint + "/" + c.what;
+    fs::create_directory(data);
+    const std::string file = data + "/profile.db";
+    c.make(file);
+    problems.clear();
+    disk.LeaveFree(12 * 1024);
+    ASSERT_LT(disk.available(), 32 * 1024);
+
+    testing::internal::CaptureStderr();
+    engine::Application::SetPersistentDataPath(data);
+    EXPECT_EQ(PlayerPrefs::GetInt("rubi", -1), c.rubi == 0 ? -1 : c.rubi);
+    EXPECT_EQ(PlayerPrefs::path(), file);
+    EXPECT_EQ(PlayerPrefs::health(), PlayerPrefs::Health::kCannotSave);
+    PlayerPrefs::SetInt("rubi", c.rubi + 5);
+    {
+      PlayerPrefs::Batch batch;
+      PlayerPrefs::SetString("name", "kept");
+      PlayerPrefs::DeleteKey("gone");
+    }
+    EXPECT_EQ(PlayerPrefs::UpdateInt("rubi", 0, [](int r) { return r + 1; }), c.rubi + 6);
+    PlayerPrefs::Save(PlayerPrefs::SaveMode::kWait);
+    EXPECT_EQ(PlayerPrefs::health(), PlayerPrefs::Health::kCannotSave) << "the disk is still full";
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "kept");
+    EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+
+    disk.Free();
+    PlayerPrefs::Save(PlayerPrefs::SaveMode::kWait);
+    EXPECT_EQ(PlayerPrefs::health(), PlayerPrefs::Health::kOk);
+    // Back on the file, not on the copy: what another connection writes there is read.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "INSERT INTO prefs VALUES('other', 9)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(PlayerPrefs::GetInt("other"), 9);
+    PlayerPrefs::SetInt("after", 7);
+    PlayerPrefs::Close();
+    engine::MainThreadDispatcher::RunPending();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(problems, std::vector<PlayerPrefs::Problem>{PlayerPrefs::Problem::kCannotSave}) << err;
+    EXPECT_EQ(Mentions(err, "too full to open"), 1u) << err;
+    EXPECT_EQ(Mentions(err, "are lost"), 0u) << err;
+
+    PlayerPrefs::Open(file);
+    EXPECT_EQ(PlayerPrefs::GetInt("rubi"), c.rubi + 6);
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "kept");
+    EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+    EXPECT_EQ(PlayerPrefs::GetInt("after"), 7);
+    PlayerPrefs::Close();
+  }
 }
 
 // Writes, saves at scene changes and a WAL that outgrows the worker's limit: every checkpoint, and every
