@@ -85,7 +85,6 @@ HttpService::HttpService(ServiceOptions options, std::shared_ptr<const ConfigDoc
                          AccessLog& log)
     : now([] { return int64_t(std::time(nullptr)); }),
       options_(std::move(options)),
-      store_(store),
       log_(log),
       logKey_(store.LogKey()),
       verifier_(store),

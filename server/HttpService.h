@@ -72,7 +72,6 @@ class HttpService {
   void Route();
 
   ServiceOptions options_;
-  CouponStore& store_;
   AccessLog& log_;
   std::string logKey_;
   CouponVerifier verifier_;
