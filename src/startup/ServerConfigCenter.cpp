@@ -121,9 +121,9 @@ ServerConfigCenter::Outcome ServerConfigCenter::ApplyConfig(const json& config) 
   center.waveDelayWeight = weight->get<float>();
   take("wave_delay_weight");
 
-  // The advertising controller walks the periods in turn, so an empty list is as broken as a wrong kind.
+  // An empty list is a valid answer: no interstitial is ever due (the advertising controller checks).
   const json* periods = find("interstitial_period");
-  if (!periods || !periods->is_array() || periods->empty()) return stop("interstitial_period");
+  if (!periods || !periods->is_array()) return stop("interstitial_period");
   std::vector<int> values;
   for (const auto& p : *periods) {
     if (!StrictJson::IsInt32(p)) return stop("interstitial_period");

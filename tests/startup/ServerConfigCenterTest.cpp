@@ -103,6 +103,9 @@ TEST_F(ConfigTable, KeysApplyInTableOrderUntilAMissingOrWrongOne) {
       {"text period", Doc("", R"("rubi_drop_ratio": 40, "emit_delays": [0.5, 0.6, 0.7], "wave_delay_weight": 0.3,
                                   "interstitial_period": ["3"])"),
        {"rubi_drop_ratio", "emit_delays", "wave_delay_weight"}, "interstitial_period"},
+      {"no interstitial periods", Doc("", R"("rubi_drop_ratio": 40, "emit_delays": [0.5, 0.6, 0.7], "wave_delay_weight": 0.3,
+                                            "interstitial_period": [], "interstitial_delay": [1.5, 2.5])"),
+       required, ""},
       {"one interstitial delay", Doc("", R"("rubi_drop_ratio": 40, "emit_delays": [0.5, 0.6, 0.7], "wave_delay_weight": 0.3,
                                             "interstitial_period": [2], "interstitial_delay": [1.0])"),
        {"rubi_drop_ratio", "emit_delays", "wave_delay_weight", "interstitial_period"}, "interstitial_delay"},
@@ -131,7 +134,9 @@ TEST_F(ConfigTable, KeysApplyInTableOrderUntilAMissingOrWrongOne) {
     EXPECT_EQ(center.delayBomber != 0.1f, applied("emit_delays"));
     EXPECT_FLOAT_EQ(center.waveDelayWeight, applied("wave_delay_weight") ? 0.3f : 0.2f);
     const auto& ads = InterstitialPeriods::Instance();
-    EXPECT_EQ(ads.interstitialADPeriods != std::vector<int>{3}, applied("interstitial_period"));
+    EXPECT_EQ(ads.interstitialADPeriods, applied("interstitial_period")
+                                             ? (*doc)["interstitial_period"].get<std::vector<int>>()
+                                             : std::vector<int>{3});
     EXPECT_DOUBLE_EQ(ads.maxInterstitialDelay, applied("interstitial_delay") ? 2.5 : 1.0);
   }
 }
