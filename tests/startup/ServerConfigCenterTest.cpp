@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "ConfigFixture.h"
+#include "battle/GameController.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/store/PlayerPrefs.h"
+#include "scenes/GameScenes.h"
 #include "startup/GameConfig.h"
 #include "startup/StrictJson.h"
 
@@ -277,6 +281,28 @@ TEST_F(ConfigRequest, ASlowOrDeadServerChangesNothingAndTheGameGoesOn) {
   release.set_value();
   ASSERT_EQ(Events("config").size(), 2u);
   EXPECT_EQ(Events("config")[0]["result"], "failed");
+}
+
+// The answer may come once the main screen is up; its server time then pays the day the main scene's
+// check had to leave for lack of a time.
+TEST_F(ConfigRequest, AnAnswerAfterTheMainScreenStartedStillPaysTheDay) {
+  scenes::RegisterGameScenes();
+  engine::SceneManager::LoadSceneNow(1);
+  Frames(2);
+  const auto* game = Kelvaran::RuntimeGameobject::Instance().gameController.get();
+  ASSERT_TRUE(game && game->status == Kelvaran::GameController::MAIN);
+  ASSERT_TRUE(Events("attendance").empty());
+  const int before = GameProperty::Instance().GetRubi();
+
+  Serve(Doc(R"("timestamp": 1700000000)"));
+  StartClient();
+  ASSERT_TRUE(Finish());
+  const auto paid = Events("attendance");
+  ASSERT_EQ(paid.size(), 1u);
+  EXPECT_EQ(paid[0]["day"], 1);
+  EXPECT_EQ(GameProperty::Instance().GetAttendanceDays(), 1);
+  EXPECT_EQ(GameProperty::Instance().GetRubi() - before, paid[0]["reward"].get<int>());
+  EXPECT_DOUBLE_EQ(GameProperty::Instance().GetAttendanceStartTimestamp(), 1700000000.0);
 }
 
 TEST_F(ConfigRequest, OfflineSendsNothing) {
