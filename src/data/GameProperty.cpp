@@ -177,4 +177,9 @@ void GameProperty::SetReduceMotion(bool on) { Prefs::SetBool(REDUCE_MOTION, on);
 bool GameProperty::GetLeftHanded() { return Prefs::GetBool(LEFT_HANDED, false); }
 void GameProperty::SetLeftHanded(bool on) { Prefs::SetBool(LEFT_HANDED, on); }
 
+std::string GameProperty::GetInstallID() { return Prefs::GetString(INSTALL_ID); }
+void GameProperty::SetInstallID(std::string_view id) { Prefs::SetString(INSTALL_ID, id); }
+std::string GameProperty::GetPendingCoupon() { return Prefs::GetString(PENDING_COUPON); }
+void GameProperty::SetPendingCoupon(std::string_view code) { Prefs::SetString(PENDING_COUPON, code); }
+
 }  // namespace Kelvaran

@@ -145,6 +145,8 @@ TEST_F(GamePropertyTest, EachAccessorPairOwnsItsKey) {
       {"language_code", &GameProperty::SetLanguageCode, &GameProperty::GetLanguageCode},
       {"achivements_jsonstring", &GameProperty::SetAchivementsJsonstring, &GameProperty::GetAchivementsJsonstring},
       {"json_game_config", &GameProperty::SaveJsonGameConfig, &GameProperty::GetJsonGameConfig},
+      {"install_id", &GameProperty::SetInstallID, &GameProperty::GetInstallID},
+      {"pending_coupon", &GameProperty::SetPendingCoupon, &GameProperty::GetPendingCoupon},
   };
   for (const auto& t : texts) (gp.*t.set)("value of " + std::string(t.key));
   for (const auto& t : texts) {
