@@ -6,8 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/GameCenter.h"
+#include "battle/GameController.h"
 #include "daily/AttendanceController.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "data/Util.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
@@ -15,10 +17,12 @@
 #include "platform/core/Trace.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/Settings.h"
+#include "platform/store/PlayerPrefs.h"
 #include "screens/ActivityIndicatorController.h"
 #include "screens/AlertViewController.h"
 #include "startup/CouponPanel.h"
 #include "startup/GameConfig.h"
+#include "startup/InstallId.h"
 #include "startup/InterstitialPeriods.h"
 #include "startup/ServerClock.h"
 #include "startup/StrictJson.h"
@@ -48,6 +52,14 @@ CouponPanel* FindCouponPanel() {
   return nullptr;
 }
 
+// An answer after which the code is not asked again.
+bool IsDefinitive(const json& answer) {
+  const auto it = answer.find("result");
+  if (it == answer.end() || !it->is_string()) return false;
+  const std::string& result = it->get_ref<const std::string&>();
+  return result == "success" || result == "used_coupon" || result == "invalid";
+}
+
 // Runs its callback when the routine's frame goes, whichever way the routine ends.
 struct OnExit {
   std::function<void()> fn;
@@ -68,7 +80,14 @@ void ServerConfigCenter::Awake() {
 
 void ServerConfigCenter::Start() {
   StartRoutine(ConfigRoutine());
+  if (std::string pending = GameProperty::Instance().GetPendingCoupon(); !pending.empty() && !baseURL.empty())
+    StartRoutine(PendingCouponRoutine(std::move(pending)));
   engine::DontDestroyOnLoad(gameObject());
+}
+
+bool ServerConfigCenter::CanShowCouponAnswer() {
+  const GameController* game = RuntimeGameobject::Instance().gameController.get();
+  return game && game->status == GameController::MAIN && !AlertViewController::IsShowing();
 }
 
 ServerConfigCenter::Outcome ServerConfigCenter::ApplyConfig(const json& config) {
@@ -184,15 +203,28 @@ void ServerConfigCenter::VerifyCoupon(const std::string& coupon, std::function<v
   StartRoutine(CouponRoutine(coupon, std::move(finished)));
 }
 
+engine::Routine ServerConfigCenter::PendingCouponRoutine(std::string coupon) {
+  // After the configuration, whose server time may bring the attendance alert first, and once the main
+  // screen can show the answer as it would to a player who typed the code.
+  co_await engine::Until([self = engine::Ref<ServerConfigCenter>(this)] {
+    return self && self->configFinished && CanShowCouponAnswer();
+  });
+  VerifyCoupon(coupon);
+}
+
 engine::Routine ServerConfigCenter::CouponRoutine(std::string coupon, std::function<void()> finished) {
   OnExit done{std::move(finished)};
   if (baseURL.empty()) {
     engine::Trace::Event("coupon", {{"result", "failed"}, {"error", "offline"}});
     co_return;
   }
-  auto request = engine::net::HttpClient::Get(
-      baseURL, "/verifyCoupon?coupon=" + engine::net::HttpClient::EncodeQueryValue(coupon),
-      {{"User-Agent", COUPON_USER_AGENT}});
+  GameProperty& profile = GameProperty::Instance();
+  // Kept before the server can pay it: until a definitive answer is credited, the next start asks again.
+  profile.SetPendingCoupon(coupon);
+  auto request = engine::net::HttpClient::Get(baseURL,
+                                              "/verifyCoupon?coupon=" + engine::net::HttpClient::EncodeQueryValue(coupon) +
+                                                  "&install=" + InstallId::Get(),
+                                              {{"User-Agent", COUPON_USER_AGENT}});
   // The predicate holds a plain pointer (the local keeps the request alive): GCC 12 can destroy a
   // co_await operand's temporaries twice, which a captured shared_ptr does not survive.
   co_await engine::Until([r = request.get()] { return r->isDone(); });
@@ -204,16 +236,25 @@ engine::Routine ServerConfigCenter::CouponRoutine(std::string coupon, std::funct
   }
   ActivityIndicatorController::Instance().Hide();
   const auto data = StrictJson::ParseObject(result.body);
-  if (data && data->contains("result")) {
-    if (CouponPanel* panel = FindCouponPanel()) {
-      panel->RefreshReslut(*data);
-    } else {
-      engine::Debug::LogWarning("coupon answer without a coupon panel in the scene");
-    }
+  // Another alert (an attendance reward that came meanwhile) is not replaced: this one waits for it.
+  co_await engine::Until([] { return CanShowCouponAnswer(); });
+  if (!data || !data->contains("result")) {
+    engine::Trace::Event("coupon", {{"result", "no_result"}, {"rubi", 0}, {"coin", 0}, {"costume", 0}});
+    AlertViewController::Instance().Show(Util::LocalizedText("network_error_message"), nullptr);
     co_return;
   }
-  engine::Trace::Event("coupon", {{"result", "no_result"}, {"rubi", 0}, {"coin", 0}, {"costume", 0}});
-  AlertViewController::Instance().Show(Util::LocalizedText("network_error_message"), nullptr);
+  CouponPanel* panel = FindCouponPanel();
+  if (!panel) {
+    engine::Debug::LogWarning("coupon answer without a coupon panel in the scene");
+    co_return;
+  }
+  // What the answer grants and the end of the code's pending state reach the profile in one commit: a
+  // kill before it leaves the code to be asked again, a kill after it leaves nothing to pay twice.
+  {
+    engine::PlayerPrefs::Batch batch;
+    panel->RefreshReslut(*data);
+    if (IsDefinitive(*data) && profile.GetPendingCoupon() == coupon) profile.SetPendingCoupon("");
+  }
 }
 
 }  // namespace Kelvaran
