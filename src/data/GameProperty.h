@@ -53,6 +53,7 @@ class GameProperty : public Singleton<GameProperty> {
   static constexpr std::string_view LEFT_HANDED = "left_handed";
   static constexpr std::string_view INSTALL_ID = "install_id";
   static constexpr std::string_view PENDING_COUPON = "pending_coupon";
+  static constexpr std::string_view REDEEMED_COUPONS = "redeemed_coupons";
 
   // The connection reward's ceiling. Kept here until the battle constants (DEFINE) exist; then it is
   // DEFINE.MAX_CONNECTION_GOLD.
@@ -181,6 +182,9 @@ class GameProperty : public Singleton<GameProperty> {
   // The coupon code asked for and not yet answered for good; empty when none.
   std::string GetPendingCoupon();
   void SetPendingCoupon(std::string_view code);
+  // JSON array of the coupon codes whose success was credited, stored as an opaque text.
+  std::string GetRedeemedCoupons();
+  void SetRedeemedCoupons(std::string_view json);
 
  private:
   friend class Singleton<GameProperty>;

@@ -1,7 +1,9 @@
 #include "startup/ServerConfigCenter.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -58,6 +60,16 @@ bool IsDefinitive(const json& answer) {
   if (it == answer.end() || !it->is_string()) return false;
   const std::string& result = it->get_ref<const std::string&>();
   return result == "success" || result == "used_coupon" || result == "invalid";
+}
+
+// The codes whose success this install has credited. A text that is not an array of texts reads as none.
+std::vector<std::string> RedeemedCoupons() {
+  const json stored = json::parse(GameProperty::Instance().GetRedeemedCoupons(), nullptr, false);
+  std::vector<std::string> codes;
+  if (stored.is_array())
+    for (const auto& c : stored)
+      if (c.is_string()) codes.push_back(c.get<std::string>());
+  return codes;
 }
 
 // Runs its callback when the routine's frame goes, whichever way the routine ends.
@@ -248,12 +260,23 @@ engine::Routine ServerConfigCenter::CouponRoutine(std::string coupon, std::funct
     engine::Debug::LogWarning("coupon answer without a coupon panel in the scene");
     co_return;
   }
-  // What the answer grants and the end of the code's pending state reach the profile in one commit: a
-  // kill before it leaves the code to be asked again, a kill after it leaves nothing to pay twice.
+  // The server answers a repeat from this install as it answered the first request: a code already
+  // credited here is, to the player, a used one.
+  std::vector<std::string> redeemed = RedeemedCoupons();
+  const bool success = data->value("result", json()) == "success";
+  const bool repeat = success && std::find(redeemed.begin(), redeemed.end(), coupon) != redeemed.end();
+  const json answer = repeat ? json{{"result", "used_coupon"}} : *data;
+  // What the answer grants, the code's place among the credited ones and the end of its pending state
+  // reach the profile in one commit: a kill before it leaves the code to be asked again, a kill after it
+  // leaves nothing to pay twice.
   {
     engine::PlayerPrefs::Batch batch;
-    panel->RefreshReslut(*data);
-    if (IsDefinitive(*data) && profile.GetPendingCoupon() == coupon) profile.SetPendingCoupon("");
+    panel->RefreshReslut(answer);
+    if (success && !repeat) {
+      redeemed.push_back(coupon);
+      profile.SetRedeemedCoupons(json(redeemed).dump());
+    }
+    if (IsDefinitive(answer) && profile.GetPendingCoupon() == coupon) profile.SetPendingCoupon("");
   }
 }
 

@@ -7,7 +7,8 @@
 // kept in the profile ("pending_coupon") before it is sent, with the install id ("install_id"), and only
 // a definitive answer (success, used, invalid) clears it, in the same profile commit as what it grants.
 // A code still pending at the next start is asked again once the main screen is up; the server answers
-// a repeat from the same install with the first answer.
+// a repeat from the same install with the first answer. The codes whose success was credited are kept
+// ("redeemed_coupons"), so that a repeated success of one of them pays nothing and reads as used.
 //
 // Trace events:
 //   "config" {result: "applied" | "failed" | "malformed" | "offline", applied: [keys], stopped_at: key or

@@ -45,17 +45,21 @@ struct OnDisk {
   int rubi = 0;
   std::string pending;
   std::string openCostumes;
+  std::string redeemed;
   bool operator==(const OnDisk&) const = default;
 };
 void PrintTo(const OnDisk& d, std::ostream* os) {
-  *os << "{rubi " << d.rubi << ", pending \"" << d.pending << "\", open " << d.openCostumes << "}";
+  *os << "{rubi " << d.rubi << ", pending \"" << d.pending << "\", open " << d.openCostumes << ", redeemed "
+      << d.redeemed << "}";
 }
 OnDisk ReadDisk() {
   OnDisk d;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(engine::PlayerPrefs::path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT key, value FROM prefs WHERE key IN ('rubi', 'pending_coupon', 'open_costume_list')",
+    sqlite3_prepare_v2(db,
+                       "SELECT key, value FROM prefs WHERE key IN "
+                       "('rubi', 'pending_coupon', 'open_costume_list', 'redeemed_coupons')",
                        -1, &st, nullptr);
     while (st && sqlite3_step(st) == SQLITE_ROW) {
       const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -63,6 +67,7 @@ OnDisk ReadDisk() {
       if (key == "rubi") d.rubi = sqlite3_column_int(st, 1);
       if (key == "pending_coupon") d.pending = text ? text : "";
       if (key == "open_costume_list") d.openCostumes = text ? text : "";
+      if (key == "redeemed_coupons") d.redeemed = text ? text : "";
     }
     sqlite3_finalize(st);
   }
@@ -334,7 +339,7 @@ TEST_F(CouponTest, TheCreditAndTheEndOfThePendingCodeReachTheFileInOneCommit) {
   profile.refreshRubiText = refresh;
   TraceProbe() = nullptr;
 
-  const OnDisk paid{150, "", GameProperty::Instance().GetOpenCostumeList()};
+  const OnDisk paid{150, "", GameProperty::Instance().GetOpenCostumeList(), R"(["DRESS"])"};
   EXPECT_TRUE(ItemManager::Instance().ContainOpenItem(10001));
   EXPECT_EQ(ReadDisk(), paid);
   ASSERT_GE(during.size(), 3u) << "the credit went by without a step to look at";
@@ -369,6 +374,27 @@ TEST_F(CouponTest, AnAnswerWaitsForAnAlertThatCameMeanwhile) {
   ASSERT_TRUE(FramesUntil([this] { return !panel->requestInFlight(); }));
   EXPECT_EQ(AlertText(), Util::Format(Util::LocalizedText("get_rubi_by_coupon"), {"40"}));
   EXPECT_EQ(GameProperty::Instance().GetRubi(), 40);
+}
+
+// The server answers a repeat from the same install with the first success: a code this install has
+// credited is used to the player, and pays nothing again, in this launch or a later one.
+TEST_F(CouponTest, ASuccessRepeatedForACreditedCodeReadsAsUsedAndPaysNothing) {
+  answers["ONCE"] = R"({"result":"success","rubi":60})";
+  answers["OTHER"] = R"({"result":"success","rubi":5})";
+  for (const char* code : {"ONCE", "OTHER", "ONCE"}) {
+    Submit(code);
+    Dismiss();
+  }
+  auto& next = engine::Scene::Active().Create("ServerConfigCenter").AddComponent<ServerConfigCenter>();
+  ASSERT_TRUE(FramesUntil([&next] { return next.configFinished; }));
+  Submit("ONCE");
+  EXPECT_EQ(AlertText(), Util::LocalizedText("alread_used_coupon"));
+  EXPECT_EQ(GameProperty::Instance().GetRubi(), 65);
+  EXPECT_EQ(GameProperty::Instance().GetPendingCoupon(), "");
+  std::vector<std::string> results;
+  for (const auto& e : Events("coupon")) results.push_back(e["result"]);
+  EXPECT_EQ(results, (std::vector<std::string>{"success", "success", "used_coupon", "used_coupon"}));
+  EXPECT_EQ(hits.load(), 4);
 }
 
 // The next start asks for a code a death left pending, once the main screen can show the answer (not
