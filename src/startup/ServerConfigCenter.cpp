@@ -11,8 +11,8 @@
 #include "battle/GameController.h"
 #include "daily/AttendanceController.h"
 #include "data/GameProperty.h"
-#include "game/RuntimeGameobject.h"
 #include "data/Util.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -70,6 +70,31 @@ std::vector<std::string> RedeemedCoupons() {
     for (const auto& c : stored)
       if (c.is_string()) codes.push_back(c.get<std::string>());
   return codes;
+}
+
+// Hands a coupon answer to the coupon panel. The server answers a repeat from this install as it
+// answered the first request: a code already credited here is, to the player, a used one. What the
+// answer grants, the code's place among the credited ones and the end of its pending state reach the
+// profile in one commit: a kill before it leaves the code to be asked again, a kill after it leaves
+// nothing to pay twice.
+void CreditCouponAnswer(const std::string& coupon, const json& data) {
+  CouponPanel* panel = FindCouponPanel();
+  if (!panel) {
+    engine::Debug::LogWarning("coupon answer without a coupon panel in the scene");
+    return;
+  }
+  GameProperty& profile = GameProperty::Instance();
+  std::vector<std::string> redeemed = RedeemedCoupons();
+  const bool success = data.value("result", json()) == "success";
+  const bool repeat = success && std::find(redeemed.begin(), redeemed.end(), coupon) != redeemed.end();
+  const json answer = repeat ? json{{"result", "used_coupon"}} : data;
+  engine::PlayerPrefs::Batch batch;
+  panel->RefreshReslut(answer);
+  if (success && !repeat) {
+    redeemed.push_back(coupon);
+    profile.SetRedeemedCoupons(json(redeemed).dump());
+  }
+  if (IsDefinitive(answer) && profile.GetPendingCoupon() == coupon) profile.SetPendingCoupon("");
 }
 
 // Runs its callback when the routine's frame goes, whichever way the routine ends.
@@ -230,13 +255,11 @@ engine::Routine ServerConfigCenter::CouponRoutine(std::string coupon, std::funct
     engine::Trace::Event("coupon", {{"result", "failed"}, {"error", "offline"}});
     co_return;
   }
-  GameProperty& profile = GameProperty::Instance();
   // Kept before the server can pay it: until a definitive answer is credited, the next start asks again.
-  profile.SetPendingCoupon(coupon);
-  auto request = engine::net::HttpClient::Get(baseURL,
-                                              "/verifyCoupon?coupon=" + engine::net::HttpClient::EncodeQueryValue(coupon) +
-                                                  "&install=" + InstallId::Get(),
-                                              {{"User-Agent", COUPON_USER_AGENT}});
+  GameProperty::Instance().SetPendingCoupon(coupon);
+  const std::string query = "/verifyCoupon?coupon=" + engine::net::HttpClient::EncodeQueryValue(coupon) +
+                            "&install=" + InstallId::Get();
+  auto request = engine::net::HttpClient::Get(baseURL, query, {{"User-Agent", COUPON_USER_AGENT}});
   // The predicate holds a plain pointer (the local keeps the request alive): GCC 12 can destroy a
   // co_await operand's temporaries twice, which a captured shared_ptr does not survive.
   co_await engine::Until([r = request.get()] { return r->isDone(); });
@@ -255,29 +278,7 @@ engine::Routine ServerConfigCenter::CouponRoutine(std::string coupon, std::funct
     AlertViewController::Instance().Show(Util::LocalizedText("network_error_message"), nullptr);
     co_return;
   }
-  CouponPanel* panel = FindCouponPanel();
-  if (!panel) {
-    engine::Debug::LogWarning("coupon answer without a coupon panel in the scene");
-    co_return;
-  }
-  // The server answers a repeat from this install as it answered the first request: a code already
-  // credited here is, to the player, a used one.
-  std::vector<std::string> redeemed = RedeemedCoupons();
-  const bool success = data->value("result", json()) == "success";
-  const bool repeat = success && std::find(redeemed.begin(), redeemed.end(), coupon) != redeemed.end();
-  const json answer = repeat ? json{{"result", "used_coupon"}} : *data;
-  // What the answer grants, the code's place among the credited ones and the end of its pending state
-  // reach the profile in one commit: a kill before it leaves the code to be asked again, a kill after it
-  // leaves nothing to pay twice.
-  {
-    engine::PlayerPrefs::Batch batch;
-    panel->RefreshReslut(answer);
-    if (success && !repeat) {
-      redeemed.push_back(coupon);
-      profile.SetRedeemedCoupons(json(redeemed).dump());
-    }
-    if (IsDefinitive(answer) && profile.GetPendingCoupon() == coupon) profile.SetPendingCoupon("");
-  }
+  CreditCouponAnswer(coupon, *data);
 }
 
 }  // namespace Kelvaran
