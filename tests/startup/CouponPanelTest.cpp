@@ -411,7 +411,7 @@ TEST_F(CouponTest, APendingCodeIsAskedAgainAtTheNextStartAndCreditedOnce) {
   EXPECT_EQ(hits.load(), 0) << "asked while another alert was up";
 
   AlertViewController::Instance().alertView->Hide();
-  ASSERT_TRUE(FramesUntil([this] { return !Events("coupon").empty(); }));
+  ASSERT_TRUE(FramesUntil([] { return !Events("coupon").empty(); }));
   ASSERT_EQ(Requests().size(), 1u);
   EXPECT_EQ(Requests()[0].coupon, "AGAIN");
   EXPECT_EQ(Requests()[0].install, install);
