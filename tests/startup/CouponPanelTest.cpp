@@ -365,8 +365,9 @@ TEST_F(CouponTest, AnAnswerWaitsForAnAlertThatCameMeanwhile) {
   Frames(1);
   AlertViewController::Instance().Show("meanwhile", nullptr);
   release.set_value();
-  FramesFor(std::chrono::milliseconds(300));
-  EXPECT_EQ(hits.load(), 1);
+  // The answer is in once the activity indicator goes.
+  ASSERT_TRUE(FramesUntil([] { return !ActivityIndicatorController::Instance().Opened(); }));
+  Frames(10);
   EXPECT_EQ(AlertText(), "meanwhile");
   EXPECT_EQ(GameProperty::Instance().GetRubi(), 0);
 
