@@ -51,6 +51,9 @@ class GameProperty : public Singleton<GameProperty> {
   static constexpr std::string_view JSON_GAME_CONFIG = "json_game_config";
   static constexpr std::string_view REDUCE_MOTION = "reduce_motion";
   static constexpr std::string_view LEFT_HANDED = "left_handed";
+  static constexpr std::string_view INSTALL_ID = "install_id";
+  static constexpr std::string_view PENDING_COUPON = "pending_coupon";
+  static constexpr std::string_view REDEEMED_COUPONS = "redeemed_coupons";
 
   // The connection reward's ceiling. Kept here until the battle constants (DEFINE) exist; then it is
   // DEFINE.MAX_CONNECTION_GOLD.
@@ -172,6 +175,16 @@ class GameProperty : public Singleton<GameProperty> {
   void SetReduceMotion(bool on);
   bool GetLeftHanded();
   void SetLeftHanded(bool on);
+
+  // This installation's id for the coupon server (startup/InstallId draws it); empty until drawn.
+  std::string GetInstallID();
+  void SetInstallID(std::string_view id);
+  // The coupon code asked for and not yet answered for good; empty when none.
+  std::string GetPendingCoupon();
+  void SetPendingCoupon(std::string_view code);
+  // JSON array of the coupon codes whose success was credited, stored as an opaque text.
+  std::string GetRedeemedCoupons();
+  void SetRedeemedCoupons(std::string_view json);
 
  private:
   friend class Singleton<GameProperty>;

@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
+#include "platform/store/PlayerPrefs.h"
 #include "screens/ActivityIndicatorController.h"
 #include "screens/AlertViewController.h"
 #include "screens/SettingPanel.h"
@@ -39,8 +40,12 @@ SettingPanel* FindSettingPanel() {
   return nullptr;
 }
 
+// Once what the answer granted is committed, like the "rubi" line, so a trace never shows a payment the
+// profile does not hold.
 void TraceCoupon(const std::string& result, int rubi, int coin, int costume) {
-  engine::Trace::Event("coupon", {{"result", result}, {"rubi", rubi}, {"coin", coin}, {"costume", costume}});
+  engine::PlayerPrefs::AfterCommit([=] {
+    engine::Trace::Event("coupon", {{"result", result}, {"rubi", rubi}, {"coin", coin}, {"costume", costume}});
+  });
 }
 
 }  // namespace
@@ -93,6 +98,8 @@ void CouponPanel::RefreshReslut(const json& data) {
   }
 
   GameProperty& profile = GameProperty::Instance();
+  // Every grant of the answer reaches the profile in one commit: a kill cannot leave half of it.
+  engine::PlayerPrefs::Batch batch;
   if (rubi > 0 && costumeId > 0) {
     BackAction();
     ItemManager::Instance().AddItem(costumeId);

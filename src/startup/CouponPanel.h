@@ -2,7 +2,8 @@
 // configuration client, and the server's answer is applied here (RefreshReslut).
 //
 // Trace event "coupon" {result, rubi, coin, costume}: what a "success" paid (rubies credited, coins
-// announced, the costume granted or 0), or the result text of any other answer with zeros.
+// announced, the costume granted or 0), or the result text of any other answer with zeros; written once
+// the profile has committed what it paid.
 #pragma once
 #include <nlohmann/json_fwd.hpp>
 

@@ -1,24 +1,30 @@
 #include "startup/ServerConfigCenter.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "battle/GameCenter.h"
+#include "battle/GameController.h"
 #include "daily/AttendanceController.h"
 #include "data/GameProperty.h"
 #include "data/Util.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Debug.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/Settings.h"
+#include "platform/store/PlayerPrefs.h"
 #include "screens/ActivityIndicatorController.h"
 #include "screens/AlertViewController.h"
 #include "startup/CouponPanel.h"
 #include "startup/GameConfig.h"
+#include "startup/InstallId.h"
 #include "startup/InterstitialPeriods.h"
 #include "startup/ServerClock.h"
 #include "startup/StrictJson.h"
@@ -48,6 +54,49 @@ CouponPanel* FindCouponPanel() {
   return nullptr;
 }
 
+// An answer after which the code is not asked again.
+bool IsDefinitive(const json& answer) {
+  const auto it = answer.find("result");
+  if (it == answer.end() || !it->is_string()) return false;
+  const std::string& result = it->get_ref<const std::string&>();
+  return result == "success" || result == "used_coupon" || result == "invalid";
+}
+
+// The codes whose success this install has credited. A text that is not an array of texts reads as none.
+std::vector<std::string> RedeemedCoupons() {
+  const json stored = json::parse(GameProperty::Instance().GetRedeemedCoupons(), nullptr, false);
+  std::vector<std::string> codes;
+  if (stored.is_array())
+    for (const auto& c : stored)
+      if (c.is_string()) codes.push_back(c.get<std::string>());
+  return codes;
+}
+
+// Hands a coupon answer to the coupon panel. The server answers a repeat from this install as it
+// answered the first request: a code already credited here is, to the player, a used one. What the
+// answer grants, the code's place among the credited ones and the end of its pending state reach the
+// profile in one commit: a kill before it leaves the code to be asked again, a kill after it leaves
+// nothing to pay twice.
+void CreditCouponAnswer(const std::string& coupon, const json& data) {
+  CouponPanel* panel = FindCouponPanel();
+  if (!panel) {
+    engine::Debug::LogWarning("coupon answer without a coupon panel in the scene");
+    return;
+  }
+  GameProperty& profile = GameProperty::Instance();
+  std::vector<std::string> redeemed = RedeemedCoupons();
+  const bool success = data.value("result", json()) == "success";
+  const bool repeat = success && std::find(redeemed.begin(), redeemed.end(), coupon) != redeemed.end();
+  const json answer = repeat ? json{{"result", "used_coupon"}} : data;
+  engine::PlayerPrefs::Batch batch;
+  panel->RefreshReslut(answer);
+  if (success && !repeat) {
+    redeemed.push_back(coupon);
+    profile.SetRedeemedCoupons(json(redeemed).dump());
+  }
+  if (IsDefinitive(answer) && profile.GetPendingCoupon() == coupon) profile.SetPendingCoupon("");
+}
+
 // Runs its callback when the routine's frame goes, whichever way the routine ends.
 struct OnExit {
   std::function<void()> fn;
@@ -68,7 +117,14 @@ void ServerConfigCenter::Awake() {
 
 void ServerConfigCenter::Start() {
   StartRoutine(ConfigRoutine());
+  if (std::string pending = GameProperty::Instance().GetPendingCoupon(); !pending.empty() && !baseURL.empty())
+    StartRoutine(PendingCouponRoutine(std::move(pending)));
   engine::DontDestroyOnLoad(gameObject());
+}
+
+bool ServerConfigCenter::CanShowCouponAnswer() {
+  const GameController* game = RuntimeGameobject::Instance().gameController.get();
+  return game && game->status == GameController::MAIN && !AlertViewController::IsShowing();
 }
 
 ServerConfigCenter::Outcome ServerConfigCenter::ApplyConfig(const json& config) {
@@ -121,9 +177,9 @@ ServerConfigCenter::Outcome ServerConfigCenter::ApplyConfig(const json& config) 
   center.waveDelayWeight = weight->get<float>();
   take("wave_delay_weight");
 
-  // The advertising controller walks the periods in turn, so an empty list is as broken as a wrong kind.
+  // An empty list is a valid answer: no interstitial is ever due (the advertising controller checks).
   const json* periods = find("interstitial_period");
-  if (!periods || !periods->is_array() || periods->empty()) return stop("interstitial_period");
+  if (!periods || !periods->is_array()) return stop("interstitial_period");
   std::vector<int> values;
   for (const auto& p : *periods) {
     if (!StrictJson::IsInt32(p)) return stop("interstitial_period");
@@ -184,15 +240,26 @@ void ServerConfigCenter::VerifyCoupon(const std::string& coupon, std::function<v
   StartRoutine(CouponRoutine(coupon, std::move(finished)));
 }
 
+engine::Routine ServerConfigCenter::PendingCouponRoutine(std::string coupon) {
+  // After the configuration, whose server time may bring the attendance alert first, and once the main
+  // screen can show the answer as it would to a player who typed the code.
+  co_await engine::Until([self = engine::Ref<ServerConfigCenter>(this)] {
+    return self && self->configFinished && CanShowCouponAnswer();
+  });
+  VerifyCoupon(coupon);
+}
+
 engine::Routine ServerConfigCenter::CouponRoutine(std::string coupon, std::function<void()> finished) {
   OnExit done{std::move(finished)};
   if (baseURL.empty()) {
     engine::Trace::Event("coupon", {{"result", "failed"}, {"error", "offline"}});
     co_return;
   }
-  auto request = engine::net::HttpClient::Get(
-      baseURL, "/verifyCoupon?coupon=" + engine::net::HttpClient::EncodeQueryValue(coupon),
-      {{"User-Agent", COUPON_USER_AGENT}});
+  // Kept before the server can pay it: until a definitive answer is credited, the next start asks again.
+  GameProperty::Instance().SetPendingCoupon(coupon);
+  const std::string query = "/verifyCoupon?coupon=" + engine::net::HttpClient::EncodeQueryValue(coupon) +
+                            "&install=" + InstallId::Get();
+  auto request = engine::net::HttpClient::Get(baseURL, query, {{"User-Agent", COUPON_USER_AGENT}});
   // The predicate holds a plain pointer (the local keeps the request alive): GCC 12 can destroy a
   // co_await operand's temporaries twice, which a captured shared_ptr does not survive.
   co_await engine::Until([r = request.get()] { return r->isDone(); });
@@ -204,16 +271,14 @@ engine::Routine ServerConfigCenter::CouponRoutine(std::string coupon, std::funct
   }
   ActivityIndicatorController::Instance().Hide();
   const auto data = StrictJson::ParseObject(result.body);
-  if (data && data->contains("result")) {
-    if (CouponPanel* panel = FindCouponPanel()) {
-      panel->RefreshReslut(*data);
-    } else {
-      engine::Debug::LogWarning("coupon answer without a coupon panel in the scene");
-    }
+  // Another alert (an attendance reward that came meanwhile) is not replaced: this one waits for it.
+  co_await engine::Until([] { return CanShowCouponAnswer(); });
+  if (!data || !data->contains("result")) {
+    engine::Trace::Event("coupon", {{"result", "no_result"}, {"rubi", 0}, {"coin", 0}, {"costume", 0}});
+    AlertViewController::Instance().Show(Util::LocalizedText("network_error_message"), nullptr);
     co_return;
   }
-  engine::Trace::Event("coupon", {{"result", "no_result"}, {"rubi", 0}, {"coin", 0}, {"costume", 0}});
-  AlertViewController::Instance().Show(Util::LocalizedText("network_error_message"), nullptr);
+  CreditCouponAnswer(coupon, *data);
 }
 
 }  // namespace Kelvaran

@@ -1,6 +1,14 @@
 // The configuration client: a component of the loading scene whose object survives scene loads. Before
 // its first frame it asks the server for the configuration once; later the coupon panel asks it to
-// verify coupon codes. Answers are applied on the main thread whenever they arrive.
+// verify coupon codes. The configuration is applied on the main thread whenever it arrives; a coupon
+// answer once the main screen can show it.
+//
+// A coupon the server has paid must not be lost to a game that dies before crediting it: the code is
+// kept in the profile ("pending_coupon") before it is sent, with the install id ("install_id"), and only
+// a definitive answer (success, used, invalid) clears it, in the same profile commit as what it grants.
+// A code still pending at the next start is asked again once the main screen is up; the server answers
+// a repeat from the same install with the first answer. The codes whose success was credited are kept
+// ("redeemed_coupons"), so that a repeated success of one of them pays nothing and reads as used.
 //
 // Trace events:
 //   "config" {result: "applied" | "failed" | "malformed" | "offline", applied: [keys], stopped_at: key or
@@ -43,6 +51,9 @@ class ServerConfigCenter : public engine::Component {
   // routine ends, however it ends.
   void VerifyCoupon(const std::string& coupon, std::function<void()> finished = nullptr);
 
+  // The main screen is up with no alert over it: a coupon answer may show its own.
+  static bool CanShowCouponAnswer();
+
   // The configuration request has been answered (or failed, or never started offline).
   bool configFinished = false;
 
@@ -57,6 +68,7 @@ class ServerConfigCenter : public engine::Component {
  private:
   engine::Routine ConfigRoutine();
   engine::Routine CouponRoutine(std::string coupon, std::function<void()> finished);
+  engine::Routine PendingCouponRoutine(std::string coupon);
 };
 
 }  // namespace Kelvaran

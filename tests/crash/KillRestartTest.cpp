@@ -9,7 +9,6 @@
 //
 // ZORBLAST_KILLS sets the number of kills (20 by default; `./zorblast fuzz kill` runs 200 or more).
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -27,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "LaunchGame.h"
 #include "data/EncryptedPlayerPrefs.h"
 #include "data/GameProperty.h"
 #include "platform/services/Application.h"
@@ -44,24 +44,6 @@ int Kills() {
   const char* text = std::getenv("ZORBLAST_KILLS");
   const int n = text ? std::atoi(text) : 0;
   return n > 0 ? n : 20;
-}
-
-// Starts the game with the arguments; returns its pid.
-// The game's output goes to outputPath, so a run that ends by itself can say why.
-pid_t Launch(const std::vector<std::string>& args, const std::string& outputPath) {
-  const std::string binary = std::string(ZORBLAST_BINARY_DIR) + "/bin/zorblast-game";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, 1);
-    ::dup2(out, 2);
-    ::execv(binary.c_str(), argv.data());
-    ::_exit(127);
-  }
-  return pid;
 }
 
 // The "rubi" lines of a trace; a torn last line (cut by the kill) is no event.
@@ -131,10 +113,10 @@ TEST(KillRestart, EveryKillLeavesAProfileThatOpensVerifiesAndHoldsExactlyTheTrac
   for (int k = 0; k < kills; ++k) {
     SCOPED_TRACE("kill " + std::to_string(k + 1));
     const fs::path trace = dir.path() / ("trace-" + std::to_string(k) + ".jsonl");
-    const pid_t pid = Launch({"--headless", "--server", "none", "--autoplay", "--runs", "1000", "--retry", "rubies",
-                              "--seed", std::to_string(k + 1), "--seconds", "100000", "--data-dir", data.string(),
-                              "--trace", trace.string()},
-                             (dir.path() / ("output-" + std::to_string(k) + ".txt")).string());
+    const pid_t pid = crash_test::LaunchGame(
+        {"--headless", "--server", "none", "--autoplay", "--runs", "1000", "--retry", "rubies", "--seed",
+         std::to_string(k + 1), "--seconds", "100000", "--data-dir", data.string(), "--trace", trace.string()},
+        (dir.path() / ("output-" + std::to_string(k) + ".txt")).string());
     ASSERT_GT(pid, 0);
     // Anywhere from start-up (profile creation, scene loads) to deep in a run.
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 600000)(random)));

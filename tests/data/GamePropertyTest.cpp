@@ -36,6 +36,7 @@ TEST_F(GamePropertyTest, FreshProfileReadsTheDefaults) {
       {"costume_id", [](GameProperty& g) { return Text(g.GetCostumeID()); }, "10000"},
       {"open_costume_list", [](GameProperty& g) { return g.GetOpenCostumeList(); }, "[10000]"},
       {"used_skill_codes", [](GameProperty& g) { return g.GetUsedSkillCodes(); }, "[]"},
+      {"redeemed_coupons", [](GameProperty& g) { return g.GetRedeemedCoupons(); }, "[]"},
       {"achivements_jsonstring", [](GameProperty& g) { return g.GetAchivementsJsonstring(); }, "[]"},
       {"connect_reward_count", [](GameProperty& g) { return Text(g.GetConnectRewardCount()); }, "200"},
       {"max_attendance_days", [](GameProperty& g) { return Text(g.GetMaxAttendanceDays()); }, "1"},
@@ -145,6 +146,9 @@ TEST_F(GamePropertyTest, EachAccessorPairOwnsItsKey) {
       {"language_code", &GameProperty::SetLanguageCode, &GameProperty::GetLanguageCode},
       {"achivements_jsonstring", &GameProperty::SetAchivementsJsonstring, &GameProperty::GetAchivementsJsonstring},
       {"json_game_config", &GameProperty::SaveJsonGameConfig, &GameProperty::GetJsonGameConfig},
+      {"install_id", &GameProperty::SetInstallID, &GameProperty::GetInstallID},
+      {"pending_coupon", &GameProperty::SetPendingCoupon, &GameProperty::GetPendingCoupon},
+      {"redeemed_coupons", &GameProperty::SetRedeemedCoupons, &GameProperty::GetRedeemedCoupons},
   };
   for (const auto& t : texts) (gp.*t.set)("value of " + std::string(t.key));
   for (const auto& t : texts) {

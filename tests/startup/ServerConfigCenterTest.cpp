@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "ConfigFixture.h"
+#include "battle/GameController.h"
 #include "data/GameProperty.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/store/PlayerPrefs.h"
+#include "scenes/GameScenes.h"
 #include "startup/GameConfig.h"
 #include "startup/StrictJson.h"
 
@@ -103,6 +107,9 @@ TEST_F(ConfigTable, KeysApplyInTableOrderUntilAMissingOrWrongOne) {
       {"text period", Doc("", R"("rubi_drop_ratio": 40, "emit_delays": [0.5, 0.6, 0.7], "wave_delay_weight": 0.3,
                                   "interstitial_period": ["3"])"),
        {"rubi_drop_ratio", "emit_delays", "wave_delay_weight"}, "interstitial_period"},
+      {"no interstitial periods", Doc("", R"("rubi_drop_ratio": 40, "emit_delays": [0.5, 0.6, 0.7], "wave_delay_weight": 0.3,
+                                            "interstitial_period": [], "interstitial_delay": [1.5, 2.5])"),
+       required, ""},
       {"one interstitial delay", Doc("", R"("rubi_drop_ratio": 40, "emit_delays": [0.5, 0.6, 0.7], "wave_delay_weight": 0.3,
                                             "interstitial_period": [2], "interstitial_delay": [1.0])"),
        {"rubi_drop_ratio", "emit_delays", "wave_delay_weight", "interstitial_period"}, "interstitial_delay"},
@@ -131,7 +138,9 @@ TEST_F(ConfigTable, KeysApplyInTableOrderUntilAMissingOrWrongOne) {
     EXPECT_EQ(center.delayBomber != 0.1f, applied("emit_delays"));
     EXPECT_FLOAT_EQ(center.waveDelayWeight, applied("wave_delay_weight") ? 0.3f : 0.2f);
     const auto& ads = InterstitialPeriods::Instance();
-    EXPECT_EQ(ads.interstitialADPeriods != std::vector<int>{3}, applied("interstitial_period"));
+    EXPECT_EQ(ads.interstitialADPeriods, applied("interstitial_period")
+                                             ? (*doc)["interstitial_period"].get<std::vector<int>>()
+                                             : std::vector<int>{3});
     EXPECT_DOUBLE_EQ(ads.maxInterstitialDelay, applied("interstitial_delay") ? 2.5 : 1.0);
   }
 }
@@ -272,6 +281,28 @@ TEST_F(ConfigRequest, ASlowOrDeadServerChangesNothingAndTheGameGoesOn) {
   release.set_value();
   ASSERT_EQ(Events("config").size(), 2u);
   EXPECT_EQ(Events("config")[0]["result"], "failed");
+}
+
+// The answer may come once the main screen is up; its server time then pays the day the main scene's
+// check had to leave for lack of a time.
+TEST_F(ConfigRequest, AnAnswerAfterTheMainScreenStartedStillPaysTheDay) {
+  scenes::RegisterGameScenes();
+  engine::SceneManager::LoadSceneNow(1);
+  Frames(2);
+  const auto* game = Kelvaran::RuntimeGameobject::Instance().gameController.get();
+  ASSERT_TRUE(game && game->status == Kelvaran::GameController::MAIN);
+  ASSERT_TRUE(Events("attendance").empty());
+  const int before = GameProperty::Instance().GetRubi();
+
+  Serve(Doc(R"("timestamp": 1700000000)"));
+  StartClient();
+  ASSERT_TRUE(Finish());
+  const auto paid = Events("attendance");
+  ASSERT_EQ(paid.size(), 1u);
+  EXPECT_EQ(paid[0]["day"], 1);
+  EXPECT_EQ(GameProperty::Instance().GetAttendanceDays(), 1);
+  EXPECT_EQ(GameProperty::Instance().GetRubi() - before, paid[0]["reward"].get<int>());
+  EXPECT_DOUBLE_EQ(GameProperty::Instance().GetAttendanceStartTimestamp(), 1700000000.0);
 }
 
 TEST_F(ConfigRequest, OfflineSendsNothing) {

@@ -71,7 +71,12 @@ void InputField::Backspace() {
 }
 
 void InputField::Mirror() {
-  if (Text* t = textComponent.get()) t->SetText(text_);
+  if (Text* t = textComponent.get()) {
+    t->richText = false;
+    t->wrap = false;
+    t->keepEnd = true;
+    t->SetText(text_);
+  }
   if (Graphic* p = placeholder.get()) p->SetEnabled(text_.empty());
 }
 

@@ -1,7 +1,8 @@
 // A single-line text entry. A click focuses it; while focused it takes the frame's typed text
 // (Input::inputString), Backspace removes the last character and Return ends the edit, as does a press
-// anywhere else. Its text is mirrored into textComponent; the placeholder shows while it is empty.
-// Characters are UTF-8 code points: the limit and Backspace count code points, not bytes.
+// anywhere else. Its text is mirrored into textComponent, shown as typed (no rich-text tags) on one line
+// that keeps its end in view when the whole is wider than the rect; the placeholder shows while it is
+// empty. Characters are UTF-8 code points: the limit and Backspace count code points, not bytes.
 #pragma once
 #include <string>
 #include <string_view>

@@ -55,6 +55,9 @@ class Text : public Graphic {
   TextAnchor alignment = TextAnchor::UpperLeft;
   // Break lines at the rect's width; otherwise lines overflow it.
   bool wrap = true;
+  // Without wrap: a text wider than the rect loses characters from its start until the rest fits, as a
+  // one-line entry keeps the end of what is typed in view. Off: it overflows.
+  bool keepEnd = false;
   bool richText = true;
   float lineSpacing = 1.0f;
 

@@ -130,13 +130,14 @@ TTF_Font* SdlTextRenderer::Font(int px, bool bold, bool italic) {
 }
 
 const SdlTextRenderer::Layout& SdlTextRenderer::LayoutOf(const ui::Text& text, float maxWidth, float pixelScale) {
-  const std::vector<ui::TextRun> runs = text.Runs();
+  std::vector<ui::TextRun> runs = text.Runs();
+  const bool keepEnd = text.keepEnd && !text.wrap && maxWidth > 0;
   std::string key = text.text();
   key += '\x1f';
   key += std::to_string(text.fontSize) + ',' + std::to_string(static_cast<int>(text.fontStyle)) + ',' +
-         std::to_string(text.richText) + ',' + std::to_string(text.wrap) + ',' + std::to_string(text.lineSpacing) + ',' +
-         std::to_string(text.wrap ? std::lround(maxWidth) : 0) + ',' + std::to_string(pixelScale) + ',' +
-         std::to_string(runs.size());
+         std::to_string(text.richText) + ',' + std::to_string(text.wrap) + ',' + std::to_string(keepEnd) + ',' +
+         std::to_string(text.lineSpacing) + ',' + std::to_string(text.wrap || keepEnd ? std::lround(maxWidth) : 0) +
+         ',' + std::to_string(pixelScale) + ',' + std::to_string(runs.size());
   auto [it, fresh] = layouts_.try_emplace(key);
   Layout& layout = it->second;
   layout.lastUsed = frame_;
@@ -156,11 +157,28 @@ const SdlTextRenderer::Layout& SdlTextRenderer::LayoutOf(const ui::Text& text, f
   };
   std::vector<int> px(runs.size());
   std::vector<TTF_Font*> fonts(runs.size());
-  std::vector<Piece> pieces;
   for (size_t r = 0; r < runs.size(); ++r) {
     const ui::TextStyle& st = runs[r].style;
     px[r] = std::clamp(static_cast<int>(std::lround(static_cast<float>(st.size) * pixelScale)), 1, kMaxPx);
     fonts[r] = Font(px[r], st.bold, st.italic);
+  }
+  if (keepEnd) {
+    // Whole characters go from the front until the rest fits; the runs keep their places.
+    auto width = [&] {
+      float w = 0;
+      for (size_t r = 0; r < runs.size(); ++r) w += measure(fonts[r], runs[r].text);
+      return w;
+    };
+    size_t first = 0;
+    while (width() > maxWidth) {
+      while (first < runs.size() && runs[first].text.empty()) ++first;
+      if (first == runs.size()) break;
+      std::string& s = runs[first].text;
+      s.erase(0, std::min(s.size(), Utf8Length(static_cast<unsigned char>(s[0]))));
+    }
+  }
+  std::vector<Piece> pieces;
+  for (size_t r = 0; r < runs.size(); ++r) {
     const std::string& s = runs[r].text;
     size_t i = 0;
     while (i < s.size()) {
