@@ -2,6 +2,8 @@
 // controller, as the trace reports them from the real main scene: for each trigger, the exact events it
 // logs, names and parameters, in order.
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "battle/GameController.h"
 #include "costumes/CostumeInfoParser.h"
@@ -19,7 +21,13 @@ using nlohmann::json;
 constexpr long long kNow = 1715248800;
 constexpr long long kDay = 86400;
 
-json Event(const char* name, json params = json::array()) { return {{"name", name}, {"params", params}}; }
+// The parameters as an initializer list of their own: a braced single json converts differently under
+// g++ and clang (an array of one, or the object itself).
+json Event(const char* name, std::initializer_list<json> params = {}) {
+  json list = json::array();
+  for (const json& p : params) list.push_back(p);
+  return {{"name", name}, {"params", list}};
+}
 json Int(const char* name, long long value) { return {{"name", name}, {"kind", "int"}, {"value", value}}; }
 
 GameController& Game() { return *RuntimeGameobject::Instance().gameController; }
@@ -50,7 +58,7 @@ struct Case {
   const char* trigger;
   std::function<void()> profile;  // before the main scene starts
   std::function<void()> act;      // on the main scene
-  json events;
+  std::vector<json> events;
 };
 
 class AnalyticsEvents : public testsupport::MainSceneFixture {
@@ -130,7 +138,7 @@ TEST_F(AnalyticsEvents, EachTriggerLogsItsEventsWithTheirParameters) {
     if (c.profile) c.profile();
     Start();
     c.act();
-    EXPECT_EQ(Analytics(), c.events);
+    EXPECT_EQ(Analytics(), json(c.events));
   }
 }
 

@@ -151,8 +151,11 @@ void MobileAds::OpenAdInspector() {
   close.name = "AdInspectorCloseButton";
   close.label = "Close";
   close.area = {0.35f, 0.86f, 0.30f, 0.07f};
-  auto holder = std::make_shared<std::shared_ptr<OverlayView>>();
-  close.onClick = [holder] { Overlay::Close(*holder); };
+  // Weak: the view owns this button, so a strong reference back would keep the closed view alive.
+  auto holder = std::make_shared<std::weak_ptr<OverlayView>>();
+  close.onClick = [holder] {
+    if (auto shown = holder->lock()) Overlay::Close(shown);
+  };
   view.buttons.push_back(std::move(close));
   view.backButton = "AdInspectorCloseButton";
   *holder = Overlay::Show(std::move(view));
