@@ -3,66 +3,36 @@
 // decides the pace the run goes on at.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
-
 #include "battle/AIBase.h"
 #include "battle/GameController.h"
 #include "battle/Hero.h"
-#include "data/AssetBundleCenter.h"
 #include "data/GameProperty.h"
 #include "game/RuntimeGameobject.h"
-#include "platform/Engine.h"
 #include "platform/core/Input.h"
-#include "platform/core/MainThreadDispatcher.h"
 #include "platform/core/Random.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
-#include "platform/services/Application.h"
-#include "platform/store/AssetBundle.h"
-#include "platform/store/PlayerPrefs.h"
-#include "platform/store/ScratchFolder.h"
 #include "platform/ui/Button.h"
 #include "scenes/BattleTemplates.h"
-#include "scenes/GameScenes.h"
 #include "screens/BackButtonController.h"
 #include "screens/InGamePanel.h"
 #include "screens/PausePanel.h"
 #include "screens/TutorialPanel.h"
 #include "screens/UIController.h"
-#include "support/ProcessState.h"
+#include "support/MainSceneFixture.h"
 
 namespace {
 using namespace Kelvaran;
 
-class FreezeDuringHitStop : public ::testing::Test {
+class FreezeDuringHitStop : public testsupport::MainSceneFixture {
  protected:
-  void TearDown() override {
-    testsupport::ResetProcessState();
-    AssetBundleCenter::Instance().assetBundle.reset();
-    engine::PlayerPrefs::Close();
-  }
-  // A fresh main scene (the bundle open for the tutorial's template) with the run's panel shown and the
-  // run started, before the next frame.
+  // A fresh main scene on a profile of its own, with the run's panel shown and the run started, before
+  // the next frame.
   void ShowRun(bool tutorialShown) {
-    testsupport::ResetProcessState();
-    engine::PlayerPrefs::Close();
-    // A profile of its own for each run.
-    const std::string dir = folder.path() + "/run" + std::to_string(++runs);
-    std::filesystem::create_directories(dir);
-    engine::Application::SetPersistentDataPath(dir);
-    engine::Application::SetDataPath(std::string(ZORBLAST_BINARY_DIR) + "/bin/data");
-    engine::PlayerPrefs::Open(dir + "/profile.db");
-    engine::MainThreadDispatcher::SetDeterministic(true);
-    engine::Random::InitState(5);
-    std::string error;
-    AssetBundleCenter::Instance().assetBundle = engine::AssetBundle::LoadFromFile(
-        std::string(ZORBLAST_BINARY_DIR) + "/bin/data/StreamingAssets/newbundle", &error);
-    ASSERT_NE(AssetBundleCenter::Instance().assetBundle, nullptr) << error;
+    TearDown();
+    SetUp();
     GameProperty::Instance().SetDidShowTutorial(tutorialShown);
-    scenes::RegisterGameScenes();
-    engine::SceneManager::LoadSceneNow(1);
-    Frames(2);
+    engine::Random::InitState(5);
+    Start();
     ingame = RuntimeGameobject::Instance().uiController->ingamePanel.get();
     game = RuntimeGameobject::Instance().gameController.get();
     hero = RuntimeGameobject::Instance().hero.get();
@@ -70,9 +40,6 @@ class FreezeDuringHitStop : public ::testing::Test {
     ingame->gameObject().SetActive(true);
     game->StartGame();
     ASSERT_FLOAT_EQ(engine::Time::timeScale(), Hero::BATTLE_TIME_SCALE);
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Engine::Tick(1.0 / 60);
   }
   // A key that goes down in the next frame and comes up in the one after.
   static void KeyDown(engine::KeyCode key) {
@@ -104,8 +71,6 @@ class FreezeDuringHitStop : public ::testing::Test {
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), resumed);
   }
 
-  testing_support::ScratchFolder folder;
-  int runs = 0;
   InGamePanel* ingame = nullptr;
   GameController* game = nullptr;
   Hero* hero = nullptr;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <numeric>
 
-#include "BattleFixture.h"
+#include "SpecialAvatarFixture.h"
 #include "costumes/CopSpecialSkill.h"
 #include "costumes/HulpSpecialSkill.h"
 #include "costumes/JangoSpecialSkill.h"
@@ -53,22 +53,7 @@ const Timeline kTimelines[] = {
     {"WrestlerSpecialSkill", Adds<WrestlerSpecialSkill>(), 60, {{{50}, L}, {{25}, B}, {{20}, R}, {{40}, END}}},
 };
 
-class SkillTiming : public BattleFixture {
- protected:
-  void SetUp() override {
-    BattleFixture::SetUp();
-    MakeBattle();
-    // The avatar's own "cha_rageSkill" raises neither the generic skill's kill nor its end.
-    nlohmann::json controller = nlohmann::json::parse(kAvatarController);
-    controller["states"]["cha_rageSkill"].erase("events");
-    controller["states"]["cha_rageSkill"]["length"] = 3.5;
-    hero_->animator->SetController(Controller(controller.dump().c_str(), "test_special_avatar"));
-    special_ = *hero_->costumeInfo;
-    special_.bSpecial = true;
-    hero_->costumeInfo = &special_;
-  }
-  CostumeInfo special_;
-};
+class SkillTiming : public SpecialAvatarFixture {};
 
 TEST_F(SkillTiming, EachStepComesWhenItsWaitsHaveRunAndNoTickLaterPerWait) {
   constexpr double kTick = 1.0 / 600;

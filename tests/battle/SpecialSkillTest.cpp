@@ -4,7 +4,7 @@
 #include <functional>
 #include <set>
 
-#include "BattleFixture.h"
+#include "SpecialAvatarFixture.h"
 #include "costumes/CopSpecialSkill.h"
 #include "costumes/HulpSpecialSkill.h"
 #include "costumes/JangoSpecialSkill.h"
@@ -68,19 +68,10 @@ const std::vector<SkillSchedule>& Schedules() {
 
 const char* DirectionName(DIR d) { return d == GameController::LEFT ? "left" : d == GameController::RIGHT ? "right" : "both"; }
 
-class SpecialSkillFixture : public BattleFixture {
+class SpecialSkillFixture : public SpecialAvatarFixture {
  protected:
   void SetUp() override {
-    BattleFixture::SetUp();
-    MakeBattle();
-    // A special avatar's own "cha_rageSkill" raises neither the generic skill's kill nor its end.
-    nlohmann::json controller = nlohmann::json::parse(kAvatarController);
-    controller["states"]["cha_rageSkill"].erase("events");
-    controller["states"]["cha_rageSkill"]["length"] = 3.5;
-    hero_->animator->SetController(Controller(controller.dump().c_str(), "test_special_avatar"));
-    special_ = *hero_->costumeInfo;
-    special_.bSpecial = true;
-    hero_->costumeInfo = &special_;
+    SpecialAvatarFixture::SetUp();
     emitter_->emitDelay = kUnset;
   }
   SpecialSkill& Wear(const SkillSchedule& schedule) { return schedule.add(*hero_->avator); }
@@ -96,8 +87,6 @@ class SpecialSkillFixture : public BattleFixture {
       if (each) each();
     }
   }
-
-  CostumeInfo special_;
 };
 
 TEST_F(SpecialSkillFixture, EachSkillHitsItsSidesOnScheduleAndHandsBack) {

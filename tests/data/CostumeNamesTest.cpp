@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ProfileFixture.h"
+#include "LocalizationFixture.h"
 #include "costumes/CostumeInfoParser.h"
 #include "platform/services/Localization.h"
 #include "support/RunBinary.h"
@@ -49,17 +49,7 @@ std::map<std::string, std::map<int, std::string>> ArtNames() {
   return names;
 }
 
-class CostumeNames : public ProfileTest {
- protected:
-  void SetUp() override {
-    ProfileTest::SetUp();
-    Localization::Reset();
-  }
-  void TearDown() override {
-    Localization::Reset();
-    ProfileTest::TearDown();
-  }
-};
+class CostumeNames : public LocalizationFixture {};
 
 TEST_F(CostumeNames, EveryCostumeShowsTheNameOfItsArtRowInEveryLanguage) {
   const auto art = ArtNames();

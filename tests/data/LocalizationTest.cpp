@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "ProfileFixture.h"
+#include "LocalizationFixture.h"
 #include "costumes/CostumeInfoParser.h"
 #include "data/GameProperty.h"
 #include "data/LanguangeInfoParaser.h"
@@ -34,16 +34,8 @@ using Kelvaran::Util;
 
 using testsupport::ScopedEnv;
 
-class LocalizationTest : public ProfileTest {
+class LocalizationTest : public LocalizationFixture {
  protected:
-  void SetUp() override {
-    ProfileTest::SetUp();
-    Localization::Reset();
-  }
-  void TearDown() override {
-    Localization::Reset();
-    ProfileTest::TearDown();
-  }
   static Localization::Table Packed(const std::string& code) {
     const std::string name = std::string(Localization::kTablePrefix) + code;
     auto text = engine::Resources::LoadText(name);

@@ -1,6 +1,7 @@
 // The real main scene, in process, on an empty profile in a temporary folder (ProfileFixture): the
-// analytics service ready, deterministic dispatch, the trace collected, and the scene's buttons pressed
-// by name. A test writes the profile it needs, then calls Start().
+// bundle of the build open, the tutorial already seen, the analytics service ready, deterministic
+// dispatch, the trace collected, and the scene's buttons pressed by name as a player would. A test
+// writes the profile it needs, then calls Start().
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "battle/GameController.h"
 #include "costumes/ItemManager.h"
 #include "costumes/ProfileFixture.h"
+#include "data/AssetBundleCenter.h"
 #include "data/GameProperty.h"
 #include "game/RuntimeGameobject.h"
 #include "platform/core/GameObject.h"
@@ -20,6 +22,8 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Trace.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/services/Application.h"
+#include "platform/store/AssetBundle.h"
 #include "platform/ui/EventSystem.h"
 #include "scenes/GameScenes.h"
 #include "screens/AlertView.h"
@@ -37,6 +41,12 @@ class MainSceneFixture : public zorblast_test::ProfileFixture {
     engine::MainThreadDispatcher::SetDeterministic(true);
     Lines().clear();
     engine::Trace::SetListener([](const nlohmann::json& line) { Lines().push_back(line); });
+    // The loading scene opens the bundle and a test starts past it, on the main scene: opened here, at
+    // once, every test has the bundle's templates (the tutorial among them) and sprites from its start.
+    std::string error;
+    Kelvaran::AssetBundleCenter::Instance().assetBundle = engine::AssetBundle::LoadFromFile(
+        std::string(ZORBLAST_BINARY_DIR) + "/bin/data/StreamingAssets/newbundle", &error);
+    ASSERT_NE(Kelvaran::AssetBundleCenter::Instance().assetBundle, nullptr) << error;
     engine::AnalyticsService::Initialize();
     Kelvaran::GACenter::Instance().passDependency = true;
     Kelvaran::ItemManager::Instance().Initialize();  // the collection of this test's profile
@@ -49,10 +59,12 @@ class MainSceneFixture : public zorblast_test::ProfileFixture {
     engine::Trace::SetListener(nullptr);
     engine::MainThreadDispatcher::SetDeterministic(false);
     ForgetAssetBundle();
+    engine::Application::ResetForTests();
     ProfileFixture::TearDown();
   }
 
   // Loads the main scene and runs its first frames (the battle controller's start-up step among them).
+  // The profile is set first: the scene reads it as it starts.
   static void Start() {
     scenes::RegisterGameScenes();
     engine::SceneManager::LoadSceneNow(1);
@@ -64,12 +76,17 @@ class MainSceneFixture : public zorblast_test::ProfileFixture {
     ASSERT_TRUE(engine::ui::EventSystem::PressButtonByName(name)) << name << " is not on screen";
     Frames(12);
   }
+  static bool Shown(const std::string& name) {
+    const engine::GameObject* o = engine::GameObject::Find(name);
+    return o && o->activeInHierarchy();
+  }
+  static Kelvaran::RuntimeGameobject& Registry() { return Kelvaran::RuntimeGameobject::Instance(); }
 
   // A run from the start button to its final game over, with that score and those skill uses: the
   // mission screen comes up to count it.
   static void EndRun(int score, int skills) {
     Press("StartButton");
-    Kelvaran::GameController& game = *Kelvaran::RuntimeGameobject::Instance().gameController;
+    Kelvaran::GameController& game = *Registry().gameController;
     // Past the battle-entry animation, which switches the emitter on.
     const engine::GameObject& emitter = game.emitController->gameObject();
     for (int i = 0; i < 600 && !emitter.activeSelf(); ++i) Frames(1);

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -20,59 +19,27 @@
 #include "data/AssetBundleCenter.h"
 #include "data/GameProperty.h"
 #include "game/RuntimeGameobject.h"
-#include "platform/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/MainThreadDispatcher.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
-#include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/media/Camera.h"
 #include "platform/media/Sprite.h"
 #include "platform/media/SpriteRenderer.h"
-#include "platform/services/Application.h"
-#include "platform/store/AssetBundle.h"
-#include "platform/store/PlayerPrefs.h"
-#include "scenes/GameScenes.h"
 #include "screens/InGamePanel.h"
 #include "screens/UIController.h"
-#include "support/ProcessState.h"
+#include "support/MainSceneFixture.h"
 
 namespace {
 using namespace Kelvaran;
 
-class MainSceneFeedback : public ::testing::Test {
+class MainSceneFeedback : public testsupport::MainSceneFixture {
  protected:
   void SetUp() override {
-    testsupport::ResetProcessState();
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorblast-feedback-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    engine::Application::SetPersistentDataPath(dir_);
-    engine::Application::SetDataPath(std::string(ZORBLAST_BINARY_DIR) + "/bin/data");
-    engine::PlayerPrefs::Open(dir_ + "/profile.db");
-    engine::MainThreadDispatcher::SetDeterministic(true);
+    MainSceneFixture::SetUp();
     engine::Random::InitState(3);
-    std::string error;
-    AssetBundleCenter::Instance().assetBundle = engine::AssetBundle::LoadFromFile(
-        std::string(ZORBLAST_BINARY_DIR) + "/bin/data/StreamingAssets/newbundle", &error);
-    ASSERT_NE(AssetBundleCenter::Instance().assetBundle, nullptr) << error;
-    GameProperty::Instance().SetDidShowTutorial(true);
-    scenes::RegisterGameScenes();
-    engine::SceneManager::LoadSceneNow(1);
-    Frames(2);
+    Start();
   }
-  void TearDown() override {
-    testsupport::ResetProcessState();
-    AssetBundleCenter::Instance().assetBundle.reset();
-    engine::PlayerPrefs::Close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine::Engine::Tick(1.0 / 60);
-  }
-  static RuntimeGameobject& Registry() { return RuntimeGameobject::Instance(); }
 
   // The run as the battle entry leaves it: the heads-up panel shown, the controller in a run.
   void EnterRun() {
@@ -89,8 +56,6 @@ class MainSceneFeedback : public ::testing::Test {
     ai->coinDropProbability = 100;
     return *ai;
   }
-
-  std::string dir_;
 };
 
 struct Box {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/services/Overlay.h"
-#include "screens/MainSceneFixture.h"
+#include "support/MainSceneFixture.h"
 
 namespace {
 
-class MoreGames : public zorblast_test::MainSceneFixture {};
+class MoreGames : public testsupport::MainSceneFixture {};
 
 TEST_F(MoreGames, OnlyADevelopmentBuildOpensTheAdvertisingTestScreenFirst) {
   struct Case {
@@ -17,7 +17,7 @@ TEST_F(MoreGames, OnlyADevelopmentBuildOpensTheAdvertisingTestScreenFirst) {
   for (const Case c : {Case{"release build", false}, Case{"development build", true}}) {
     SCOPED_TRACE(c.name);
     engine::Application::SetDevelopmentBuildForTests(c.development);
-    LoadMainScene();
+    Start();
     Press("MoreGameButton");
     EXPECT_TRUE(Shown("RecommandAppsPanel"));
     EXPECT_EQ(engine::Overlay::IsShowing(), c.development);

@@ -6,32 +6,24 @@
 #include <vector>
 
 #include "platform/core/Input.h"
-#include "platform/core/Trace.h"
 #include "platform/ui/InputField.h"
-#include "screens/MainSceneFixture.h"
+#include "support/MainSceneFixture.h"
 
 namespace {
 using engine::KeyCode;
 
-std::vector<std::string>& Strikes() {
-  static std::vector<std::string> sides;
-  return sides;
-}
-
-class TextEntryKeys : public zorblast_test::MainSceneFixture {
+class TextEntryKeys : public testsupport::MainSceneFixture {
  protected:
   void SetUp() override {
     MainSceneFixture::SetUp();
     engine::Application::SetDevelopmentBuildForTests(true);
-    Strikes().clear();
-    engine::Trace::SetListener([](const nlohmann::json& line) {
-      if (line.value("event", "") == "strike") Strikes().push_back(line.value("side", ""));
-    });
-    LoadMainScene();
+    Start();
   }
-  void TearDown() override {
-    engine::Trace::SetListener(nullptr);
-    MainSceneFixture::TearDown();
+  // The sides of the strikes the trace has seen since the set-up.
+  static std::vector<std::string> Strikes() {
+    std::vector<std::string> sides;
+    for (const auto& e : Events("strike")) sides.push_back(e.value("side", ""));
+    return sides;
   }
   // A key pressed and released as a keyboard does, with the text it types.
   static void Type(KeyCode key, const std::string& typed) {

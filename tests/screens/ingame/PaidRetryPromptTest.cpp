@@ -9,18 +9,18 @@
 #include "platform/core/Input.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiDrawList.h"
-#include "screens/MainSceneFixture.h"
 #include "screens/UIController.h"
+#include "support/MainSceneFixture.h"
 
 namespace {
 using engine::ui::UiElement;
 
-class PaidRetryPrompt : public zorblast_test::MainSceneFixture {
+class PaidRetryPrompt : public testsupport::MainSceneFixture {
  protected:
   // The run's first death, the offer, and the rubies paid for it.
   void PayForTheSecondChance() {
     Kelvaran::GameProperty::Instance().SetRubi(70);
-    LoadMainScene();
+    Start();
     Press("StartButton");
     Frames(60);
     ASSERT_TRUE(Shown("InGamePanel"));

@@ -9,20 +9,20 @@
 #include "platform/services/IntentBridge.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/Text.h"
-#include "screens/MainSceneFixture.h"
+#include "support/MainSceneFixture.h"
 
 namespace {
 using engine::android::Activity;
 using engine::android::Intent;
 
-class SharePanelScene : public zorblast_test::MainSceneFixture {
+class SharePanelScene : public testsupport::MainSceneFixture {
  protected:
   void TearDown() override {
     engine::Settings::LoadFromText("{}");
     MainSceneFixture::TearDown();
   }
   void OpenLinks() {
-    LoadMainScene();
+    Start();
     Press("SettingButton");
     Press("LinksButton");
     ASSERT_TRUE(Shown("SocialSharePanel"));
