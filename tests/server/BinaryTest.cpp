@@ -85,7 +85,7 @@ int RunTo(const TempDir& dir, const std::string& name, std::vector<std::string> 
 }
 
 json ConfigWith(int64_t version) {
-  json doc = json::parse(ReadFile(SourcePath("assets/server/config.json")));
+  json doc = json::parse(ReadFile(ShippedConfig()));
   doc["wave_version"] = version;
   return doc;
 }

@@ -13,11 +13,12 @@ namespace {
 
 using nlohmann::json;
 
-json Shipped() { return json::parse(ReadFile(SourcePath("assets/server/config.json"))); }
+json Shipped() { return json::parse(ReadFile(ShippedConfig())); }
+std::string ShippedVersion() { return std::to_string(Shipped()["wave_version"].get<int64_t>()); }
 
 TEST(ConfigDocument, TheShippedDocumentIsValidAndServesThePackedPattern) {
   std::string error;
-  auto doc = ConfigDocument::Load(SourcePath("assets/server/config.json"), &error);
+  auto doc = ConfigDocument::Load(ShippedConfig(), &error);
   ASSERT_TRUE(doc) << error;
   EXPECT_EQ(Shipped()["wave_pattern"], json::parse(ReadFile(SourcePath("assets/waveInfo.json"))));
 }
@@ -83,8 +84,10 @@ TEST(ConfigService, ThePatternIsSentOnlyToAClientWithAnotherVersion) {
   s.clock = 1'234'567'890;
   auto cli = s.Client(kConfigAgent);
   const json shipped = Shipped();
-  for (const char* query : {"?wave_ver=0", "?wave_ver=2", "?wave_ver=-1", "?wave_ver=abc", "?wave_ver=", ""}) {
-    auto res = cli.Get((std::string("/config") + query).c_str());
+  const std::string other = std::to_string(shipped["wave_version"].get<int64_t>() + 1);
+  for (const std::string& query :
+       std::vector<std::string>{"?wave_ver=0", "?wave_ver=" + other, "?wave_ver=-1", "?wave_ver=abc", "?wave_ver=", ""}) {
+    auto res = cli.Get("/config" + query);
     ASSERT_TRUE(res);
     ASSERT_EQ(res->status, 200);
     EXPECT_EQ(res->get_header_value("Content-Type"), "application/json");
@@ -92,7 +95,7 @@ TEST(ConfigService, ThePatternIsSentOnlyToAClientWithAnotherVersion) {
     expected["timestamp"] = 1'234'567'890;
     EXPECT_EQ(json::parse(res->body), expected) << query;
   }
-  auto same = cli.Get("/config?wave_ver=1");
+  auto same = cli.Get("/config?wave_ver=" + ShippedVersion());
   ASSERT_TRUE(same);
   const json body = json::parse(same->body);
   EXPECT_FALSE(body.contains("wave_pattern"));
@@ -101,7 +104,7 @@ TEST(ConfigService, ThePatternIsSentOnlyToAClientWithAnotherVersion) {
   EXPECT_EQ(body["rubi_drop_ratio"], 15);
   // The clock is read per answer.
   s.clock = 1'234'567'999;
-  EXPECT_EQ(json::parse(cli.Get("/config?wave_ver=1")->body)["timestamp"], 1'234'567'999);
+  EXPECT_EQ(json::parse(cli.Get("/config?wave_ver=" + ShippedVersion())->body)["timestamp"], 1'234'567'999);
 }
 
 TEST(ConfigService, RealsAreWrittenWithAFraction) {
@@ -128,9 +131,10 @@ TEST(ConfigService, ASwappedDocumentIsServedFromTheNextRequest) {
   auto doc = ConfigDocument::FromText(next.dump(), &error);
   ASSERT_TRUE(doc) << error;
   auto cli = s.Client(kConfigAgent);
-  EXPECT_FALSE(json::parse(cli.Get("/config?wave_ver=1")->body).contains("wave_pattern"));
+  const std::string query = "/config?wave_ver=" + ShippedVersion();
+  EXPECT_FALSE(json::parse(cli.Get(query)->body).contains("wave_pattern"));
   s.service->SetConfig(doc);
-  const json body = json::parse(cli.Get("/config?wave_ver=1")->body);
+  const json body = json::parse(cli.Get(query)->body);
   EXPECT_EQ(body["wave_version"], 2);
   EXPECT_EQ(body["rubi_drop_ratio"], 40);
 }

@@ -52,7 +52,7 @@ TEST(GameAgainstServer, TheServedConfigurationIsAppliedAndACouponPaysOnce) {
   const auto config = Events(dir / "trace.jsonl", "config");
   ASSERT_EQ(config.size(), 1u);
   EXPECT_EQ(config[0].value("result", ""), "applied");
-  EXPECT_EQ(config[0].value("wave_version", -1), 1);
+  EXPECT_EQ(config[0].value("wave_version", int64_t(-1)), json::parse(ReadFile(ShippedConfig()))["wave_version"]);
   EXPECT_TRUE(config[0]["stopped_at"].is_null()) << config[0].dump();
 
   const auto coupons = Events(dir / "trace.jsonl", "coupon");

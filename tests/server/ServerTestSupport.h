@@ -19,6 +19,8 @@ inline std::string SourcePath(const std::string& relative) {
   return std::string(ZORBLAST_TEST_FIXTURES) + "/../" + relative;
 }
 inline std::string ServerBinary() { return std::string(ZORBLAST_BINARY_DIR) + "/bin/zorblast-server"; }
+// The configuration the build writes beside the server: its template with the packed wave pattern.
+inline std::string ShippedConfig() { return std::string(ZORBLAST_BINARY_DIR) + "/bin/server/config.json"; }
 
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -84,7 +86,7 @@ struct RunningService {
     store = given ? std::move(given) : SqliteCouponStore::Open(dir / "coupons.db", &error);
     if (!store) throw std::runtime_error(error);
     if (!log.OpenFile(dir / "access.log", &error)) throw std::runtime_error(error);
-    auto config = ConfigDocument::Load(SourcePath("assets/server/config.json"), &error);
+    auto config = ConfigDocument::Load(ShippedConfig(), &error);
     if (!config) throw std::runtime_error(error);
     options.port = 0;
     service = std::make_unique<HttpService>(options, config, *store, log);

@@ -65,7 +65,7 @@ TEST(Transport, ASecondServerCannotShareThePort) {
   std::string error;
   auto store = SqliteCouponStore::Open(dir / "c.db", &error);
   ASSERT_TRUE(store) << error;
-  auto config = ConfigDocument::Load(SourcePath("assets/server/config.json"), &error);
+  auto config = ConfigDocument::Load(ShippedConfig(), &error);
   AccessLog log;
   ServiceOptions options;
   options.port = first.port();

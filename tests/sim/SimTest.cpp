@@ -78,6 +78,9 @@ TEST(SimStudy, TheSummaryCountsWhatTheRunsSay) {
     sim::RunOutcome r;
     r.ok = true;
     r.survival = survival;
+    r.gameSurvival = 2 * survival;  // a clock twice as fast, so the curves show which one they read
+    r.levelStarts = std::vector<double>{0.0, 30.0 + survival / 10, 60.0}; // level 1 starts at 31..40 s
+    r.levelStarts.resize(static_cast<size_t>(top) + 1);
     r.score = score;
     r.topLevel = top;
     r.killer = std::move(killer);
@@ -91,12 +94,15 @@ TEST(SimStudy, TheSummaryCountsWhatTheRunsSay) {
   s.runs.push_back(run(100, 50, 2, "", true));
   s.failures.push_back("run 10: the worker died of signal 6 (Aborted)");
   study.skills.push_back(s);
-  const json out = sim::Summarise(study)["skills"][0];
+  const json sum = sim::Summarise(study);
+  const json out = sum["skills"][0];
   EXPECT_EQ(out["runs"], 11);
   EXPECT_EQ(out["failed"], 1);
   EXPECT_DOUBLE_EQ(out["survival"]["median"].get<double>(), 50.0);
   EXPECT_DOUBLE_EQ(out["survival"]["p10"].get<double>(), 10.0);
   EXPECT_DOUBLE_EQ(out["survival"]["p90"].get<double>(), 90.0);
+  EXPECT_EQ(out["survival"]["ci95"], json::parse("[20.0, 90.0]")) << "the 2nd and 9th of ten values";
+  EXPECT_DOUBLE_EQ(out["gameSurvival"]["median"].get<double>(), 100.0);
   EXPECT_DOUBLE_EQ(out["score"]["median"].get<double>(), 5.0);
   // Levels reached: i/4 gives 0,0,0,1,1,1,1,2,2 and the capped run reached 2.
   EXPECT_EQ(out["levels"], json::parse("[1.0, 0.7, 0.3]"));
@@ -106,8 +112,69 @@ TEST(SimStudy, TheSummaryCountsWhatTheRunsSay) {
   EXPECT_EQ(out["killers"][0]["trace"], "0,0,0,0,type=0") << "equal counts rank by trace";
   EXPECT_EQ(out["killerKinds"][0]["kind"], "eagle") << "three kinds tie at three deaths; ties rank by name";
   EXPECT_DOUBLE_EQ(out["killerKinds"][2]["share"].get<double>(), 0.333);
-  // Alive after 45 s: runs of 50..90 s and the capped one.
-  EXPECT_DOUBLE_EQ(out["survivalCurve"][45][1].get<double>(), 0.6);
+  // Alive after 90 game seconds: runs of 50..90 real seconds and the capped one.
+  EXPECT_DOUBLE_EQ(out["survivalCurve"][90][1].get<double>(), 0.6);
+  // Level 1 starts at 34..40 s in the seven runs that got there (median 37); level 2 at 60 s.
+  EXPECT_EQ(sum["levelStarts"], json::parse("[0.0, 37.0, 60.0]"));
+}
+
+// Forty runs of survival from..from+39 s whose level 1 starts at 12 game seconds.
+sim::SkillRuns Spaced(double skill, double from) {
+  sim::SkillRuns s;
+  s.skill = skill;
+  for (int i = 0; i < 40; ++i) {
+    sim::RunOutcome r;
+    r.ok = true;
+    r.survival = from + i;
+    r.gameSurvival = 1.3 * r.survival;
+    r.topLevel = 1;
+    r.levelStarts = {0.0, 12.0};
+    s.runs.push_back(r);
+  }
+  return s;
+}
+
+TEST(SimReport, SaysWhetherTheDifferenceOfTwoPatternsIsSignificant) {
+  sim::Study a, b;
+  a.name = "default";
+  b.name = "harder";
+  a.levels = b.levels = 2;
+  a.runsPerSkill = b.runsPerSkill = 40;
+  a.capSeconds = b.capSeconds = 600;
+  // At 0.3, B lives 20 s longer throughout; at 0.6 the runs are the same.
+  a.skills = {Spaced(0.3, 1), Spaced(0.6, 1)};
+  b.skills = {Spaced(0.3, 21), Spaced(0.6, 1)};
+  const fs::path dir = fs::temp_directory_path() / ("zorblast-simcompare-" + std::to_string(::getpid()));
+  std::string error;
+  ASSERT_TRUE(sim::WriteReport(dir.string(), a, &b, &error)) << error;
+  const json report = json::parse(testsupport::Slurp(dir / "report.json"));
+  const json& c = report["comparison"];
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(c[0]["difference"], 20.0);
+  EXPECT_LT(c[0]["ci95"][0].get<double>(), 20.0);
+  EXPECT_GT(c[0]["ci95"][0].get<double>(), 0.0);
+  EXPECT_TRUE(c[0]["significant"].get<bool>());
+  EXPECT_LT(c[0]["p"].get<double>(), 0.001);
+  EXPECT_EQ(c[1]["difference"], 0.0);
+  EXPECT_LT(c[1]["ci95"][0].get<double>(), 0.0);
+  EXPECT_GT(c[1]["ci95"][1].get<double>(), 0.0);
+  EXPECT_FALSE(c[1]["significant"].get<bool>());
+  EXPECT_EQ(c[1]["p"], 1.0);
+  const std::string md = testsupport::Slurp(dir / "report.md");
+  EXPECT_NE(md.find("- Skill 0.30: B's median is 20.0 s longer than A's; a significant difference at 95 % "
+                    "(Mann-Whitney U, p < 0.001)."),
+            std::string::npos)
+      << md;
+  EXPECT_NE(md.find("- Skill 0.60: B's median is the same as A's; not significant at 95 % (Mann-Whitney U, p = 1.000)"),
+            std::string::npos)
+      << md;
+  EXPECT_NE(md.find("| 0.30 | 40 | 0 | 0 | 20.0 s [14.0-27.0] |"), std::string::npos) << "the median's interval: " << md;
+  // The plots run on game seconds with a line where each level of each pattern starts.
+  const std::string svg = testsupport::Slurp(dir / "survival.svg");
+  EXPECT_NE(svg.find(">game seconds of battle<"), std::string::npos);
+  EXPECT_NE(svg.find(">L1A<"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">L1B<"), std::string::npos) << svg;
+  fs::remove_all(dir);
 }
 
 TEST(SimDeterminism, ARunIsTheSameFirstOrAfterOthers) {

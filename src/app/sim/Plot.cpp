@@ -75,6 +75,16 @@ std::string ChartSvg(const Chart& c) {
     o += "<text x=\"" + Num(px(x)) + "\" y=\"" + Num(kTop + ph + 18) + "\" text-anchor=\"middle\">" + Label(x) +
          "</text>\n";
   }
+  int shown = 0;
+  for (const Marker& m : c.markers) {
+    if (m.x < 0 || m.x > xMax) continue;
+    const std::string dash = m.dashed ? " stroke-dasharray=\"3 3\"" : "";
+    o += "<line x1=\"" + Num(px(m.x)) + "\" y1=\"" + Num(kTop) + "\" x2=\"" + Num(px(m.x)) + "\" y2=\"" +
+         Num(kTop + ph) + "\" stroke=\"#999999\"" + dash + "/>\n";
+    // Alternate heights, dashed ones lower, so that the labels of close levels stay apart.
+    o += "<text x=\"" + Num(px(m.x) + 2) + "\" y=\"" + Num(kTop + 12 + (shown++ % 2) * 12 + (m.dashed ? 24 : 0)) +
+         "\" font-size=\"10\" fill=\"#666666\">" + Escape(m.label) + "</text>\n";
+  }
   o += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(kTop) + "\" width=\"" + Num(pw) + "\" height=\"" + Num(ph) +
        "\" fill=\"none\" stroke=\"#333333\"/>\n";
   o += "<text x=\"" + Num(kLeft + pw / 2) + "\" y=\"" + Num(kH - 12) + "\" text-anchor=\"middle\">" + Escape(c.xLabel) +

@@ -13,10 +13,18 @@ struct Series {
   std::vector<std::pair<double, double>> points;  // (x, y), x ascending
 };
 
+// A vertical line across the plot at x, labelled at its top.
+struct Marker {
+  double x = 0;
+  std::string label;
+  bool dashed = false;
+};
+
 struct Chart {
   std::string title, xLabel, yLabel;
   std::vector<Series> series;
   double yMax = 0;  // 0: from the data
+  std::vector<Marker> markers;  // beyond the data's range: left out
 };
 
 // The chart as an SVG document, 800x480; the same chart gives the same text.

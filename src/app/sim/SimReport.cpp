@@ -8,10 +8,15 @@
 #include <map>
 
 #include "app/sim/Plot.h"
+#include "app/sim/Stats.h"
 
 namespace sim {
 namespace {
 using json = nlohmann::json;
+
+// A difference is significant when the two-sided rank test rejects "no difference" at 95 %.
+constexpr double kAlpha = 0.05;
+constexpr int kResamples = 2000;
 
 double R3(double v) { return std::round(v * 1000.0) / 1000.0; }
 
@@ -27,7 +32,11 @@ int KindOf(const std::string& trace) {
 }
 
 json Spread(std::vector<double> v) {
-  return {{"median", R3(Percentile(v, 0.5))}, {"p10", R3(Percentile(v, 0.1))}, {"p90", R3(Percentile(v, 0.9))}};
+  const MedianInterval ci = MedianCI(v);
+  return {{"median", R3(ci.median)},
+          {"ci95", {R3(ci.low), R3(ci.high)}},
+          {"p10", R3(Percentile(v, 0.1))},
+          {"p90", R3(Percentile(v, 0.9))}};
 }
 
 // Counts sorted by count (descending), then name, so ties never depend on the order of the runs.
@@ -37,16 +46,17 @@ std::vector<std::pair<std::string, int>> Ranked(const std::map<std::string, int>
   return v;
 }
 
-json SummariseSkill(const SkillRuns& s, int levels, double cap) {
-  std::vector<double> survival, score;
+json SummariseSkill(const SkillRuns& s, int levels) {
+  std::vector<double> survival, gameSurvival, score;
   std::map<std::string, int> killers, killerKinds, hitKinds;
   std::vector<int> reached(static_cast<size_t>(std::max(levels, 0)), 0);
   int capped = 0, deaths = 0, hits = 0;
   double longest = 0;
   for (const RunOutcome& r : s.runs) {
     survival.push_back(r.survival);
+    gameSurvival.push_back(r.gameSurvival);
     score.push_back(r.score);
-    longest = std::max(longest, r.survival);
+    longest = std::max(longest, r.gameSurvival);
     if (r.capped) ++capped;
     for (int l = 0; l <= r.topLevel && l < levels; ++l) reached[static_cast<size_t>(l)] += 1;
     if (!r.capped && !r.killer.empty()) {
@@ -67,6 +77,7 @@ json SummariseSkill(const SkillRuns& s, int levels, double cap) {
               {"failures", s.failures},
               {"capped", capped},
               {"survival", Spread(survival)},
+              {"gameSurvival", Spread(gameSurvival)},
               {"score", Spread(score)}};
   json levelShares = json::array();
   for (int c : reached) levelShares.push_back(R3(c / n));
@@ -92,25 +103,25 @@ json SummariseSkill(const SkillRuns& s, int levels, double cap) {
     hitList.push_back({{"kind", kind}, {"hits", count}, {"share", R3(count / static_cast<double>(std::max(hits, 1)))}});
   out["hitKinds"] = hitList;
 
-  // Share of runs still alive after t seconds (a run stopped at the cap counts as alive).
+  // Share of runs still alive after t game seconds (a run stopped at the cap counts as alive).
   json curve = json::array();
-  const int end = static_cast<int>(std::ceil(std::min(std::max(longest, 1.0), cap)));
+  const int end = static_cast<int>(std::ceil(std::max(longest, 1.0)));
   for (int t = 0; t <= end; ++t) {
     int alive = 0;
     for (const RunOutcome& r : s.runs)
-      if (r.survival > t || r.capped) ++alive;
+      if (r.gameSurvival > t || r.capped) ++alive;
     curve.push_back({t, R3(alive / n)});
   }
   out["survivalCurve"] = curve;
-  // Enemies spawned per second, averaged over the runs alive in that second; the thin tail (fewer
-  // than a twentieth of the runs, at least 3) is left out.
+  // Enemies spawned per game second, averaged over the runs alive in that second; the thin tail
+  // (fewer than a twentieth of the runs, at least 3) is left out.
   json rate = json::array();
   const size_t minAlive = std::max<size_t>(3, s.runs.size() / 20);
   for (int t = 0; t < end; ++t) {
     size_t alive = 0;
     int spawned = 0;
     for (const RunOutcome& r : s.runs) {
-      if (r.survival <= t) continue;
+      if (r.gameSurvival <= t) continue;
       ++alive;
       if (static_cast<size_t>(t) < r.spawnsPerSecond.size()) spawned += r.spawnsPerSecond[static_cast<size_t>(t)];
     }
@@ -121,12 +132,56 @@ json SummariseSkill(const SkillRuns& s, int levels, double cap) {
   return out;
 }
 
+// The median game second at which each level sent its first enemy, over the runs of every skill that
+// got there in their first walk; null for a level no run reached.
+json LevelStarts(const Study& study) {
+  json out = json::array();
+  for (size_t l = 0; l < static_cast<size_t>(std::max(study.levels, 0)); ++l) {
+    std::vector<double> at;
+    for (const SkillRuns& s : study.skills)
+      for (const RunOutcome& r : s.runs)
+        if (l < r.levelStarts.size()) at.push_back(r.levelStarts[l]);
+    out.push_back(at.empty() ? json(nullptr) : json(R3(Percentile(at, 0.5))));
+  }
+  return out;
+}
+
+std::vector<double> Survivals(const SkillRuns& s) {
+  std::vector<double> v;
+  for (const RunOutcome& r : s.runs) v.push_back(r.survival);
+  return v;
+}
+
+// B's survival against A's at each skill both studies played.
+json Compare(const Study& a, const Study& b) {
+  json out = json::array();
+  for (const SkillRuns& sa : a.skills)
+    for (const SkillRuns& sb : b.skills) {
+      if (std::llround(sa.skill * 1000) != std::llround(sb.skill * 1000)) continue;
+      const std::vector<double> va = Survivals(sa), vb = Survivals(sb);
+      const Difference d = MedianDifferenceCI(va, vb, RunSeed(a.seed, sa.skill, -1), kResamples);
+      const RankTest t = MannWhitney(vb, va);
+      out.push_back({{"skill", sa.skill},
+                     {"medianA", R3(Percentile(va, 0.5))},
+                     {"medianB", R3(Percentile(vb, 0.5))},
+                     {"difference", R3(d.estimate)},
+                     {"ci95", {R3(d.low), R3(d.high)}},
+                     {"u", t.u},
+                     {"superiority", R3(t.superiority)},
+                     {"p", t.p},
+                     {"significant", t.p < kAlpha}});
+    }
+  return out;
+}
+
 std::string F(double v, int decimals = 1) {
   char b[32];
   std::snprintf(b, sizeof b, "%.*f", decimals, v);
   return b;
 }
 std::string Pct(double share) { return F(share * 100.0, 0) + " %"; }
+
+std::string PValue(double p) { return p < 0.001 ? "p < 0.001" : "p = " + F(p, 3); }
 
 const char* kColors[] = {"#d1495b", "#edae49", "#00798c", "#30638e", "#6a4c93", "#2a9d8f"};
 
@@ -142,25 +197,56 @@ std::vector<std::pair<double, double>> Smoothed(const json& rate) {
   return pts;
 }
 
-void Markdown(std::string& md, const std::vector<const Study*>& studies, const std::vector<json>& sums) {
+void Comparison(std::string& md, const Study& a, const Study& b, const json& comparison) {
+  md += "\n## " + b.name + " against " + a.name + "\n\n";
+  md += "Survival of B (" + b.name + ") against A (" + a.name + ") at each skill, in real seconds: the difference of "
+        "the medians with its 95 % bootstrap interval (" + std::to_string(kResamples) +
+        " resamples), and the two-sided Mann-Whitney U test; a difference is significant at 95 % when p < 0.05. "
+        "\"B outlives A\" is the chance that a run of B lasts longer than one of A (0.5: no difference).\n\n";
+  md += "| skill | A median | B median | B - A [95 % CI] | B outlives A | Mann-Whitney U | verdict |\n";
+  md += "|---|---|---|---|---|---|---|\n";
+  for (const json& c : comparison)
+    md += "| " + F(c["skill"].get<double>(), 2) + " | " + F(c["medianA"]) + " s | " + F(c["medianB"]) + " s | " +
+          F(c["difference"]) + " s [" + F(c["ci95"][0]) + " to " + F(c["ci95"][1]) + "] | " + Pct(c["superiority"]) +
+          " | " + PValue(c["p"]) + " | " + (c["significant"].get<bool>() ? "significant" : "not significant") + " |\n";
+  md += "\n";
+  for (const json& c : comparison) {
+    const double diff = c["difference"].get<double>();
+    const std::string by = diff == 0 ? "the same as A's" : F(std::fabs(diff)) + " s " + (diff < 0 ? "shorter" : "longer") + " than A's";
+    md += "- Skill " + F(c["skill"].get<double>(), 2) + ": B's median is " + by + "; " +
+          (c["significant"].get<bool>() ? "a significant difference at 95 % (Mann-Whitney U, " + PValue(c["p"]) + ")."
+                                        : "not significant at 95 % (Mann-Whitney U, " + PValue(c["p"]) +
+                                              "): the runs cannot tell it from noise.") +
+          "\n";
+  }
+}
+
+void Markdown(std::string& md, const std::vector<const Study*>& studies, const std::vector<json>& sums,
+              const json& comparison) {
   const bool two = studies.size() > 1;
   const std::string pcol = two ? "| pattern " : "";
   const std::string psep = two ? "|---" : "";
   auto pname = [&](size_t i) { return two ? "| " + studies[i]->name + " " : std::string(); };
 
   md += "## Survival and score\n\n";
-  md += pcol + "| skill | runs | failed | at the cap | survival median | p10 | p90 | score median | p10 | p90 | last level reached |\n";
-  md += psep + "|---|---|---|---|---|---|---|---|---|---|---|\n";
+  md += "Survival in real seconds with the 95 % interval of its median (order statistics), and the same "
+        "median in game seconds, the clock of the pattern's terms.\n\n";
+  md += pcol + "| skill | runs | failed | at the cap | survival median [95 % CI] | p10 | p90 | in game s | score median [95 % CI] | p10 | p90 | last level reached |\n";
+  md += psep + "|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  auto withInterval = [](const json& spread, int decimals, const char* unit) {
+    return F(spread["median"], decimals) + unit + " [" + F(spread["ci95"][0], decimals) + "-" +
+           F(spread["ci95"][1], decimals) + "]";
+  };
   for (size_t k = 0; k < sums[0]["skills"].size(); ++k)
     for (size_t i = 0; i < sums.size(); ++i) {
       const json& s = sums[i]["skills"][k];
       md += pname(i) + "| " + F(s["skill"].get<double>(), 2) + " | " + std::to_string(s["runs"].get<int>()) + " | " +
             std::to_string(s["failed"].get<int>()) + " | " + std::to_string(s["capped"].get<int>()) + " | " +
-            F(s["survival"]["median"]) + " s | " + F(s["survival"]["p10"]) + " s | " + F(s["survival"]["p90"]) +
-            " s | " + F(s["score"]["median"], 0) + " | " + F(s["score"]["p10"], 0) + " | " + F(s["score"]["p90"], 0) +
-            " | " + Pct(s["lastLevel"]) + " |\n";
+            withInterval(s["survival"], 1, " s") + " | " + F(s["survival"]["p10"]) + " s | " + F(s["survival"]["p90"]) +
+            " s | " + F(s["gameSurvival"]["median"]) + " s | " + withInterval(s["score"], 0, "") + " | " +
+            F(s["score"]["p10"], 0) + " | " + F(s["score"]["p90"], 0) + " | " + Pct(s["lastLevel"]) + " |\n";
     }
-
+  if (two) Comparison(md, *studies[0], *studies[1], comparison);
   md += "\n## Levels reached\n\nShare of runs in which an enemy of the level appeared.\n\n";
   for (size_t i = 0; i < sums.size(); ++i) {
     const int levels = studies[i]->levels;
@@ -236,9 +322,14 @@ double Percentile(std::vector<double> v, double q) {
 
 json Summarise(const Study& study) {
   json skills = json::array();
-  for (const SkillRuns& s : study.skills) skills.push_back(SummariseSkill(s, study.levels, study.capSeconds));
-  return {{"pattern", study.name},  {"levels", study.levels},        {"seed", study.seed},
-          {"runsPerSkill", study.runsPerSkill}, {"capSeconds", study.capSeconds}, {"skills", skills}};
+  for (const SkillRuns& s : study.skills) skills.push_back(SummariseSkill(s, study.levels));
+  return {{"pattern", study.name},
+          {"levels", study.levels},
+          {"seed", study.seed},
+          {"runsPerSkill", study.runsPerSkill},
+          {"capSeconds", study.capSeconds},
+          {"levelStarts", LevelStarts(study)},
+          {"skills", skills}};
 }
 
 bool WriteReport(const std::string& dirText, const Study& study, const Study* other, std::string* error) {
@@ -252,20 +343,33 @@ bool WriteReport(const std::string& dirText, const Study& study, const Study* ot
   for (const Study* s : studies) sums.push_back(Summarise(*s));
 
   json report = {{"tool", "zorblast-sim"},
-                 {"time", "real seconds of battle, tutorial excluded, second chance declined"},
+                 {"time", "real seconds of battle, tutorial excluded, second chance declined; curves, "
+                          "spawn rates and level starts in game seconds"},
                  {"patterns", sums}};
+  const json comparison = other ? Compare(study, *other) : json::array();
+  if (other) report["comparison"] = comparison;
   if (!WriteText(dir / "report.json", report.dump(2) + "\n", error)) return false;
 
   std::string md = "# Balance simulation: " + study.name + (other ? " against " + other->name : std::string()) + "\n\n";
   md += "Seed " + std::to_string(study.seed) + ", " + std::to_string(study.runsPerSkill) +
         " autoplay runs per bot skill, each from a fresh profile and stopped at " + F(study.capSeconds, 0) +
         " s. Times are real seconds of battle (the tutorial excluded) up to the hit that ends the run; the second "
-        "chance is declined.\n\n";
-  Markdown(md, studies, sums);
+        "chance is declined. The plots run on game seconds (the battle's time scale, about 1.3 per real second), "
+        "the clock of the pattern's terms, with a line where each level starts (the median over the runs).\n\n";
+  Markdown(md, studies, sums, comparison);
   if (!WriteText(dir / "report.md", md, error)) return false;
 
-  Chart survival{"Survival", "seconds of battle", "share of runs alive", {}, 1.0};
-  Chart rate{"Spawn rate", "seconds of battle", "enemies per second", {}, 0};
+  Chart survival{"Survival", "game seconds of battle", "share of runs alive", {}, 1.0, {}};
+  Chart rate{"Spawn rate", "game seconds of battle", "enemies per game second", {}, 0, {}};
+  for (size_t i = 0; i < sums.size(); ++i) {
+    const json& starts = sums[i]["levelStarts"];
+    for (size_t l = 1; l < starts.size(); ++l) {
+      if (starts[l].is_null()) continue;
+      const Marker m{starts[l].get<double>(), "L" + std::to_string(l) + (other ? (i == 0 ? "A" : "B") : ""), i == 1};
+      survival.markers.push_back(m);
+      rate.markers.push_back(m);
+    }
+  }
   size_t colour = 0;
   for (size_t k = 0; k < sums[0]["skills"].size(); ++k, ++colour)
     for (size_t i = 0; i < sums.size(); ++i) {

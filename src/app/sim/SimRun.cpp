@@ -50,7 +50,8 @@ struct Watch {
   bool tutorialShown = false;
   bool offered = false;   // the second chance is on screen: the run is decided
   bool battle = false;    // the battle clock runs
-  double battleTime = 0;
+  double battleTime = 0;  // real seconds
+  double gameTime = 0;    // the same frames in game seconds, the clock of the pattern's terms
   int lastLevel = -1;
 };
 Watch* g_watch = nullptr;
@@ -79,7 +80,11 @@ void OnTrace(const nlohmann::json& line) {
     if (level < w->lastLevel) w->out->cycles += 1;
     w->lastLevel = level;
     w->out->topLevel = std::max(w->out->topLevel, level);
-    const size_t second = static_cast<size_t>(std::max(0.0, w->battleTime));
+    // A level without enemies starts with the next one.
+    auto& starts = w->out->levelStarts;
+    if (w->out->cycles == 0 && level >= 0 && static_cast<size_t>(level) >= starts.size())
+      starts.resize(static_cast<size_t>(level) + 1, w->gameTime);
+    const size_t second = static_cast<size_t>(std::max(0.0, w->gameTime));
     if (w->out->spawnsPerSecond.size() <= second) w->out->spawnsPerSecond.resize(second + 1, 0);
     w->out->spawnsPerSecond[second] += 1;
   } else if (ev == "hero_hit") {
@@ -191,18 +196,24 @@ RunOutcome PlayRun(const RunSetup& setup, double skill, uint64_t seed) {
     bot.BeforeFrame();
     engine::Engine::Tick(kFrame);
     // The player's clock: battle frames with the emitter on, the tutorial closed and the hero alive.
-    if (EmitterActive() && !watch.tutorialShown && !HeroDead()) watch.battleTime += kFrame;
+    if (EmitterActive() && !watch.tutorialShown && !HeroDead()) {
+      watch.battleTime += kFrame;
+      watch.gameTime += engine::Time::deltaTime();
+    }
   }
   out.survival = std::round(watch.battleTime * 1000.0) / 1000.0;
+  out.gameSurvival = std::round(watch.gameTime * 1000.0) / 1000.0;
+  for (double& t : out.levelStarts) t = std::round(t * 1000.0) / 1000.0;
   g_watch = nullptr;
   ResetProcessState();
   return out;
 }
 
 nlohmann::json RunOutcome::ToJson() const {
-  return {{"ok", ok},          {"error", error},   {"survival", survival}, {"capped", capped},
-          {"score", score},    {"topLevel", topLevel}, {"cycles", cycles}, {"killer", killer},
-          {"hits", hits},      {"spawns", spawnsPerSecond}, {"digest", digest}};
+  return {{"ok", ok},          {"error", error},   {"survival", survival}, {"gameSurvival", gameSurvival},
+          {"capped", capped},  {"score", score},   {"topLevel", topLevel}, {"cycles", cycles},
+          {"levelStarts", levelStarts}, {"killer", killer}, {"hits", hits}, {"spawns", spawnsPerSecond},
+          {"digest", digest}};
 }
 
 RunOutcome RunOutcome::FromJson(const nlohmann::json& j) {
@@ -210,10 +221,12 @@ RunOutcome RunOutcome::FromJson(const nlohmann::json& j) {
   o.ok = j.value("ok", false);
   o.error = j.value("error", std::string());
   o.survival = j.value("survival", 0.0);
+  o.gameSurvival = j.value("gameSurvival", 0.0);
   o.capped = j.value("capped", false);
   o.score = j.value("score", 0);
   o.topLevel = j.value("topLevel", -1);
   o.cycles = j.value("cycles", 0);
+  o.levelStarts = j.value("levelStarts", std::vector<double>{});
   o.killer = j.value("killer", std::string());
   o.hits = j.value("hits", std::vector<std::string>{});
   o.spawnsPerSecond = j.value("spawns", std::vector<int>{});

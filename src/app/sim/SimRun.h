@@ -22,13 +22,15 @@ struct RunOutcome {
   bool ok = false;
   std::string error;
   double survival = 0;  // real seconds of battle (tutorial excluded) until the fatal hit, or the cap
+  double gameSurvival = 0;  // the same in game seconds (the time scale of the battle and its hit-stops)
   bool capped = false;  // still alive at the cap
   int score = 0;
   int topLevel = -1;    // highest pattern level an enemy of this run came from
   int cycles = 0;       // completed walks through the whole pattern
   std::string killer;   // spawn trace of the enemy that ended the run (the game-over detail)
   std::vector<std::string> hits;   // spawn trace of every enemy that hit the hero, in order
-  std::vector<int> spawnsPerSecond; // spawns in each whole second of battle time
+  std::vector<double> levelStarts; // game seconds of the first spawn of each level in the first walk
+  std::vector<int> spawnsPerSecond; // spawns in each whole game second of battle
   uint64_t digest = 0;  // hash of every trace line of the run: equal digests mean identical runs
 
   nlohmann::json ToJson() const;
