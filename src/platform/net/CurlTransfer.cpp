@@ -162,6 +162,7 @@ HttpResult CurlTransfer::Run(const std::string& base, const std::string& pathAnd
   }
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
+  const std::string late = "no whole answer within " + std::to_string(budgetMs) + " ms";
   Register(multi.get());
   curl_multi_add_handle(multi.get(), e);
   CURLcode code = CURLE_OK;
@@ -183,7 +184,7 @@ HttpResult CurlTransfer::Run(const std::string& base, const std::string& pathAnd
     }
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) {
-      result.error = "no whole answer within " + std::to_string(budgetMs) + " ms";
+      result.error = late;
       break;
     }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
@@ -194,11 +195,17 @@ HttpResult CurlTransfer::Run(const std::string& base, const std::string& pathAnd
 
   if (!result.error.empty()) return result;
   if (code == CURLE_FILESIZE_EXCEEDED) x.cut = "body above " + std::to_string(HttpClient::MAX_BODY_BYTES) + " bytes";
+  // The library holds at most CURL_MAX_HTTP_HEADER bytes of one unfinished line, more than the whole cap,
+  // and reports a longer one as out of memory.
+  if (code == CURLE_OUT_OF_MEMORY && x.status == 0)
+    x.cut = "headers above " + std::to_string(HttpClient::MAX_HEADER_BYTES) + " bytes";
   if (!x.cut.empty()) {
     result.error = x.cut;
   } else if (x.status != 0 && !Success(x.status)) {
     result.status = static_cast<int>(x.status);
     result.error = "HTTP status " + std::to_string(x.status);
+  } else if (code == CURLE_OPERATION_TIMEDOUT) {
+    result.error = late + " (" + errorText + ")";
   } else if (code != CURLE_OK) {
     result.error = errorText[0] ? errorText : curl_easy_strerror(code);
   } else if (!Success(x.status)) {
