@@ -20,7 +20,7 @@ namespace testsupport {
 // One accepted connection, as the script sees it.
 class PeerConnection {
  public:
-  explicit PeerConnection(int fd) : fd_(fd) {}
+  PeerConnection(int fd, std::function<void(const std::string&)> onHead) : fd_(fd), onHead_(std::move(onHead)) {}
 
   // Reads up to the end of the request's header block (or until the client goes); returns what came.
   std::string ReadHead() {
@@ -35,6 +35,7 @@ class PeerConnection {
       }
       head.append(buffer, static_cast<size_t>(n));
     }
+    onHead_(head);
     return head;
   }
   // Sends all of text; false once the client has closed the connection.
@@ -83,6 +84,7 @@ class PeerConnection {
     return ::poll(&p, 1, timeoutMs) > 0;
   }
   int fd_;
+  std::function<void(const std::string&)> onHead_;
   bool left_ = false;
   size_t sent_ = 0;
 };
@@ -126,14 +128,10 @@ class RawPeer {
   int connections() const { return connections_; }
   bool clientLeft() const { return clientLeft_; }
   size_t bytesSent() const { return bytesSent_; }
+  // The last request head a script read.
   std::string lastHead() const {
     std::lock_guard lock(mutex_);
     return lastHead_;
-  }
-  // For scripts: records the request head they read.
-  void Record(std::string head) {
-    std::lock_guard lock(mutex_);
-    lastHead_ = std::move(head);
   }
 
  private:
@@ -146,7 +144,10 @@ class RawPeer {
       const int small = 16 * 1024;
       ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
       ++connections_;
-      PeerConnection connection(fd);
+      PeerConnection connection(fd, [this](const std::string& head) {
+        std::lock_guard lock(mutex_);
+        lastHead_ = head;
+      });
       script_(connection);
       if (connection.clientLeft()) clientLeft_ = true;
       bytesSent_ += connection.bytesSent();
