@@ -1,5 +1,6 @@
 #include "platform/net/CurlTransfer.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -88,7 +89,8 @@ bool IsLoopback(const std::string& base) {
   std::string host = base.substr(base.find("://") + 3);
   if (host.front() == '[') return host.rfind("[::1]", 0) == 0;
   host = host.substr(0, host.find(':'));
-  return host == "localhost" || host.rfind("127.", 0) == 0;
+  in_addr address{};
+  return host == "localhost" || (inet_pton(AF_INET, host.c_str(), &address) == 1 && (ntohl(address.s_addr) >> 24) == 127);
 }
 
 void Register(CURLM* multi) {

@@ -90,6 +90,8 @@ TEST_F(HttpClientWireTest, ProxyVariablesApplyAsCurlReadsThemButNeverToLoopback)
       {"upper-case HTTP_PROXY is not read", {{"HTTP_PROXY", "PROXY"}}, "http://config.zorblast.invalid", nullptr,
        false},
       {"loopback is always direct", {{"http_proxy", "PROXY"}, {"all_proxy", "PROXY"}}, dead, nullptr, false},
+      {"a name that starts like a loopback address is not one", {{"http_proxy", "PROXY"}},
+       "http://127.0.0.1.zorblast.invalid", "GET http://127.0.0.1.zorblast.invalid/config HTTP/1.1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
