@@ -102,44 +102,26 @@ void Unregister(CURLM* multi) {
   std::erase(R().multis, multi);
 }
 
-}  // namespace
-
-void CurlTransfer::GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-HttpResult CurlTransfer::Run(const std::string& base, const std::string& pathAndQuery, const HttpHeaders& headers,
-                             const Limits& limits) {
-  HttpResult result;
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-  std::unique_ptr<curl_slist, ListDeleter> sent;
-  if (!easy || !multi) {
-    result.error = "cannot make a transfer for " + base;
-    return result;
-  }
-  auto append = [&sent](const std::string& line) {
-    curl_slist* grown = curl_slist_append(sent.get(), line.c_str());
-    if (grown) {
-      (void)sent.release();
-      sent.reset(grown);
+std::unique_ptr<curl_slist, ListDeleter> HeaderList(const HttpHeaders& headers) {
+  std::unique_ptr<curl_slist, ListDeleter> list;
+  auto append = [&list](const std::string& line) {
+    if (curl_slist* grown = curl_slist_append(list.get(), line.c_str())) {
+      (void)list.release();
+      list.reset(grown);
     }
   };
   // "Name;" is how the library sends a header with an empty value; "Accept:" drops its default one.
   for (const auto& [name, value] : headers) append(value.empty() ? name + ";" : name + ": " + value);
   append("Accept:");
+  return list;
+}
 
-  Exchange x;
-  x.easy = easy.get();
-  char errorText[CURL_ERROR_SIZE] = {};
-  const std::string url = base + pathAndQuery;
-  const auto budgetMs = std::max<long>(1, static_cast<long>(limits.timeoutSeconds * 1000));
-  CURL* e = easy.get();
+void Configure(CURL* e, const std::string& base, const std::string& url, curl_slist* headers, long budgetMs,
+               const CurlTransfer::Limits& limits, Exchange& x, char* errorText) {
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, sent.get());
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, budgetMs);
@@ -162,40 +144,44 @@ HttpResult CurlTransfer::Run(const std::string& base, const std::string& pathAnd
     curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, AddAuthority);
     curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &limits.caFile);
   }
+}
 
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
-  const std::string late = "no whole answer within " + std::to_string(budgetMs) + " ms";
-  Register(multi.get());
-  curl_multi_add_handle(multi.get(), e);
-  CURLcode code = CURLE_OK;
-  bool finished = false;
-  while (!finished) {
+enum class Ending { kFinished, kLate, kAborted };
+
+// Runs the one transfer of multi until it ends, the deadline passes or AbortAll wakes it.
+Ending Drive(CURLM* multi, std::chrono::steady_clock::time_point deadline, CURLcode* code) {
+  Register(multi);
+  Ending ending = Ending::kAborted;
+  while (!R().aborted) {
     int running = 0;
-    curl_multi_perform(multi.get(), &running);
+    curl_multi_perform(multi, &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
-      if (message->msg == CURLMSG_DONE) {
-        code = message->data.result;
-        finished = true;
-      }
+    bool finished = false;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      *code = message->data.result;
+      finished = true;
     }
-    if (finished) break;
-    if (R().aborted) {
-      result.error = "the game is closing";
+    if (finished) {
+      ending = Ending::kFinished;
       break;
     }
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) {
-      result.error = late;
+      ending = Ending::kLate;
       break;
     }
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
-    curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(std::min<int64_t>(wait + 1, 1000)), nullptr);
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+    curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min<int64_t>(wait, 1000)), nullptr);
   }
-  Unregister(multi.get());
-  curl_multi_remove_handle(multi.get(), e);
+  Unregister(multi);
+  return ending;
+}
 
-  if (!result.error.empty()) return result;
+// The result of a finished transfer: the callbacks' cuts first, then a refused status, then the library's
+// own failures.
+HttpResult Conclude(Exchange& x, CURLcode code, const char* errorText, const std::string& late) {
+  HttpResult result;
   if (code == CURLE_FILESIZE_EXCEEDED) x.cut = "body above " + std::to_string(HttpClient::MAX_BODY_BYTES) + " bytes";
   // The library holds at most CURL_MAX_HTTP_HEADER bytes of one unfinished line, more than the whole cap,
   // and reports a longer one as out of memory.
@@ -218,6 +204,48 @@ HttpResult CurlTransfer::Run(const std::string& base, const std::string& pathAnd
     result.body = std::move(x.body);
   }
   return result;
+}
+
+}  // namespace
+
+void CurlTransfer::GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpResult CurlTransfer::Run(const std::string& base, const std::string& pathAndQuery, const HttpHeaders& headers,
+                             const Limits& limits) {
+  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+  const auto sent = HeaderList(headers);
+  HttpResult result;
+  if (!easy || !multi) {
+    result.error = "cannot make a transfer for " + base;
+    return result;
+  }
+  Exchange x;
+  x.easy = easy.get();
+  char errorText[CURL_ERROR_SIZE] = {};
+  const auto budgetMs = std::max<long>(1, static_cast<long>(limits.timeoutSeconds * 1000));
+  const std::string late = "no whole answer within " + std::to_string(budgetMs) + " ms";
+  Configure(easy.get(), base, base + pathAndQuery, sent.get(), budgetMs, limits, x, errorText);
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
+  curl_multi_add_handle(multi.get(), easy.get());
+  CURLcode code = CURLE_OK;
+  const Ending ending = Drive(multi.get(), deadline, &code);
+  curl_multi_remove_handle(multi.get(), easy.get());
+  switch (ending) {
+    case Ending::kAborted:
+      result.error = "the game is closing";
+      return result;
+    case Ending::kLate:
+      result.error = late;
+      return result;
+    case Ending::kFinished:
+      break;
+  }
+  return Conclude(x, code, errorText, late);
 }
 
 void CurlTransfer::AbortAll() {
