@@ -1,17 +1,13 @@
 #include "platform/net/HttpClient.h"
 
-#include <openssl/x509.h>
-
-#include <httplib.h>
-
-#include <charconv>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
 #include "platform/core/MainThreadDispatcher.h"
+#include "platform/net/CurlTransfer.h"
 #include "platform/services/Settings.h"
 
 namespace engine::net {
@@ -28,92 +24,19 @@ Workers& W() {
   return *w;
 }
 
-struct Limits {
-  double timeoutSeconds = 5;
-  std::string caFile;
-};
-
-void SetTimeouts(httplib::Client& client, double seconds) {
-  const auto whole = static_cast<time_t>(seconds);
-  const auto micro = static_cast<time_t>(std::lround((seconds - static_cast<double>(whole)) * 1e6));
-  client.set_connection_timeout(whole, micro);
-  client.set_read_timeout(whole, micro);
-  client.set_write_timeout(whole, micro);
+// At exit the open requests fail at once and their workers end before the libraries they use are torn
+// down; registered after the TLS library's own exit handler, so it runs before that one.
+void EndRequestsAtExit() {
+  CurlTransfer::AbortAll();
+  HttpClient::WaitIdle(2);
 }
 
-HttpResult Fetch(const std::string& base, const std::string& pathAndQuery, const HttpHeaders& headers,
-                 const Limits& limits) {
-  HttpResult result;
-  httplib::Client client(base);
-  if (!client.is_valid()) {
-    result.error = "cannot make a client for " + base;
-    return result;
-  }
-  SetTimeouts(client, limits.timeoutSeconds);
-  client.set_follow_location(false);
-  client.set_keep_alive(false);
-  if (base.rfind("https://", 0) == 0) {
-    client.enable_server_certificate_verification(true);
-    if (!limits.caFile.empty()) {
-      // The client adds the system's default locations to this store when it loads its certificates.
-      X509_STORE* store = X509_STORE_new();
-      if (store && X509_STORE_load_locations(store, limits.caFile.c_str(), nullptr) == 1) {
-        client.set_ca_cert_store(store);  // the TLS context owns it from here
-      } else if (store) {
-        X509_STORE_free(store);
-      }
-    }
-  }
-
-  httplib::Headers sent;
-  for (const auto& [name, value] : headers) sent.emplace(name, value);
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::microseconds(static_cast<int64_t>(limits.timeoutSeconds * 1e6));
-  std::string body;
-  std::string cut;  // why the transfer was cut off
-  auto res = client.Get(
-      pathAndQuery, sent,
-      [&](const httplib::Response& response) {
-        if (response.status < 200 || response.status > 299) return true;  // failed below; read nothing
-        const auto length = response.get_header_value("Content-Length");
-        unsigned long long announced = 0;
-        const auto parsed = std::from_chars(length.data(), length.data() + length.size(), announced);
-        const bool tooLong = parsed.ec == std::errc::result_out_of_range ||
-                             (parsed.ec == std::errc() && announced > HttpClient::MAX_BODY_BYTES);
-        if (tooLong) {
-          cut = "body above " + std::to_string(HttpClient::MAX_BODY_BYTES) + " bytes";
-          return false;
-        }
-        return true;
-      },
-      [&](const char* data, size_t size) {
-        if (body.size() + size > HttpClient::MAX_BODY_BYTES) {
-          cut = "body above " + std::to_string(HttpClient::MAX_BODY_BYTES) + " bytes";
-          return false;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-          cut = "time limit reached while reading the body";
-          return false;
-        }
-        body.append(data, size);
-        return true;
-      });
-  if (!cut.empty()) {
-    result.error = cut;
-    return result;
-  }
-  if (!res) {
-    result.error = httplib::to_string(res.error());
-    return result;
-  }
-  result.status = res->status;
-  if (res->status < 200 || res->status > 299) {
-    result.error = "HTTP status " + std::to_string(res->status);
-    return result;
-  }
-  result.ok = true;
-  result.body = std::move(body);
-  return result;
+void SetUpOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    CurlTransfer::GlobalInit();
+    std::atexit(EndRequestsAtExit);
+  });
 }
 
 bool ValidPort(std::string_view port) {
@@ -194,17 +117,18 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& base, const std:
     deliver(std::move(failed));
     return request;
   }
-  Limits limits;
+  CurlTransfer::Limits limits;
   limits.timeoutSeconds = Settings::GetDouble("server.timeoutSeconds", 5);
   if (!(limits.timeoutSeconds > 0) || limits.timeoutSeconds > 600) limits.timeoutSeconds = 5;
   limits.caFile = Settings::GetString("server.caFile");
+  SetUpOnce();
 
   {
     std::lock_guard lock(W().mutex);
     ++W().running;
   }
   std::thread([base, pathAndQuery, headers = std::move(headers), limits, deliver]() {
-    HttpResult result = Fetch(base, pathAndQuery, headers, limits);
+    HttpResult result = CurlTransfer::Run(base, pathAndQuery, headers, limits);
     deliver(std::move(result));
     Workers& w = W();
     std::lock_guard lock(w.mutex);

@@ -7,12 +7,16 @@
 // Rules of every request:
 // - base is "http://host[:port]" or "https://host[:port]" (no path, no trailing slash); anything else
 //   fails at once without a thread.
-// - a time limit of "server.timeoutSeconds" (settings, default 5) for connecting, for every read and
-//   write, and for the whole body;
-// - only a 2xx answer succeeds: redirects are not followed and count as failures, like 4xx and 5xx;
-// - a body above MAX_BODY_BYTES is refused (the transfer is cut off and the request fails);
+// - one deadline of "server.timeoutSeconds" (settings, default 5) for the whole request: name lookup,
+//   connect, TLS, the status line, the headers and the body; no worker waits past it;
+// - only a 2xx answer succeeds: redirects are not followed and count as failures, like 4xx and 5xx (the
+//   body of a refused answer is not read);
+// - header bytes above MAX_HEADER_BYTES or a body above MAX_BODY_BYTES cut the transfer off and fail it;
 // - https verifies the server's certificate and host name against the system's certificate store and,
-//   when the setting "server.caFile" names a PEM file, against the certificates in it too.
+//   when the setting "server.caFile" names a PEM file, against the certificates in it too;
+// - the proxy variables http_proxy, https_proxy (or HTTPS_PROXY), all_proxy and no_proxy apply as curl
+//   reads them (upper-case HTTP_PROXY does not), except to loopback addresses, which are always direct;
+// - at process exit the open requests fail at once.
 // The answer is handed to the main thread through the MainThreadDispatcher. In a deterministic
 // (headless) run it is delivered exactly HEADLESS_LATENCY_FRAMES frames after the request was made,
 // whatever the network did, so a run with the same server answers the same way every time.
@@ -51,6 +55,8 @@ class HttpRequest {
 class HttpClient {
  public:
   static constexpr size_t MAX_BODY_BYTES = 1u << 20;
+  // The status line and every header line of an answer, with their line ends.
+  static constexpr size_t MAX_HEADER_BYTES = 64u << 10;
   static constexpr int HEADLESS_LATENCY_FRAMES = 30;
 
   // Main thread: starts a GET of base + pathAndQuery with exactly these request headers (plus the ones

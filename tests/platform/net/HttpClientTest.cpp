@@ -18,35 +18,14 @@
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/core/Time.h"
 #include "platform/services/Settings.h"
+#include "HttpClientFixture.h"
 #include "support/LoopbackServer.h"
 
 namespace {
 using engine::net::HttpClient;
-using engine::net::HttpRequest;
 using testsupport::LoopbackServer;
 
-class HttpClientTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    engine::Engine::Reset();
-    engine::MainThreadDispatcher::SetDeterministic(false);
-    engine::Settings::LoadFromText(R"({"server": {"timeoutSeconds": 5}})");
-  }
-  void TearDown() override {
-    EXPECT_TRUE(HttpClient::WaitIdle(10));
-    engine::MainThreadDispatcher::SetDeterministic(false);
-    engine::Engine::Reset();
-    engine::Settings::LoadFromText("{}");
-  }
-  // Frames until the answer is in (bounded, so a lost answer fails instead of hanging).
-  static void Await(const std::shared_ptr<HttpRequest>& request) {
-    for (int i = 0; i < 20000 && !request->isDone(); ++i) {
-      engine::Engine::Tick(1.0 / 60);
-      if (!request->isDone()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(request->isDone());
-  }
-};
+class HttpClientTest : public testsupport::HttpClientFixture {};
 
 TEST_F(HttpClientTest, OnlyAWhole2xxAnswerWithinTheSizeLimitSucceeds) {
   const std::string exact(HttpClient::MAX_BODY_BYTES, 'x');

@@ -1,0 +1,27 @@
+// One HTTP GET on libcurl's multi interface, run to its end on the calling (worker) thread, with every
+// limit of HttpClient: one deadline for the whole exchange, caps on header and body bytes, no redirects.
+#pragma once
+#include <string>
+
+#include "platform/net/HttpClient.h"
+
+namespace engine::net {
+
+class CurlTransfer {
+ public:
+  struct Limits {
+    double timeoutSeconds = 5;  // the whole request: name lookup, connect, TLS, headers and body
+    std::string caFile;         // a PEM file trusted besides the system's store; empty for none
+  };
+
+  // Main thread, before the first Run: sets the library up once for the process.
+  static void GlobalInit();
+  // Blocks until the answer is in, the deadline passes, a cap is hit or AbortAll is called.
+  static HttpResult Run(const std::string& base, const std::string& pathAndQuery, const HttpHeaders& headers,
+                        const Limits& limits);
+  // Any thread: fails every running transfer at once, and every later one before it starts (the process
+  // is ending).
+  static void AbortAll();
+};
+
+}  // namespace engine::net
