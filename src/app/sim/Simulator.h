@@ -25,7 +25,8 @@ struct SimOptions {
   double capSeconds = 600;
 };
 
-enum class SimParse { kRun, kHelp, kError };
+// kError: the command line is malformed (exit code 2); error says what is wrong in one line.
+enum class SimParse { kRun, kHelp, kVersion, kError };
 SimParse ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error);
 std::string SimHelpText();
 

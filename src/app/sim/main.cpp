@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/sim/Simulator.h"
+#include "cli/CommandLine.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
   switch (sim::ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
     case sim::SimParse::kHelp:
       std::fputs(sim::SimHelpText().c_str(), stdout);
+      return 0;
+    case sim::SimParse::kVersion:
+      std::printf("zorblast-sim %s\n", std::string(cli::Version()).c_str());
       return 0;
     case sim::SimParse::kError:
       std::fprintf(stderr, "zorblast-sim: %s\n", error.c_str());
