@@ -140,7 +140,8 @@ a code exists already (the line is named). The first line names the columns:
 code and rubi are required, the others optional and in any order; an empty field takes the default
 of `coupon create` (coin 0, no costume, 1 use, no expiry). Each line is checked as `coupon create`
 checks its options: rubi and coin 0..1000000, a costume of the game. expires is the last day (UTC, YYYY-MM-DD)
-on which the coupon is accepted. A field may be quoted ("a,b"; "" inside quotes is a quote).
+on which the coupon is accepted. A field may be quoted ("a,b"; "" inside quotes is a quote); a UTF-8
+byte order mark before the header is skipped.
 Prints the number of coupons added.
 )";
 
