@@ -213,6 +213,18 @@ TEST_F(SimCommandLine, RefusesABadPatternWithTheFaultNamed) {
   }
 }
 
+// A report folder that cannot be written is told before any run is played, not after all of them.
+TEST_F(SimCommandLine, AnUnwritableReportFolderStopsTheStudyBeforeItsRuns) {
+  const fs::path pattern = Write("trickle.json", kTrickle), file = Write("plain.txt", "x");
+  for (const fs::path& out : {file / "out", file}) {
+    const auto r = testsupport::RunBinary("zorblast-sim", pattern.string() + " --runs 50 --skill 0.5 --out " +
+                                                              out.string() + " </dev/null");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("zorblast-sim: --out " + out.string() + ": "), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("runs/s"), std::string::npos) << "no run played: " << r.output;
+  }
+}
+
 TEST_F(SimCommandLine, WritesTheReportOfTwoPatternsSideBySide) {
   const fs::path a = Write("trickle.json", kTrickle), b = Write("stampede.json", kStampede);
   const auto r = testsupport::RunBinary("zorblast-sim", a.string() + " --compare " + b.string() +

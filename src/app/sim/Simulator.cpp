@@ -131,6 +131,21 @@ SimParse ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, st
   return SimParse::kRun;
 }
 
+bool PrepareReportFolder(const std::string& dir, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir)) {
+    if (error) *error = "--out " + dir + ": " + (ec ? ec.message() : "not a folder");
+    return false;
+  }
+  // A probe file rather than the permission bits: those say nothing of a read-only mount or of root.
+  const fs::path probe = fs::path(dir) / (".zorblast-sim-probe-" + std::to_string(::getpid()));
+  const bool writable = static_cast<bool>(std::ofstream(probe, std::ios::binary) << "probe\n");
+  fs::remove(probe, ec);
+  if (!writable && error) *error = "--out " + dir + ": cannot write a file there";
+  return writable;
+}
+
 bool LoadPatternFile(const std::string& path, nlohmann::json& pattern, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {

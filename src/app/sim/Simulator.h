@@ -38,6 +38,10 @@ bool LoadPackedPattern(nlohmann::json& pattern, std::string* error);
 // The pattern a configuration server at base serves to a game that has none stored, checked the same way.
 bool FetchServedPattern(const std::string& base, nlohmann::json& pattern, std::string* error);
 
+// Makes the report folder and checks that a file can be written in it, so that a bad --out is told before
+// the runs rather than after them. On failure *error names the folder and the reason.
+bool PrepareReportFolder(const std::string& dir, std::string* error);
+
 // Plays the study: runs × skills on `jobs` workers. Run i of skill s always gets RunSeed(seed, s, i)
 // and a fresh process state, so the result does not depend on jobs.
 Study RunStudy(const std::string& name, const nlohmann::json& pattern, const SimOptions& options,

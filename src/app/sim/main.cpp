@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     name = std::filesystem::path(options.patternPath).filename().string();
   }
   if (!options.comparePath.empty() && !sim::LoadPatternFile(options.comparePath, other, &error)) return Fail(error);
+  if (!sim::PrepareReportFolder(options.outDir, &error)) return Fail(error);
 
   const auto started = Clock::now();
   ProgressDisplay progress(name);
