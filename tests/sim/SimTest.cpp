@@ -188,7 +188,7 @@ TEST_F(SimCommandLine, RefusesABadPatternWithTheFaultNamed) {
     const char* text;
     const char* fault;
   } cases[] = {
-      {"[[[{\"count\": 2, \"id\": 0", "is not JSON"},
+      {"[[[{\"count\": 2, \"id\": 0", "is not JSON at line 1, column 24: "},
       {R"([[[{"count": 2, "id": 0}]]])", "/0/0/0/term is missing"},
       {R"([[[{"count": 2, "id": 9, "term": 1.0}]]])", "/0/0/0/id must be in 0..5"},
       {R"([[[{"count": 2, "id": 0, "term": 1}]]])", "/0/0/0/term must be a real number"},

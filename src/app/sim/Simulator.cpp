@@ -13,6 +13,7 @@
 #include "app/sim/WorkerPool.h"
 #include "cli/CommandLine.h"
 #include "battle/WavePattern.h"
+#include "platform/core/JsonFault.h"
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/Application.h"
@@ -156,7 +157,7 @@ bool LoadPatternFile(const std::string& path, nlohmann::json& pattern, std::stri
   ss << in.rdbuf();
   pattern = nlohmann::json::parse(ss.str(), nullptr, false);
   if (pattern.is_discarded()) {
-    if (error) *error = path + " is not JSON";
+    if (error) *error = path + " is not JSON " + engine::JsonFault(ss.str());
     return false;
   }
   return Validated(pattern, path, error);
