@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "battle/WavePattern.h"
+#include "platform/core/JsonFault.h"
 
 namespace zorblast::server {
 namespace {
@@ -82,7 +83,7 @@ std::string Members(const nlohmann::ordered_json& object) {
 std::shared_ptr<const ConfigDocument> ConfigDocument::FromText(const std::string& text, std::string* error) {
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
-    *error = "not valid JSON";
+    *error = "not valid JSON " + engine::JsonFault(text);
     return nullptr;
   }
   if (std::string fault = Check(doc); !fault.empty()) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <string_view>
 
 #include "CouponCode.h"
 
@@ -80,7 +81,9 @@ CsvCoupons ParseCouponCsv(const std::string& text) {
     out.lines.clear();
     return out;
   };
-  size_t pos = 0;
+  // A UTF-8 byte order mark, as spreadsheets write one, is not part of the first column's name.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  size_t pos = text.rfind(kByteOrderMark, 0) == 0 ? kByteOrderMark.size() : 0;
   int lineNo = 0;
   std::vector<std::string> fields;
   while (pos < text.size()) {

@@ -13,13 +13,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "AccessLog.h"
+#include "cli/CommandLine.h"
 #include "ConfigDocument.h"
 #include "CostumeCatalogue.h"
 #include "CouponCode.h"
@@ -49,69 +49,31 @@ std::string BesideBinary(const std::string& relative) {
 std::string DefaultConfig() { return BesideBinary("server/config.json"); }
 std::string CostumeCatalogueFile() { return BesideBinary("server/CostumeInfo.csv"); }
 
-// "--name value" and "--name=value" options after the command words; flags take no value.
-struct Args {
-  std::map<std::string, std::string> values;
-  std::vector<std::string> positional;
-  bool help = false;
-  std::string error;
+// The command words come first; each command's options are read by its own parser (src/cli), so a new
+// option is one Add... line in its command.
 
-  static Args Parse(const std::vector<std::string>& words, const std::vector<std::string>& valued) {
-    Args a;
-    for (size_t i = 0; i < words.size(); ++i) {
-      const std::string& w = words[i];
-      if (w == "--help" || w == "-h") {
-        a.help = true;
-      } else if (w.rfind("--", 0) == 0) {
-        std::string name = w.substr(2), value;
-        const auto eq = name.find('=');
-        bool inline_value = eq != std::string::npos;
-        if (inline_value) {
-          value = name.substr(eq + 1);
-          name.resize(eq);
-        }
-        if (std::find(valued.begin(), valued.end(), name) == valued.end()) {
-          a.error = "unknown option --" + name;
-          return a;
-        }
-        if (!inline_value) {
-          if (i + 1 >= words.size()) {
-            a.error = "--" + name + " needs a value";
-            return a;
-          }
-          value = words[++i];
-        }
-        a.values[name] = value;
-      } else {
-        a.positional.push_back(w);
-      }
-    }
-    return a;
-  }
-  bool Has(const std::string& name) const { return values.count(name) != 0; }
-  std::string Get(const std::string& name, const std::string& fallback = "") const {
-    const auto it = values.find(name);
-    return it == values.end() ? fallback : it->second;
-  }
-  // A whole decimal number in [min, max]; sets `error` otherwise, with `why` after the range.
-  int64_t Number(const std::string& name, int64_t fallback, int64_t min, int64_t max, const char* why = "") {
-    if (!Has(name)) return fallback;
-    const std::string text = Get(name);
+// A whole decimal number from min to max into out; the refusal names the range, and `why` follows it.
+template <class T>
+CLI::Option* AddWhole(CLI::App& app, const std::string& name, const std::string& placeholder, T& out, int64_t min,
+                      int64_t max, const char* why = "") {
+  return cli::AddValue(app, name, placeholder, [=, &out](const std::string& text) {
     char* end = nullptr;
     errno = 0;
     const long long v = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno != 0 || v < min || v > max) {
-      if (error.empty())
-        error = "--" + name + " must be a whole number in " + std::to_string(min) + ".." + std::to_string(max) + why;
-      return fallback;
-    }
-    return v;
-  }
-};
+    if (text.empty() || *end != '\0' || errno != 0 || v < min || v > max)
+      throw cli::Refusal(name + " must be a whole number in " + std::to_string(min) + ".." + std::to_string(max) + why);
+    out = T(v);
+  });
+}
 
-int Usage(const char* text, int status) {
-  std::fputs(text, status == 0 ? stdout : stderr);
-  return status;
+CLI::Option* AddText(CLI::App& app, const std::string& name, const std::string& placeholder, std::string& out) {
+  return cli::AddValue(app, name, placeholder, [&out](const std::string& v) { out = v; });
+}
+
+// A command line the command cannot take, told in one line (exit code 2).
+int Refuse(const std::string& line) {
+  Say(line);
+  return cli::kMalformed;
 }
 
 constexpr const char* kTopHelp = R"(Usage: zorblast-server [serve] [options]       run the server (serve --help)
@@ -119,6 +81,7 @@ constexpr const char* kTopHelp = R"(Usage: zorblast-server [serve] [options]    
        zorblast-server coupon import FILE.csv [--db DB]  load many coupons at once
        zorblast-server coupon list [--db FILE]  list coupons
        zorblast-server coupon revoke CODE [--db FILE]
+       zorblast-server --version                the version of the build
 )";
 
 constexpr const char* kServeHelp = R"(Usage: zorblast-server [serve] [options]
@@ -177,7 +140,8 @@ a code exists already (the line is named). The first line names the columns:
 code and rubi are required, the others optional and in any order; an empty field takes the default
 of `coupon create` (coin 0, no costume, 1 use, no expiry). Each line is checked as `coupon create`
 checks its options: rubi and coin 0..1000000, a costume of the game. expires is the last day (UTC, YYYY-MM-DD)
-on which the coupon is accepted. A field may be quoted ("a,b"; "" inside quotes is a quote).
+on which the coupon is accepted. A field may be quoted ("a,b"; "" inside quotes is a quote); a UTF-8
+byte order mark before the header is skipped.
 Prints the number of coupons added.
 )";
 
@@ -211,20 +175,32 @@ std::string LastDay(int64_t endOfDay) {
 }
 
 int CouponCreate(const std::vector<std::string>& words) {
-  Args a = Args::Parse(words, {"code", "rubi", "coin", "costume", "uses", "expires", "count", "db"});
-  if (a.help) return Usage(kCreateHelp, 0);
-  if (a.error.empty() && !a.positional.empty()) a.error = "unexpected " + a.positional[0];
-  if (a.error.empty() && !a.Has("rubi")) a.error = "--rubi is required";
+  CLI::App app("coupon create");
+  cli::Prepare(app, [] { return std::string(kCreateHelp); });
   Coupon c;
+  int64_t count = 1;
+  std::optional<std::string> code;
+  std::string db = DefaultDb();
   constexpr const char* kPaysNothing = ": the game pays nothing for a larger amount";
-  c.rubi = int32_t(a.Number("rubi", 0, 0, kMaxCouponAmount, kPaysNothing));
-  c.coin = int32_t(a.Number("coin", 0, 0, kMaxCouponAmount, kPaysNothing));
-  c.costumeId = int32_t(a.Number("costume", 0, 1, INT32_MAX));
-  c.maxUses = int32_t(a.Number("uses", 1, 1, INT32_MAX));
-  const int64_t count = a.Number("count", 1, 1, 10'000'000);
-  if (a.error.empty() && c.costumeId > 0 && c.rubi == 0)
-    a.error = "a costume coupon needs --rubi above 0: the game grants no costume without rubies";
-  if (a.error.empty() && c.costumeId > 0) {
+  cli::AddValue(app, "--code", "C", [&](const std::string& v) {
+    if (!CouponCode::IsWellFormed(v)) throw cli::Refusal("--code must be 1 to 64 printable ASCII characters without spaces");
+    code = v;
+  });
+  const CLI::Option* rubi = AddWhole(app, "--rubi", "N", c.rubi, 0, kMaxCouponAmount, kPaysNothing);
+  AddWhole(app, "--coin", "N", c.coin, 0, kMaxCouponAmount, kPaysNothing);
+  AddWhole(app, "--costume", "ID", c.costumeId, 1, INT32_MAX);
+  AddWhole(app, "--uses", "N", c.maxUses, 1, INT32_MAX);
+  cli::AddValue(app, "--expires", "DATE", [&](const std::string& v) {
+    if (!(c.expiresAt = EndOfDay(v))) throw cli::Refusal("--expires must be a date YYYY-MM-DD");
+  });
+  AddWhole(app, "--count", "K", count, 1, 10'000'000);
+  AddText(app, "--db", "FILE|URI", db);
+  if (const int exit = cli::ParseOrExit(app, words, "zorblast-server"); exit >= 0) return exit;
+  if (rubi->count() == 0) return Refuse("--rubi is required");
+  if (c.costumeId > 0 && c.rubi == 0)
+    return Refuse("a costume coupon needs --rubi above 0: the game grants no costume without rubies");
+  if (code && count != 1) return Refuse("--count makes random codes; it cannot be used with --code");
+  if (c.costumeId > 0) {
     std::string why;
     const auto catalogue = CostumeCatalogue::Load(CostumeCatalogueFile(), &why);
     if (!catalogue) {
@@ -232,28 +208,15 @@ int CouponCreate(const std::vector<std::string>& words) {
       return 1;
     }
     if (!catalogue->Has(c.costumeId))
-      a.error = "--costume " + std::to_string(c.costumeId) + " is not a costume of the game (" + CostumeCatalogueFile() + ")";
-  }
-  if (a.error.empty() && a.Has("expires")) {
-    c.expiresAt = EndOfDay(a.Get("expires"));
-    if (!c.expiresAt) a.error = "--expires must be a date YYYY-MM-DD";
-  }
-  if (a.error.empty() && a.Has("code")) {
-    if (!CouponCode::IsWellFormed(a.Get("code")))
-      a.error = "--code must be 1 to 64 printable ASCII characters without spaces";
-    else if (count != 1)
-      a.error = "--count makes random codes; it cannot be used with --code";
-  }
-  if (!a.error.empty()) {
-    Say(a.error);
-    return Usage(kCreateHelp, 2);
+      return Refuse("--costume " + std::to_string(c.costumeId) + " is not a costume of the game (" +
+                    CostumeCatalogueFile() + ")");
   }
   std::vector<Coupon> coupons;
   coupons.reserve(size_t(count));
   for (int64_t i = 0; i < count; ++i) {
     Coupon made = c;
-    if (a.Has("code")) {
-      made.code = a.Get("code");
+    if (code) {
+      made.code = *code;
     } else if (auto code = CouponCode::Generate()) {
       made.code = *code;
     } else {
@@ -262,7 +225,7 @@ int CouponCreate(const std::vector<std::string>& words) {
     }
     coupons.push_back(std::move(made));
   }
-  auto store = OpenStore(a.Get("db", DefaultDb()));
+  auto store = OpenStore(db);
   if (!store) return 1;
   std::string error;
   if (!store->Create(coupons, &error)) {
@@ -275,15 +238,27 @@ int CouponCreate(const std::vector<std::string>& words) {
   return 0;
 }
 
-int CouponImport(const std::vector<std::string>& words) {
-  Args a = Args::Parse(words, {"db"});
-  if (a.help) return Usage(kImportHelp, 0);
-  if (a.error.empty() && a.positional.size() != 1) a.error = "give exactly one CSV file";
-  if (!a.error.empty()) {
-    Say(a.error);
-    return Usage(kImportHelp, 2);
+// A command of an optional --db and `wanted` words (0, or 1: the `what`, such as the CSV file). False with the
+// exit code in *exit when the command is not to run.
+bool ParseStoreCommand(const std::vector<std::string>& words, const char* help, const char* what, size_t wanted,
+                       std::vector<std::string>& given, std::string& db, int& exit) {
+  CLI::App app("coupon");
+  cli::Prepare(app, [help] { return std::string(help); });
+  AddText(app, "--db", "FILE|URI", db);
+  if (wanted > 0) app.add_option("words", given)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  if ((exit = cli::ParseOrExit(app, words, "zorblast-server")) >= 0) return false;
+  if (given.size() != wanted) {
+    exit = Refuse(std::string("give exactly one ") + what);
+    return false;
   }
-  const std::string file = a.positional[0];
+  return true;
+}
+
+int CouponImport(const std::vector<std::string>& words) {
+  std::vector<std::string> given;
+  std::string db = DefaultDb();
+  if (int exit = 0; !ParseStoreCommand(words, kImportHelp, "CSV file", 1, given, db, exit)) return exit;
+  const std::string file = given[0];
   std::FILE* in = std::fopen(file.c_str(), "rb");
   if (!in) {
     Say("cannot read " + file + ": " + std::strerror(errno));
@@ -314,7 +289,7 @@ int CouponImport(const std::vector<std::string>& words) {
       return 1;
     }
   }
-  auto store = OpenStore(a.Get("db", DefaultDb()));
+  auto store = OpenStore(db);
   if (!store) return 1;
   std::string error;
   if (!store->Create(parsed.coupons, &error)) {
@@ -332,14 +307,10 @@ int CouponImport(const std::vector<std::string>& words) {
 }
 
 int CouponList(const std::vector<std::string>& words) {
-  Args a = Args::Parse(words, {"db"});
-  if (a.help) return Usage(kListHelp, 0);
-  if (a.error.empty() && !a.positional.empty()) a.error = "unexpected " + a.positional[0];
-  if (!a.error.empty()) {
-    Say(a.error);
-    return Usage(kListHelp, 2);
-  }
-  auto store = OpenStore(a.Get("db", DefaultDb()));
+  std::vector<std::string> given;
+  std::string db = DefaultDb();
+  if (int exit = 0; !ParseStoreCommand(words, kListHelp, "", 0, given, db, exit)) return exit;
+  auto store = OpenStore(db);
   if (!store) return 1;
   const std::string key = store->LogKey();
   const int64_t now = int64_t(std::time(nullptr));
@@ -359,42 +330,38 @@ int CouponList(const std::vector<std::string>& words) {
 }
 
 int CouponRevoke(const std::vector<std::string>& words) {
-  Args a = Args::Parse(words, {"db"});
-  if (a.help) return Usage(kRevokeHelp, 0);
-  if (a.error.empty() && a.positional.size() != 1) a.error = "give exactly one code to revoke";
-  if (!a.error.empty()) {
-    Say(a.error);
-    return Usage(kRevokeHelp, 2);
-  }
-  auto store = OpenStore(a.Get("db", DefaultDb()));
+  std::vector<std::string> given;
+  std::string db = DefaultDb();
+  if (int exit = 0; !ParseStoreCommand(words, kRevokeHelp, "code to revoke", 1, given, db, exit)) return exit;
+  auto store = OpenStore(db);
   if (!store) return 1;
-  if (!store->Revoke(a.positional[0])) {
-    Say("no coupon has the code " + a.positional[0]);
+  if (!store->Revoke(given[0])) {
+    Say("no coupon has the code " + given[0]);
     return 1;
   }
-  Say("revoked " + a.positional[0]);
+  Say("revoked " + given[0]);
   return 0;
 }
 
 int Serve(const std::vector<std::string>& words) {
-  Args a = Args::Parse(words, {"listen", "port", "config", "db", "db-pool", "cert", "key", "access-log", "threads",
-                               "invalid-limit", "invalid-window", "trusted-proxy"});
-  if (a.help) return Usage(kServeHelp, 0);
-  if (a.error.empty() && !a.positional.empty()) a.error = "unexpected " + a.positional[0];
+  CLI::App app("serve");
+  cli::Prepare(app, [] { return std::string(kServeHelp); });
   ServiceOptions options;
-  options.listen = a.Get("listen", options.listen);
-  options.port = int(a.Number("port", options.port, 0, 65535));
-  options.certFile = a.Get("cert");
-  options.keyFile = a.Get("key");
-  options.threads = int(a.Number("threads", 0, 1, 4096));
-  options.invalidLimit = int(a.Number("invalid-limit", options.invalidLimit, 0, 1'000'000));
-  options.invalidWindowSeconds = int(a.Number("invalid-window", options.invalidWindowSeconds, 1, 86400));
-  const int poolSize = int(a.Number("db-pool", 8, 1, 1000));
-  options.trustedProxy = a.Get("trusted-proxy");
-  if (!a.error.empty()) {
-    Say(a.error);
-    return Usage(kServeHelp, 2);
-  }
+  int poolSize = 8;
+  std::string configPath = DefaultConfig(), db = DefaultDb(), accessLog;
+  AddText(app, "--listen", "ADDR", options.listen);
+  AddWhole(app, "--port", "N", options.port, 0, 65535);
+  AddText(app, "--config", "FILE", configPath);
+  AddText(app, "--db", "FILE|URI", db);
+  AddWhole(app, "--db-pool", "N", poolSize, 1, 1000);
+  AddText(app, "--cert", "FILE", options.certFile);
+  AddText(app, "--key", "FILE", options.keyFile);
+  AddText(app, "--access-log", "FILE", accessLog);
+  AddWhole(app, "--threads", "N", options.threads, 1, 4096);
+  AddWhole(app, "--invalid-limit", "N", options.invalidLimit, 0, 1'000'000);
+  AddWhole(app, "--invalid-window", "S", options.invalidWindowSeconds, 1, 86400);
+  AddText(app, "--trusted-proxy", "ADDR", options.trustedProxy);
+  if (const int exit = cli::ParseOrExit(app, words, "zorblast-server"); exit >= 0) return exit;
 
   // The signals are taken by one thread with sigwait, so that reloading and stopping run as plain
   // code rather than in a signal handler. They are blocked before any
@@ -407,7 +374,6 @@ int Serve(const std::vector<std::string>& words) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the server
 
-  const std::string configPath = a.Get("config", DefaultConfig());
   std::string error;
   auto config = ConfigDocument::Load(configPath, &error);
   if (!config) {
@@ -415,11 +381,11 @@ int Serve(const std::vector<std::string>& words) {
     return 1;
   }
   AccessLog log;
-  if (a.Has("access-log") && !log.OpenFile(a.Get("access-log"), &error)) {
+  if (!accessLog.empty() && !log.OpenFile(accessLog, &error)) {
     Say("cannot open the access log " + error);
     return 1;
   }
-  auto store = OpenStore(a.Get("db", DefaultDb()), poolSize);
+  auto store = OpenStore(db, poolSize);
   if (!store) return 1;
 
   HttpService service(options, config, *store, log);
@@ -431,7 +397,7 @@ int Serve(const std::vector<std::string>& words) {
   std::printf("listening on %s://%s%s%s:%d\n", service.tls() ? "https" : "http", v6 ? "[" : "",
               options.listen.c_str(), v6 ? "]" : "", service.port());
   std::fflush(stdout);
-  Say("coupons in " + DescribeStore(a.Get("db", DefaultDb())));
+  Say("coupons in " + DescribeStore(db));
   Say("serving " + configPath + " (wave_version " + std::to_string(config->waveVersion()) + ")");
 
   std::atomic<bool> served{false};
@@ -468,21 +434,23 @@ int Serve(const std::vector<std::string>& words) {
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
   if (!words.empty() && words[0] == "coupon") {
-    if (words.size() < 2 || words[1] == "--help" || words[1] == "-h") return Usage(kTopHelp, words.size() < 2 ? 2 : 0);
-    const std::string sub = words[1];
-    const std::vector<std::string> rest(words.begin() + 2, words.end());
+    const std::string sub = words.size() < 2 ? "" : words[1];
+    const std::vector<std::string> rest(words.begin() + std::min<size_t>(2, words.size()), words.end());
     if (sub == "create") return CouponCreate(rest);
     if (sub == "import") return CouponImport(rest);
     if (sub == "list") return CouponList(rest);
     if (sub == "revoke") return CouponRevoke(rest);
-    Say("unknown coupon command: " + sub);
-    return Usage(kTopHelp, 2);
+    if (sub == "--help" || sub == "-h") return std::fputs(kTopHelp, stdout), 0;
+    if (sub == "--version") return std::printf("zorblast-server %s\n", std::string(cli::Version()).c_str()), 0;
+    return Refuse(sub.empty() ? "name a coupon command: create, import, list or revoke (see --help)"
+                              : "unknown coupon command '" + sub + "': create, import, list or revoke (see --help)");
   }
   if (!words.empty() && words[0] == "serve") words.erase(words.begin());
   else if (!words.empty() && (words[0] == "--help" || words[0] == "-h" || words[0] == "help")) {
     std::fputs(kTopHelp, stdout);
     std::fputs("\n", stdout);
-    return Usage(kServeHelp, 0);
+    std::fputs(kServeHelp, stdout);
+    return 0;
   }
   return Serve(words);
 }

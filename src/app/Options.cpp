@@ -9,10 +9,13 @@
 #include <type_traits>
 #include <utility>
 
+#include "cli/CommandLine.h"
 #include "platform/net/HttpClient.h"
 
 namespace app {
 namespace {
+// Exit code of a well-formed value that cannot be used.
+constexpr int kExitUnusable = 1;
 // Longer than any test or soak run; an endless limit is a typo, not a wish.
 constexpr double kMaxSeconds = 1e6;
 
@@ -111,6 +114,7 @@ ParseResult Fraction(std::string_view name, const std::string& v, GameOptions& o
 // Setters and checks of one option each.
 
 ParseResult Help(std::string_view, const std::string&, GameOptions&, std::string&) { return ParseResult::kHelp; }
+ParseResult Version(std::string_view, const std::string&, GameOptions&, std::string&) { return ParseResult::kVersion; }
 
 ParseResult Seed(std::string_view name, const std::string& v, GameOptions& o, std::string& error) {
   const ParseResult r = Count<&GameOptions::seed, 0>(name, v, o, error);
@@ -283,6 +287,7 @@ std::span<const OptionRow> OptionTable() {
        "summary of late frames and gaps at exit; headless runs present no frames and ignore it (with a note)",
        Text<&GameOptions::frameLogPath>},
       {"--help", "", "list the options", Help, {}, "-h"},
+      {"--version", "", "print the version of the build", Version},
   };
   return kRows;
 }
@@ -361,28 +366,43 @@ std::string NothingToDoNote(const GameOptions& o) {
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& o, std::string& error) {
-  const auto rows = OptionTable();
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto row = std::find_if(rows.begin(), rows.end(), [&](const OptionRow& r) {
-      return a == r.name || (!r.alias.empty() && a == r.alias);
-    });
-    if (row == rows.end()) {
-      error = "unknown option '" + a + "' (see --help)";
-      return ParseResult::kError;
-    }
-    std::string value;
-    if (!row->placeholder.empty()) {
-      // A value never starts with "--": "--trace --headless" forgot the file.
-      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-        error = a + " needs a value";
-        return ParseResult::kError;
+  CLI::App app("zorblast-game");
+  cli::Prepare(app, nullptr);  // the table has the rows of --help and --version
+  for (const OptionRow& row : OptionTable()) {
+    const std::string spellings = (row.alias.empty() ? "" : std::string(row.alias) + ",") + std::string(row.name);
+    const auto set = [&row, &o](const std::string& value) {
+      std::string why;
+      switch (row.set(row.name, value, o, why)) {
+        case ParseResult::kRun:
+          return;
+        case ParseResult::kHelp:
+          cli::ShowHelp(HelpText());
+        case ParseResult::kVersion:
+          cli::ShowVersion();
+        case ParseResult::kError:
+          throw cli::Refusal(why, cli::kMalformed);
+        case ParseResult::kUnusable:
+          throw cli::Refusal(why, kExitUnusable);
       }
-      value = args[++i];
-    }
-    if (const ParseResult r = row->set(row->name, value, o, error); r != ParseResult::kRun) return r;
+    };
+    if (row.placeholder.empty())
+      cli::AddSwitch(app, spellings, [set] { set(""); });
+    else
+      cli::AddValue(app, spellings, std::string(row.placeholder), set);
   }
-  return ParseResult::kRun;
+  const cli::Outcome outcome = cli::Parse(app, args);
+  switch (outcome.kind) {
+    case cli::Outcome::kRun:
+      return ParseResult::kRun;
+    case cli::Outcome::kHelp:
+      return ParseResult::kHelp;
+    case cli::Outcome::kVersion:
+      return ParseResult::kVersion;
+    case cli::Outcome::kRefused:
+      break;
+  }
+  error = outcome.text;
+  return outcome.exitCode == kExitUnusable ? ParseResult::kUnusable : ParseResult::kError;
 }
 
 }  // namespace app

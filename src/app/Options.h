@@ -44,7 +44,7 @@ struct GameOptions {
 // kError: the command line itself is malformed (unknown option, missing value, a value not of the option's
 // form), exit code 2. kUnusable: well-formed, but a value cannot be used (an empty or non-folder data
 // folder, a script that is a folder, an endless run time), exit code 1.
-enum class ParseResult { kRun, kHelp, kError, kUnusable };
+enum class ParseResult { kRun, kHelp, kVersion, kError, kUnusable };
 
 // Exit code of a run whose input script gave up waiting for an object (HelpText lists every code).
 inline constexpr int kExitWaitGaveUp = 3;

@@ -9,6 +9,7 @@
 #include "app/GameRunner.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
+#include "cli/CommandLine.h"
 #include "data/AssetBundleCenter.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/services/IntentBridge.h"
@@ -107,6 +108,9 @@ int main(int argc, char** argv) {
   switch (parsed) {
     case app::ParseResult::kHelp:
       std::fputs(app::HelpText().c_str(), stdout);
+      return 0;
+    case app::ParseResult::kVersion:
+      std::printf("zorblast-game %s\n", std::string(cli::Version()).c_str());
       return 0;
     case app::ParseResult::kError:
     case app::ParseResult::kUnusable:

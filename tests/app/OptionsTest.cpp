@@ -46,6 +46,7 @@ TEST_F(Options, EachOptionSetsItsField) {
        [](const GameOptions& o) { return o.dataDir == "/tmp/zorblast-options-new"; }},
       {{"--seed", "18446744073709551615"},
        [](const GameOptions& o) { return o.seed == 18446744073709551615ull && o.seedGiven; }},
+      {{"--seed=5"}, [](const GameOptions& o) { return o.seed == 5 && o.seedGiven; }},
       {{"--frames", "0"}, [](const GameOptions& o) { return o.frames == 0; }},
       {{"--seconds", "2.5"}, [](const GameOptions& o) { return o.seconds == 2.5; }},
       {{"--seconds", "1000000"}, [](const GameOptions& o) { return o.seconds == 1e6; }},

@@ -64,8 +64,10 @@ TEST(ConfigDocument, RefusesWhatTheGameWouldNotReadAndNamesTheFault) {
     EXPECT_NE(error.find(c.fault), std::string::npos) << c.pointer << ": " << error;
   }
   std::string error;
-  EXPECT_FALSE(ConfigDocument::FromText("{\"wave_version\": 1", &error));
   EXPECT_FALSE(ConfigDocument::FromText("[]", &error));
+  // A syntax fault is told with its place in the file.
+  EXPECT_FALSE(ConfigDocument::FromText("{\n  \"wave_version\": 1,\n  \"emit_delays\": [1.0,]\n}", &error));
+  EXPECT_EQ(error.rfind("not valid JSON at line 3, column 23: ", 0), 0u) << error;
 }
 
 TEST(ConfigDocument, AnEmptyInterstitialPeriodIsServedAsIs) {

@@ -39,6 +39,17 @@ TEST(CouponCsv, ReadsColumnsInAnyOrderWithDefaultsAndQuotes) {
   EXPECT_EQ(parsed.coupons[3].coin, 1'000'000);
 }
 
+// Spreadsheets save "UTF-8 CSV" with a byte order mark before the header; it is not part of the first column.
+TEST(CouponCsv, ReadsAFileThatStartsWithAByteOrderMark) {
+  const CsvCoupons parsed = ParseCouponCsv("\xEF\xBB\xBF" "code,rubi\r\nSPREAD,5\r\n");
+  ASSERT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.coupons.size(), 1u);
+  EXPECT_EQ(parsed.coupons[0].code, "SPREAD");
+  EXPECT_EQ(parsed.lines, (std::vector<int>{2}));
+  // Only before the header: a mark inside a code stays part of it, and fails the code's check.
+  EXPECT_NE(ParseCouponCsv("code,rubi\n\xEF\xBB\xBF" "A,1\n").error, "");
+}
+
 TEST(CouponCsv, AFaultNamesItsLineAndKeepsNothing) {
   const std::string header = "code,rubi,coin,costume,uses,expires\n";
   const struct {

@@ -255,7 +255,7 @@ TEST_F(SimCommandLine, RefusesABadPatternWithTheFaultNamed) {
     const char* text;
     const char* fault;
   } cases[] = {
-      {"[[[{\"count\": 2, \"id\": 0", "is not JSON"},
+      {"[[[{\"count\": 2, \"id\": 0", "is not JSON at line 1, column 24: "},
       {R"([[[{"count": 2, "id": 0}]]])", "/0/0/0/term is missing"},
       {R"([[[{"count": 2, "id": 9, "term": 1.0}]]])", "/0/0/0/id must be in 0..5"},
       {R"([[[{"count": 2, "id": 0, "term": 1}]]])", "/0/0/0/term must be a real number"},
@@ -277,6 +277,18 @@ TEST_F(SimCommandLine, RefusesABadPatternWithTheFaultNamed) {
   for (const char* bad : {"", "--packed --runs 0", "--packed --skill 1.5", "a.json b.json", "--packed --frobnicate"}) {
     const auto r = testsupport::RunBinary("zorblast-sim", bad);
     EXPECT_EQ(r.code, 2) << bad << ": " << r.output;
+  }
+}
+
+// A report folder that cannot be written is told before any run is played, not after all of them.
+TEST_F(SimCommandLine, AnUnwritableReportFolderStopsTheStudyBeforeItsRuns) {
+  const fs::path pattern = Write("trickle.json", kTrickle), file = Write("plain.txt", "x");
+  for (const fs::path& out : {file / "out", file}) {
+    const auto r = testsupport::RunBinary("zorblast-sim", pattern.string() + " --runs 50 --skill 0.5 --out " +
+                                                              out.string() + " </dev/null");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("zorblast-sim: --out " + out.string() + ": "), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("runs/s"), std::string::npos) << "no run played: " << r.output;
   }
 }
 

@@ -8,9 +8,12 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <type_traits>
 
 #include "app/sim/WorkerPool.h"
+#include "cli/CommandLine.h"
 #include "battle/WavePattern.h"
+#include "platform/core/JsonFault.h"
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/Application.h"
@@ -66,66 +69,60 @@ std::string SimHelpText() {
          "  --compare OTHER.json  a second pattern, reported side by side\n"
          "  --cap SECONDS         battle seconds after which a surviving run stops (default 600)\n"
          "  --help                this text\n"
+         "  --version             the version of the build\n"
          "\n"
          "Writes DIR/report.md, report.json, survival.svg/png and spawn_rate.svg/png. Exit status: 0 done, 1 a\n"
          "pattern was refused or the report could not be written, 2 bad options.\n";
 }
 
 SimParse ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, std::string& error) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    long long n = 0;
-    if (a == "--help" || a == "-h") return SimParse::kHelp;
-    if (a == "--packed") {
-      o.packed = true;
-    } else if (a == "--server") {
-      if (!value(o.server)) return SimParse::kError;
-    } else if (a == "--runs" || a == "--jobs" || a == "--seed") {
-      if (!value(v)) return SimParse::kError;
-      if (!ParseInt(v, a == "--seed" ? 0 : 1, n)) {
-        error = a + " takes a whole number" + (a == "--seed" ? "" : " of at least 1") + ", not '" + v + "'";
-        return SimParse::kError;
-      }
-      if (a == "--runs") o.runs = static_cast<int>(n);
-      if (a == "--jobs") o.jobs = static_cast<int>(n);
-      if (a == "--seed") o.seed = static_cast<uint64_t>(n);
-    } else if (a == "--skill") {
-      if (!value(v)) return SimParse::kError;
-      if (!ParseSkills(v, o.skills)) {
-        error = "--skill takes numbers from 0 to 1 separated by commas, not '" + v + "'";
-        return SimParse::kError;
-      }
-    } else if (a == "--out") {
-      if (!value(o.outDir)) return SimParse::kError;
-    } else if (a == "--compare") {
-      if (!value(o.comparePath)) return SimParse::kError;
-    } else if (a == "--cap") {
-      if (!value(v)) return SimParse::kError;
-      char* end = nullptr;
-      o.capSeconds = std::strtod(v.c_str(), &end);
-      if (v.empty() || *end || !(o.capSeconds > 0)) {
-        error = "--cap takes a number of seconds above 0, not '" + v + "'";
-        return SimParse::kError;
-      }
-    } else if (!a.empty() && a[0] == '-') {
-      error = "unknown option " + a + " (--help lists them)";
+  CLI::App app("zorblast-sim");
+  cli::Prepare(app, SimHelpText);
+  // A whole number of at least min (the seed from 0, counts from 1).
+  const auto whole = [&app](const std::string& name, long long min, auto& out) {
+    cli::AddValue(app, name, "N", [name, min, &out](const std::string& v) {
+      long long n = 0;
+      if (!ParseInt(v, min, n))
+        throw cli::Refusal(name + " takes a whole number" + (min == 0 ? "" : " of at least 1") + ", not '" + v + "'");
+      out = static_cast<std::remove_reference_t<decltype(out)>>(n);
+    });
+  };
+  std::vector<std::string> patterns;
+  cli::AddSwitch(app, "--packed", [&o] { o.packed = true; });
+  cli::AddValue(app, "--server", "URL", [&o](const std::string& v) { o.server = v; });
+  whole("--runs", 1, o.runs);
+  whole("--jobs", 1, o.jobs);
+  whole("--seed", 0, o.seed);
+  cli::AddValue(app, "--skill", "A,B,...", [&o](const std::string& v) {
+    if (!ParseSkills(v, o.skills))
+      throw cli::Refusal("--skill takes numbers from 0 to 1 separated by commas, not '" + v + "'");
+  });
+  cli::AddValue(app, "--out", "DIR", [&o](const std::string& v) { o.outDir = v; });
+  cli::AddValue(app, "--compare", "OTHER.json", [&o](const std::string& v) { o.comparePath = v; });
+  cli::AddValue(app, "--cap", "SECONDS", [&o](const std::string& v) {
+    char* end = nullptr;
+    o.capSeconds = std::strtod(v.c_str(), &end);
+    if (v.empty() || *end || !(o.capSeconds > 0))
+      throw cli::Refusal("--cap takes a number of seconds above 0, not '" + v + "'");
+  });
+  app.add_option("pattern", patterns)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  const cli::Outcome outcome = cli::Parse(app, args);
+  switch (outcome.kind) {
+    case cli::Outcome::kHelp:
+      return SimParse::kHelp;
+    case cli::Outcome::kVersion:
+      return SimParse::kVersion;
+    case cli::Outcome::kRefused:
+      error = outcome.text;
       return SimParse::kError;
-    } else if (o.patternPath.empty()) {
-      o.patternPath = a;
-    } else {
-      error = "one pattern at a time (got " + o.patternPath + " and " + a + "); use --compare for a second";
-      return SimParse::kError;
-    }
+    case cli::Outcome::kRun:
+      break;
   }
+  if (patterns.size() > 1) {
+    error = "one pattern at a time (got " + patterns[0] + " and " + patterns[1] + "); use --compare for a second";
+    return SimParse::kError;
+  }
+  if (!patterns.empty()) o.patternPath = patterns[0];
   const int sources = !o.patternPath.empty() + o.packed + !o.server.empty();
   if (sources != 1) {
     error = sources == 0 ? "name a pattern: PATTERN.json, --packed or --server URL"
@@ -133,6 +130,21 @@ SimParse ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, st
     return SimParse::kError;
   }
   return SimParse::kRun;
+}
+
+bool PrepareReportFolder(const std::string& dir, std::string* error) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir)) {
+    if (error) *error = "--out " + dir + ": " + (ec ? ec.message() : "not a folder");
+    return false;
+  }
+  // A probe file rather than the permission bits: those say nothing of a read-only mount or of root.
+  const fs::path probe = fs::path(dir) / (".zorblast-sim-probe-" + std::to_string(::getpid()));
+  const bool writable = static_cast<bool>(std::ofstream(probe, std::ios::binary) << "probe\n");
+  fs::remove(probe, ec);
+  if (!writable && error) *error = "--out " + dir + ": cannot write a file there";
+  return writable;
 }
 
 bool LoadPatternFile(const std::string& path, nlohmann::json& pattern, std::string* error) {
@@ -145,7 +157,7 @@ bool LoadPatternFile(const std::string& path, nlohmann::json& pattern, std::stri
   ss << in.rdbuf();
   pattern = nlohmann::json::parse(ss.str(), nullptr, false);
   if (pattern.is_discarded()) {
-    if (error) *error = path + " is not JSON";
+    if (error) *error = path + " is not JSON " + engine::JsonFault(ss.str());
     return false;
   }
   return Validated(pattern, path, error);

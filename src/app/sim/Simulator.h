@@ -25,7 +25,8 @@ struct SimOptions {
   double capSeconds = 600;
 };
 
-enum class SimParse { kRun, kHelp, kError };
+// kError: the command line is malformed (exit code 2); error says what is wrong in one line.
+enum class SimParse { kRun, kHelp, kVersion, kError };
 SimParse ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error);
 std::string SimHelpText();
 
@@ -36,6 +37,10 @@ bool LoadPatternFile(const std::string& path, nlohmann::json& pattern, std::stri
 bool LoadPackedPattern(nlohmann::json& pattern, std::string* error);
 // The pattern a configuration server at base serves to a game that has none stored, checked the same way.
 bool FetchServedPattern(const std::string& base, nlohmann::json& pattern, std::string* error);
+
+// Makes the report folder and checks that a file can be written in it, so that a bad --out is told before
+// the runs rather than after them. On failure *error names the folder and the reason.
+bool PrepareReportFolder(const std::string& dir, std::string* error);
 
 // Plays the study: runs × skills on `jobs` workers. Run i of skill s always gets RunSeed(seed, s, i)
 // and a fresh process state, so the result does not depend on jobs.

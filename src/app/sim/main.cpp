@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/sim/Simulator.h"
+#include "cli/CommandLine.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
     case sim::SimParse::kHelp:
       std::fputs(sim::SimHelpText().c_str(), stdout);
       return 0;
+    case sim::SimParse::kVersion:
+      std::printf("zorblast-sim %s\n", std::string(cli::Version()).c_str());
+      return 0;
     case sim::SimParse::kError:
       std::fprintf(stderr, "zorblast-sim: %s\n", error.c_str());
       return 2;
@@ -86,6 +90,7 @@ int main(int argc, char** argv) {
     name = std::filesystem::path(options.patternPath).filename().string();
   }
   if (!options.comparePath.empty() && !sim::LoadPatternFile(options.comparePath, other, &error)) return Fail(error);
+  if (!sim::PrepareReportFolder(options.outDir, &error)) return Fail(error);
 
   const auto started = Clock::now();
   ProgressDisplay progress(name);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/JsonFault.h"
 #include "platform/services/Application.h"
 
 namespace engine {
@@ -41,7 +42,12 @@ void Settings::Load() {
 
 void Settings::LoadFromText(const std::string& json) {
   auto parsed = nlohmann::json::parse(json, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) {
+  if (parsed.is_discarded()) {
+    std::fprintf(stderr, "zorblast: the settings file is not valid JSON %s; using built-in defaults\n",
+                 JsonFault(json).c_str());
+    return;
+  }
+  if (!parsed.is_object()) {
     std::fprintf(stderr, "zorblast: the settings file is not a JSON object; using built-in defaults\n");
     return;
   }
