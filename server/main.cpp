@@ -3,6 +3,7 @@
 //   zorblast-server [serve] [options]      run the server
 //   zorblast-server coupon create|import|list|revoke ...
 #include <signal.h>
+#include <systemd/sd-daemon.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "CouponCsv.h"
 #include "HttpService.h"
 #include "OpenCouponStore.h"
+#include "PgCouponStore.h"
 
 namespace fs = std::filesystem;
 using namespace zorblast::server;
@@ -46,22 +48,35 @@ std::string BesideBinary(const std::string& relative) {
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   return ec ? relative : (exe.parent_path() / relative).string();
 }
-std::string DefaultConfig() { return BesideBinary("server/config.json"); }
-std::string CostumeCatalogueFile() { return BesideBinary("server/CostumeInfo.csv"); }
+// The build tree keeps the server's files beside the binary; an installed server has them in the
+// system's configuration folder and, relative to the binary, in its data folder (so that an unpacked
+// package runs from wherever it was unpacked).
+std::string InstalledOr(const std::string& inBuildTree, const std::string& installed) {
+  const std::string beside = BesideBinary(inBuildTree);
+  std::error_code ec;
+  return fs::exists(beside, ec) ? beside : installed;
+}
+std::string DefaultConfig() { return InstalledOr("server/config.json", ZORBLAST_SERVER_SYSCONFDIR "/config.json"); }
+std::string CostumeCatalogueFile() {
+  return InstalledOr("server/CostumeInfo.csv", BesideBinary(ZORBLAST_SERVER_DATADIR "/CostumeInfo.csv"));
+}
 
-// "--name value" and "--name=value" options after the command words; flags take no value.
+// "--name value" and "--name=value" options after the command words; `flags` take no value.
 struct Args {
   std::map<std::string, std::string> values;
   std::vector<std::string> positional;
   bool help = false;
   std::string error;
 
-  static Args Parse(const std::vector<std::string>& words, const std::vector<std::string>& valued) {
+  static Args Parse(const std::vector<std::string>& words, const std::vector<std::string>& valued,
+                    const std::vector<std::string>& flags = {}) {
     Args a;
     for (size_t i = 0; i < words.size(); ++i) {
       const std::string& w = words[i];
       if (w == "--help" || w == "-h") {
         a.help = true;
+      } else if (w.rfind("--", 0) == 0 && std::find(flags.begin(), flags.end(), w.substr(2)) != flags.end()) {
+        a.values[w.substr(2)] = "";
       } else if (w.rfind("--", 0) == 0) {
         std::string name = w.substr(2), value;
         const auto eq = name.find('=');
@@ -116,7 +131,7 @@ int Usage(const char* text, int status) {
 
 constexpr const char* kTopHelp = R"(Usage: zorblast-server [serve] [options]       run the server (serve --help)
        zorblast-server coupon create [options]  make coupons (coupon create --help)
-       zorblast-server coupon import FILE.csv [--db DB]  load many coupons at once
+       zorblast-server coupon import FILE.csv [--db DB] [--create-db]  load many coupons at once
        zorblast-server coupon list [--db FILE]  list coupons
        zorblast-server coupon revoke CODE [--db FILE]
 )";
@@ -128,16 +143,20 @@ Serves GET /config, GET /verifyCoupon and GET /health.
   --listen ADDR          address to listen on (default 127.0.0.1)
   --port N               port (default 8080); 0 picks a free one. The address is printed on stdout
                          as "listening on http://ADDR:PORT"
-  --config FILE          configuration document (default: server/config.json beside the binary);
+  --config FILE          configuration document (default: server/config.json beside the binary, or
+                         /etc/zorblast/config.json for an installed server);
                          checked at start (a fault stops the server, status 1) and again on SIGHUP
                          (a faulty new file keeps the served one)
   --db FILE|URI          coupon database: an SQLite file (default $XDG_DATA_HOME/zorblast/coupons.db,
                          ~/.local/share/zorblast/coupons.db without XDG_DATA_HOME), or a PostgreSQL
                          database postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME shared by several
                          servers (the schema is made or brought up to date at start)
+  --create-db            make the SQLite file when it does not exist (without it a missing file
+                         stops the server, status 1)
   --db-pool N            PostgreSQL connections of this server (default 8)
   --cert FILE --key FILE serve HTTPS with this PEM certificate chain and private key
-  --access-log FILE      append the access log to FILE instead of stderr
+  --access-log FILE      append the access log to FILE instead of stderr; SIGHUP reopens it, so
+                         that after a rotation (mv) the server writes the new file
   --threads N            request threads (default four per core, at least 32); an idle keep-alive
                          connection holds one
   --invalid-limit N      invalid coupon attempts an address may make per window before it is
@@ -146,11 +165,14 @@ Serves GET /config, GET /verifyCoupon and GET /health.
   --trusted-proxy ADDR   a load balancer's address: its requests are counted and logged as from the
                          client it names last in X-Forwarded-For
 
-SIGTERM or SIGINT stops after answering the requests under way; SIGHUP reloads --config.
+SIGTERM or SIGINT stops after answering the requests under way; SIGHUP reloads --config and
+reopens --access-log. Under systemd (Type=notify) the server reports when it is ready, reloading
+and stopping.
 )";
 
 constexpr const char* kCreateHelp = R"(Usage: zorblast-server coupon create [--code C] --rubi N [--coin N] [--costume ID]
                                      [--uses N] [--expires YYYY-MM-DD] [--count K] [--db FILE]
+                                     [--create-db]
 
 Adds coupons and prints their codes, one a line.
 
@@ -165,9 +187,10 @@ Adds coupons and prints their codes, one a line.
   --expires DATE  last day (UTC) on which the coupon is accepted
   --count K       make K random codes with these grants (default 1; not with --code)
   --db FILE|URI   coupon database (default as for serve)
+  --create-db     make the SQLite file when it does not exist (without it a missing file is refused)
 )";
 
-constexpr const char* kImportHelp = R"(Usage: zorblast-server coupon import FILE.csv [--db FILE|URI]
+constexpr const char* kImportHelp = R"(Usage: zorblast-server coupon import FILE.csv [--db FILE|URI] [--create-db]
 
 Adds every coupon of the CSV file in one transaction: all of them, or none when a line is faulty or
 a code exists already (the line is named). The first line names the columns:
@@ -178,7 +201,7 @@ code and rubi are required, the others optional and in any order; an empty field
 of `coupon create` (coin 0, no costume, 1 use, no expiry). Each line is checked as `coupon create`
 checks its options: rubi and coin 0..1000000, a costume of the game. expires is the last day (UTC, YYYY-MM-DD)
 on which the coupon is accepted. A field may be quoted ("a,b"; "" inside quotes is a quote).
-Prints the number of coupons added.
+Prints the number of coupons added. --create-db makes a missing SQLite file, as for coupon create.
 )";
 
 constexpr const char* kListHelp = R"(Usage: zorblast-server coupon list [--db FILE]
@@ -192,7 +215,15 @@ constexpr const char* kRevokeHelp = R"(Usage: zorblast-server coupon revoke CODE
 Marks the coupon revoked: from now on it is answered "invalid".
 )";
 
-std::unique_ptr<CouponStore> OpenStore(const std::string& spec, int poolSize = 1) {
+// A database file that is not there is made only on request: a mistyped --db would otherwise serve
+// an empty database that answers "invalid" to every coupon.
+std::unique_ptr<CouponStore> OpenStore(const Args& a, int poolSize = 1) {
+  const std::string spec = a.Get("db", DefaultDb());
+  std::error_code ec;
+  if (!IsPostgresUri(spec) && !a.Has("create-db") && !fs::exists(spec, ec)) {
+    Say("no coupon database at " + spec + " (--create-db makes a new one)");
+    return nullptr;
+  }
   StoreOptions options;
   options.poolSize = poolSize;
   std::string error;
@@ -211,7 +242,7 @@ std::string LastDay(int64_t endOfDay) {
 }
 
 int CouponCreate(const std::vector<std::string>& words) {
-  Args a = Args::Parse(words, {"code", "rubi", "coin", "costume", "uses", "expires", "count", "db"});
+  Args a = Args::Parse(words, {"code", "rubi", "coin", "costume", "uses", "expires", "count", "db"}, {"create-db"});
   if (a.help) return Usage(kCreateHelp, 0);
   if (a.error.empty() && !a.positional.empty()) a.error = "unexpected " + a.positional[0];
   if (a.error.empty() && !a.Has("rubi")) a.error = "--rubi is required";
@@ -262,7 +293,7 @@ int CouponCreate(const std::vector<std::string>& words) {
     }
     coupons.push_back(std::move(made));
   }
-  auto store = OpenStore(a.Get("db", DefaultDb()));
+  auto store = OpenStore(a);
   if (!store) return 1;
   std::string error;
   if (!store->Create(coupons, &error)) {
@@ -276,7 +307,7 @@ int CouponCreate(const std::vector<std::string>& words) {
 }
 
 int CouponImport(const std::vector<std::string>& words) {
-  Args a = Args::Parse(words, {"db"});
+  Args a = Args::Parse(words, {"db"}, {"create-db"});
   if (a.help) return Usage(kImportHelp, 0);
   if (a.error.empty() && a.positional.size() != 1) a.error = "give exactly one CSV file";
   if (!a.error.empty()) {
@@ -314,7 +345,7 @@ int CouponImport(const std::vector<std::string>& words) {
       return 1;
     }
   }
-  auto store = OpenStore(a.Get("db", DefaultDb()));
+  auto store = OpenStore(a);
   if (!store) return 1;
   std::string error;
   if (!store->Create(parsed.coupons, &error)) {
@@ -339,7 +370,7 @@ int CouponList(const std::vector<std::string>& words) {
     Say(a.error);
     return Usage(kListHelp, 2);
   }
-  auto store = OpenStore(a.Get("db", DefaultDb()));
+  auto store = OpenStore(a);
   if (!store) return 1;
   const std::string key = store->LogKey();
   const int64_t now = int64_t(std::time(nullptr));
@@ -366,7 +397,7 @@ int CouponRevoke(const std::vector<std::string>& words) {
     Say(a.error);
     return Usage(kRevokeHelp, 2);
   }
-  auto store = OpenStore(a.Get("db", DefaultDb()));
+  auto store = OpenStore(a);
   if (!store) return 1;
   if (!store->Revoke(a.positional[0])) {
     Say("no coupon has the code " + a.positional[0]);
@@ -378,7 +409,8 @@ int CouponRevoke(const std::vector<std::string>& words) {
 
 int Serve(const std::vector<std::string>& words) {
   Args a = Args::Parse(words, {"listen", "port", "config", "db", "db-pool", "cert", "key", "access-log", "threads",
-                               "invalid-limit", "invalid-window", "trusted-proxy"});
+                               "invalid-limit", "invalid-window", "trusted-proxy"},
+                  {"create-db"});
   if (a.help) return Usage(kServeHelp, 0);
   if (a.error.empty() && !a.positional.empty()) a.error = "unexpected " + a.positional[0];
   ServiceOptions options;
@@ -419,7 +451,7 @@ int Serve(const std::vector<std::string>& words) {
     Say("cannot open the access log " + error);
     return 1;
   }
-  auto store = OpenStore(a.Get("db", DefaultDb()), poolSize);
+  auto store = OpenStore(a, poolSize);
   if (!store) return 1;
 
   HttpService service(options, config, *store, log);
@@ -433,6 +465,7 @@ int Serve(const std::vector<std::string>& words) {
   std::fflush(stdout);
   Say("coupons in " + DescribeStore(a.Get("db", DefaultDb())));
   Say("serving " + configPath + " (wave_version " + std::to_string(config->waveVersion()) + ")");
+  sd_notify(0, "READY=1");  // a no-op outside a Type=notify service
 
   std::atomic<bool> served{false};
   std::thread signalThread([&] {
@@ -441,6 +474,9 @@ int Serve(const std::vector<std::string>& words) {
       const int sig = sigtimedwait(&signals, nullptr, &tick);
       if (sig < 0) continue;  // the tick, or an interruption
       if (sig == SIGHUP) {
+        sd_notify(0, "RELOADING=1");
+        std::string logError;
+        if (a.Has("access-log") && !log.Reopen(&logError)) Say("kept writing the old access log: " + logError);
         std::string why;
         if (auto fresh = ConfigDocument::Load(configPath, &why)) {
           service.SetConfig(fresh);
@@ -448,9 +484,11 @@ int Serve(const std::vector<std::string>& words) {
         } else {
           Say("kept the served configuration; the new one is refused: " + why);
         }
+        sd_notify(0, "READY=1");
         continue;
       }
       Say(std::string("stopping on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
+      sd_notify(0, "STOPPING=1");
       service.Stop();
       return;
     }
