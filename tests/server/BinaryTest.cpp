@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -247,6 +250,43 @@ TEST(ServerBinary, HangUpReopensTheAccessLogSoThatARotatedFileIsLeftAlone) {
   EXPECT_NE(before.find("/health at=before"), std::string::npos) << before;
   EXPECT_EQ(before.find("after"), std::string::npos) << before;
   EXPECT_NE(after.find("/health at=after"), std::string::npos) << after;
+}
+
+// systemd's end of a Type=notify service: the datagrams the server sends to $NOTIFY_SOCKET.
+struct NotifySocket {
+  int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  std::string path;
+  explicit NotifySocket(std::string at) : path(std::move(at)) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    const timeval patience{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  }
+  ~NotifySocket() { close(fd); }
+  std::string Next() {
+    char text[512];
+    const ssize_t n = recv(fd, text, sizeof text, 0);
+    return n < 0 ? "nothing" : std::string(text, size_t(n));
+  }
+};
+
+TEST(ServerBinary, TellsSystemdWhenItIsReadyReloadingAndStopping) {
+  TempDir dir;
+  NotifySocket systemd(dir / "notify");
+  setenv("NOTIFY_SOCKET", systemd.path.c_str(), 1);
+  Child server(dir, "server", {"--port", "0", "--db", dir / "c.db", "--create-db"});
+  unsetenv("NOTIFY_SOCKET");
+  EXPECT_EQ(systemd.Next(), "READY=1");
+  // Ready means serving: the port is bound by then.
+  ASSERT_GT(server.Port(), 0) << ReadFile(server.err);
+  kill(server.pid, SIGHUP);
+  EXPECT_EQ(systemd.Next(), "RELOADING=1");
+  EXPECT_EQ(systemd.Next(), "READY=1");
+  kill(server.pid, SIGTERM);
+  EXPECT_EQ(systemd.Next(), "STOPPING=1");
+  EXPECT_EQ(server.Wait(), 0);
 }
 
 TEST(ServerBinary, AdminCommandsCreateListAndRevoke) {
