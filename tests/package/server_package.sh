@@ -50,6 +50,7 @@ grep -q 'systemd-sysusers zorblast-server.conf' "$WORK/control/postinst" || fail
 ROOT="$WORK/root"
 dpkg -x "$deb" "$ROOT"
 unit="$ROOT/usr/lib/systemd/system/zorblast-server.service"
+# shellcheck disable=SC2016 # $MAINPID is systemd's, not the shell's
 for line in 'Type=notify' 'StateDirectory=zorblast' 'ExecReload=/bin/kill -HUP $MAINPID' 'Restart=on-failure' 'User=zorblast' \
             'EnvironmentFile=-/etc/zorblast/zorblast-server.env'; do
   grep -qxF "$line" "$unit" || fail "the unit lacks: $line"
@@ -73,6 +74,17 @@ if command -v systemd-analyze >/dev/null; then
   fi
 else
   echo "SKIP: systemd-analyze is not installed; the unit was not verified"
+fi
+
+# The user postinst makes, made in the throw-away root by the same command.
+if command -v systemd-sysusers >/dev/null; then
+  mkdir -p "$WORK/users/etc" "$WORK/users/usr/lib/sysusers.d"
+  cp "$ROOT/usr/lib/sysusers.d/zorblast-server.conf" "$WORK/users/usr/lib/sysusers.d/"
+  systemd-sysusers --root="$WORK/users" zorblast-server.conf >/dev/null 2>&1 || fail "systemd-sysusers refused zorblast-server.conf"
+  grep -qE '^zorblast:x:[0-9]+:[0-9]+:[^:]*:/var/lib/zorblast:/usr/sbin/nologin$' "$WORK/users/etc/passwd" ||
+    fail "no system user zorblast without a shell: $(cat "$WORK/users/etc/passwd" 2>/dev/null)"
+else
+  echo "SKIP: systemd-sysusers is not installed; the system user was not made"
 fi
 
 # --- the unpacked server runs ----------------------------------------------------------------------
