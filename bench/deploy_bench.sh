@@ -112,7 +112,7 @@ for n in 1 2 4; do
 done
 
 echo "deploy_bench: SQLite, one instance, no balancer: making $COUPONS coupons" >&2
-"$SERVER_BIN" coupon create --rubi 1 --count "$COUPONS" --db "$WORK/coupons.db" >"$WORK/codes-sqlite.txt"
+"$SERVER_BIN" coupon create --rubi 1 --count "$COUPONS" --db "$WORK/coupons.db" --create-db >"$WORK/codes-sqlite.txt"
 "$SERVER_BIN" serve --port 0 --db "$WORK/coupons.db" --access-log "$WORK/sqlite-access.log" >"$WORK/sqlite.out" 2>"$WORK/sqlite.err" &
 SQLITE_PID=$!
 PORT=""

@@ -73,7 +73,7 @@ PY
 }
 
 echo "server_bench: making $COUPONS coupons"
-"$SERVER_BIN" coupon create --rubi 1 --count "$COUPONS" --db "$WORK/coupons.db" >"$WORK/codes.txt"
+"$SERVER_BIN" coupon create --rubi 1 --count "$COUPONS" --db "$WORK/coupons.db" --create-db >"$WORK/codes.txt"
 start_server "$WORK/coupons.db"
 
 # nginx with one worker per core, serving the body the server gives right now.

@@ -63,7 +63,17 @@ bool AccessLog::OpenFile(const std::string& path, std::string* error) {
   std::lock_guard lock(fileMutex_);
   if (file_) std::fclose(file_);
   file_ = f;
+  path_ = path;
   return true;
+}
+
+bool AccessLog::Reopen(std::string* error) {
+  std::string path;
+  {
+    std::lock_guard lock(fileMutex_);
+    path = path_;
+  }
+  return path.empty() || OpenFile(path, error);
 }
 
 void AccessLog::Write(const std::string& line) {

@@ -27,6 +27,9 @@ class AccessLog {
 
   // Appends to `path` from now on; false (with *error) when it cannot be opened.
   bool OpenFile(const std::string& path, std::string* error);
+  // Opens the file's path again, for a rotation that moved the file away; the old file stays in use
+  // when the path cannot be opened. True without a file (stderr).
+  bool Reopen(std::string* error);
   void Write(const std::string& line);
   // Writes out what is waiting now.
   void Flush();
@@ -44,6 +47,7 @@ class AccessLog {
   bool stopping_ = false;
   std::mutex fileMutex_;  // the file, and the order of writes
   FILE* file_ = nullptr;
+  std::string path_;
   std::thread flusher_;
 };
 

@@ -3,6 +3,7 @@
 //   zorblast-server [serve] [options]      run the server
 //   zorblast-server coupon create|import|list|revoke ...
 #include <signal.h>
+#include <systemd/sd-daemon.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "CouponCsv.h"
 #include "HttpService.h"
 #include "OpenCouponStore.h"
+#include "PgCouponStore.h"
 
 namespace fs = std::filesystem;
 using namespace zorblast::server;
@@ -46,8 +48,18 @@ std::string BesideBinary(const std::string& relative) {
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   return ec ? relative : (exe.parent_path() / relative).string();
 }
-std::string DefaultConfig() { return BesideBinary("server/config.json"); }
-std::string CostumeCatalogueFile() { return BesideBinary("server/CostumeInfo.csv"); }
+// The build tree keeps the server's files beside the binary; an installed server has them in the
+// system's configuration folder and, relative to the binary, in its data folder (so that an unpacked
+// package runs from wherever it was unpacked).
+std::string InstalledOr(const std::string& inBuildTree, const std::string& installed) {
+  const std::string beside = BesideBinary(inBuildTree);
+  std::error_code ec;
+  return fs::exists(beside, ec) ? beside : installed;
+}
+std::string DefaultConfig() { return InstalledOr("server/config.json", ZORBLAST_SERVER_SYSCONFDIR "/config.json"); }
+std::string CostumeCatalogueFile() {
+  return InstalledOr("server/CostumeInfo.csv", BesideBinary(ZORBLAST_SERVER_DATADIR "/CostumeInfo.csv"));
+}
 
 // The command words come first; each command's options are read by its own parser (src/cli), so a new
 // option is one Add... line in its command.
@@ -78,7 +90,7 @@ int Refuse(const std::string& line) {
 
 constexpr const char* kTopHelp = R"(Usage: zorblast-server [serve] [options]       run the server (serve --help)
        zorblast-server coupon create [options]  make coupons (coupon create --help)
-       zorblast-server coupon import FILE.csv [--db DB]  load many coupons at once
+       zorblast-server coupon import FILE.csv [--db DB] [--create-db]  load many coupons at once
        zorblast-server coupon list [--db FILE]  list coupons
        zorblast-server coupon revoke CODE [--db FILE]
        zorblast-server --version                the version of the build
@@ -91,16 +103,20 @@ Serves GET /config, GET /verifyCoupon and GET /health.
   --listen ADDR          address to listen on (default 127.0.0.1)
   --port N               port (default 8080); 0 picks a free one. The address is printed on stdout
                          as "listening on http://ADDR:PORT"
-  --config FILE          configuration document (default: server/config.json beside the binary);
+  --config FILE          configuration document (default: server/config.json beside the binary, or
+                         /etc/zorblast/config.json for an installed server);
                          checked at start (a fault stops the server, status 1) and again on SIGHUP
                          (a faulty new file keeps the served one)
   --db FILE|URI          coupon database: an SQLite file (default $XDG_DATA_HOME/zorblast/coupons.db,
                          ~/.local/share/zorblast/coupons.db without XDG_DATA_HOME), or a PostgreSQL
                          database postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME shared by several
                          servers (the schema is made or brought up to date at start)
+  --create-db            make the SQLite file when it does not exist (without it a missing file
+                         stops the server, status 1)
   --db-pool N            PostgreSQL connections of this server (default 8)
   --cert FILE --key FILE serve HTTPS with this PEM certificate chain and private key
-  --access-log FILE      append the access log to FILE instead of stderr
+  --access-log FILE      append the access log to FILE instead of stderr; SIGHUP reopens it, so
+                         that after a rotation (mv) the server writes the new file
   --threads N            request threads (default four per core, at least 32); an idle keep-alive
                          connection holds one
   --invalid-limit N      invalid coupon attempts an address may make per window before it is
@@ -109,11 +125,14 @@ Serves GET /config, GET /verifyCoupon and GET /health.
   --trusted-proxy ADDR   a load balancer's address: its requests are counted and logged as from the
                          client it names last in X-Forwarded-For
 
-SIGTERM or SIGINT stops after answering the requests under way; SIGHUP reloads --config.
+SIGTERM or SIGINT stops after answering the requests under way; SIGHUP reloads --config and
+reopens --access-log. Under systemd (Type=notify) the server reports when it is ready, reloading
+and stopping.
 )";
 
 constexpr const char* kCreateHelp = R"(Usage: zorblast-server coupon create [--code C] --rubi N [--coin N] [--costume ID]
                                      [--uses N] [--expires YYYY-MM-DD] [--count K] [--db FILE]
+                                     [--create-db]
 
 Adds coupons and prints their codes, one a line.
 
@@ -128,9 +147,10 @@ Adds coupons and prints their codes, one a line.
   --expires DATE  last day (UTC) on which the coupon is accepted
   --count K       make K random codes with these grants (default 1; not with --code)
   --db FILE|URI   coupon database (default as for serve)
+  --create-db     make the SQLite file when it does not exist (without it a missing file is refused)
 )";
 
-constexpr const char* kImportHelp = R"(Usage: zorblast-server coupon import FILE.csv [--db FILE|URI]
+constexpr const char* kImportHelp = R"(Usage: zorblast-server coupon import FILE.csv [--db FILE|URI] [--create-db]
 
 Adds every coupon of the CSV file in one transaction: all of them, or none when a line is faulty or
 a code exists already (the line is named). The first line names the columns:
@@ -142,7 +162,7 @@ of `coupon create` (coin 0, no costume, 1 use, no expiry). Each line is checked 
 checks its options: rubi and coin 0..1000000, a costume of the game. expires is the last day (UTC, YYYY-MM-DD)
 on which the coupon is accepted. A field may be quoted ("a,b"; "" inside quotes is a quote); a UTF-8
 byte order mark before the header is skipped.
-Prints the number of coupons added.
+Prints the number of coupons added. --create-db makes a missing SQLite file, as for coupon create.
 )";
 
 constexpr const char* kListHelp = R"(Usage: zorblast-server coupon list [--db FILE]
@@ -156,7 +176,14 @@ constexpr const char* kRevokeHelp = R"(Usage: zorblast-server coupon revoke CODE
 Marks the coupon revoked: from now on it is answered "invalid".
 )";
 
-std::unique_ptr<CouponStore> OpenStore(const std::string& spec, int poolSize = 1) {
+// A database file that is not there is made only on request: a mistyped --db would otherwise serve
+// an empty database that answers "invalid" to every coupon.
+std::unique_ptr<CouponStore> OpenStore(const std::string& spec, bool create, int poolSize = 1) {
+  std::error_code ec;
+  if (!IsPostgresUri(spec) && !create && !fs::exists(spec, ec)) {
+    Say("no coupon database at " + spec + " (--create-db makes a new one)");
+    return nullptr;
+  }
   StoreOptions options;
   options.poolSize = poolSize;
   std::string error;
@@ -195,6 +222,8 @@ int CouponCreate(const std::vector<std::string>& words) {
   });
   AddWhole(app, "--count", "K", count, 1, 10'000'000);
   AddText(app, "--db", "FILE|URI", db);
+  bool createDb = false;
+  cli::AddSwitch(app, "--create-db", [&] { createDb = true; });
   if (const int exit = cli::ParseOrExit(app, words, "zorblast-server"); exit >= 0) return exit;
   if (rubi->count() == 0) return Refuse("--rubi is required");
   if (c.costumeId > 0 && c.rubi == 0)
@@ -225,7 +254,7 @@ int CouponCreate(const std::vector<std::string>& words) {
     }
     coupons.push_back(std::move(made));
   }
-  auto store = OpenStore(db);
+  auto store = OpenStore(db, createDb);
   if (!store) return 1;
   std::string error;
   if (!store->Create(coupons, &error)) {
@@ -238,13 +267,14 @@ int CouponCreate(const std::vector<std::string>& words) {
   return 0;
 }
 
-// A command of an optional --db and `wanted` words (0, or 1: the `what`, such as the CSV file). False with the
-// exit code in *exit when the command is not to run.
+// A command of an optional --db and `wanted` words (0, or 1: the `what`, such as the CSV file), and
+// --create-db where `create` is given. False with the exit code in *exit when the command is not to run.
 bool ParseStoreCommand(const std::vector<std::string>& words, const char* help, const char* what, size_t wanted,
-                       std::vector<std::string>& given, std::string& db, int& exit) {
+                       std::vector<std::string>& given, std::string& db, int& exit, bool* create = nullptr) {
   CLI::App app("coupon");
   cli::Prepare(app, [help] { return std::string(help); });
   AddText(app, "--db", "FILE|URI", db);
+  if (create) cli::AddSwitch(app, "--create-db", [create] { *create = true; });
   if (wanted > 0) app.add_option("words", given)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   if ((exit = cli::ParseOrExit(app, words, "zorblast-server")) >= 0) return false;
   if (given.size() != wanted) {
@@ -257,7 +287,8 @@ bool ParseStoreCommand(const std::vector<std::string>& words, const char* help, 
 int CouponImport(const std::vector<std::string>& words) {
   std::vector<std::string> given;
   std::string db = DefaultDb();
-  if (int exit = 0; !ParseStoreCommand(words, kImportHelp, "CSV file", 1, given, db, exit)) return exit;
+  bool createDb = false;
+  if (int exit = 0; !ParseStoreCommand(words, kImportHelp, "CSV file", 1, given, db, exit, &createDb)) return exit;
   const std::string file = given[0];
   std::FILE* in = std::fopen(file.c_str(), "rb");
   if (!in) {
@@ -289,7 +320,7 @@ int CouponImport(const std::vector<std::string>& words) {
       return 1;
     }
   }
-  auto store = OpenStore(db);
+  auto store = OpenStore(db, createDb);
   if (!store) return 1;
   std::string error;
   if (!store->Create(parsed.coupons, &error)) {
@@ -310,7 +341,7 @@ int CouponList(const std::vector<std::string>& words) {
   std::vector<std::string> given;
   std::string db = DefaultDb();
   if (int exit = 0; !ParseStoreCommand(words, kListHelp, "", 0, given, db, exit)) return exit;
-  auto store = OpenStore(db);
+  auto store = OpenStore(db, false);
   if (!store) return 1;
   const std::string key = store->LogKey();
   const int64_t now = int64_t(std::time(nullptr));
@@ -333,7 +364,7 @@ int CouponRevoke(const std::vector<std::string>& words) {
   std::vector<std::string> given;
   std::string db = DefaultDb();
   if (int exit = 0; !ParseStoreCommand(words, kRevokeHelp, "code to revoke", 1, given, db, exit)) return exit;
-  auto store = OpenStore(db);
+  auto store = OpenStore(db, false);
   if (!store) return 1;
   if (!store->Revoke(given[0])) {
     Say("no coupon has the code " + given[0]);
@@ -361,6 +392,8 @@ int Serve(const std::vector<std::string>& words) {
   AddWhole(app, "--invalid-limit", "N", options.invalidLimit, 0, 1'000'000);
   AddWhole(app, "--invalid-window", "S", options.invalidWindowSeconds, 1, 86400);
   AddText(app, "--trusted-proxy", "ADDR", options.trustedProxy);
+  bool createDb = false;
+  cli::AddSwitch(app, "--create-db", [&] { createDb = true; });
   if (const int exit = cli::ParseOrExit(app, words, "zorblast-server"); exit >= 0) return exit;
 
   // The signals are taken by one thread with sigwait, so that reloading and stopping run as plain
@@ -385,7 +418,7 @@ int Serve(const std::vector<std::string>& words) {
     Say("cannot open the access log " + error);
     return 1;
   }
-  auto store = OpenStore(db, poolSize);
+  auto store = OpenStore(db, createDb, poolSize);
   if (!store) return 1;
 
   HttpService service(options, config, *store, log);
@@ -399,6 +432,7 @@ int Serve(const std::vector<std::string>& words) {
   std::fflush(stdout);
   Say("coupons in " + DescribeStore(db));
   Say("serving " + configPath + " (wave_version " + std::to_string(config->waveVersion()) + ")");
+  sd_notify(0, "READY=1");  // a no-op outside a Type=notify service
 
   std::atomic<bool> served{false};
   std::thread signalThread([&] {
@@ -407,6 +441,9 @@ int Serve(const std::vector<std::string>& words) {
       const int sig = sigtimedwait(&signals, nullptr, &tick);
       if (sig < 0) continue;  // the tick, or an interruption
       if (sig == SIGHUP) {
+        sd_notify(0, "RELOADING=1");
+        std::string logError;
+        if (!accessLog.empty() && !log.Reopen(&logError)) Say("kept writing the old access log: " + logError);
         std::string why;
         if (auto fresh = ConfigDocument::Load(configPath, &why)) {
           service.SetConfig(fresh);
@@ -414,9 +451,11 @@ int Serve(const std::vector<std::string>& words) {
         } else {
           Say("kept the served configuration; the new one is refused: " + why);
         }
+        sd_notify(0, "READY=1");
         continue;
       }
       Say(std::string("stopping on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
+      sd_notify(0, "STOPPING=1");
       service.Stop();
       return;
     }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -102,18 +105,18 @@ TEST(ServerBinary, RefusesToStartOnAnInvalidConfigurationAndNamesTheFault) {
   json doc = ConfigWith(1);
   doc["wave_pattern"][0][1][0]["term"] = 1;  // an integer where the game reads a real
   WriteFile(dir / "bad.json", doc.dump());
-  Child child(dir, "bad", {"--port", "0", "--config", dir / "bad.json", "--db", dir / "c.db"});
+  Child child(dir, "bad", {"--port", "0", "--config", dir / "bad.json", "--db", dir / "c.db", "--create-db"});
   EXPECT_EQ(child.Port(), -1);
   EXPECT_EQ(child.Wait(), 1);
   EXPECT_NE(ReadFile(child.err).find("/wave_pattern/0/1/0/term"), std::string::npos) << ReadFile(child.err);
-  EXPECT_EQ(RunTo(dir, "missing", {"--port", "0", "--config", dir / "none.json", "--db", dir / "c.db"}), 1);
+  EXPECT_EQ(RunTo(dir, "missing", {"--port", "0", "--config", dir / "none.json", "--db", dir / "c.db", "--create-db"}), 1);
 }
 
 TEST(ServerBinary, HangUpReloadsAGoodFileAndKeepsTheServedOneForABadFile) {
   TempDir dir;
   const std::string config = dir / "config.json";
   WriteFile(config, ConfigWith(1).dump());
-  Child server(dir, "server", {"--port", "0", "--config", config, "--db", dir / "c.db"});
+  Child server(dir, "server", {"--port", "0", "--config", config, "--db", dir / "c.db", "--create-db"});
   const int port = server.Port();
   ASSERT_GT(port, 0) << ReadFile(server.err);
   EXPECT_EQ(ServedVersion(port), 1);
@@ -142,7 +145,7 @@ TEST(ServerBinary, StartsAndReloadsWithAnEmptyInterstitialPeriod) {
   json doc = ConfigWith(1);
   doc["interstitial_period"] = json::array();
   WriteFile(config, doc.dump());
-  Child server(dir, "server", {"--port", "0", "--config", config, "--db", dir / "c.db"});
+  Child server(dir, "server", {"--port", "0", "--config", config, "--db", dir / "c.db", "--create-db"});
   const int port = server.Port();
   ASSERT_GT(port, 0) << ReadFile(server.err);
   doc["wave_version"] = 2;
@@ -162,7 +165,7 @@ TEST(ServerBinary, RequestsDuringReloadsAreAllAnswered) {
   TempDir dir;
   const std::string config = dir / "config.json";
   WriteFile(config, ConfigWith(1).dump());
-  Child server(dir, "server", {"--port", "0", "--config", config, "--db", dir / "c.db"});
+  Child server(dir, "server", {"--port", "0", "--config", config, "--db", dir / "c.db", "--create-db"});
   const int port = server.Port();
   ASSERT_GT(port, 0) << ReadFile(server.err);
   std::atomic<bool> done{false};
@@ -192,10 +195,104 @@ TEST(ServerBinary, RequestsDuringReloadsAreAllAnswered) {
   EXPECT_EQ(server.Wait(), 0);
 }
 
+TEST(ServerBinary, AMissingDatabaseIsRefusedUnlessAskedToCreateIt) {
+  TempDir dir;
+  const std::string db = dir / "typo.db";
+  WriteFile(dir / "one.csv", "code,rubi\nONE,1\n");
+  const std::vector<std::vector<std::string>> commands = {
+      {"serve", "--port", "0"},
+      {"coupon", "create", "--rubi", "1"},
+      {"coupon", "import", dir / "one.csv"},
+      {"coupon", "list"},
+      {"coupon", "revoke", "ONE"},
+  };
+  for (auto args : commands) {
+    args.insert(args.end(), {"--db", db});
+    Child refused(dir, "refused", args);
+    if (args[0] == "serve" && refused.Port() > 0) kill(refused.pid, SIGTERM);  // it served the empty file
+    EXPECT_EQ(refused.Wait(), 1) << args[1];
+    EXPECT_NE(ReadFile(refused.err).find("no coupon database at " + db + " (--create-db makes a new one)"),
+              std::string::npos)
+        << args[1] << ": " << ReadFile(refused.err);
+    EXPECT_FALSE(std::filesystem::exists(db)) << args[1];
+  }
+  // Asked to, each command that adds coupons or serves them makes the file; list and revoke do not
+  // take the option.
+  EXPECT_EQ(RunTo(dir, "made", {"coupon", "import", dir / "one.csv", "--db", db, "--create-db"}), 0);
+  EXPECT_EQ(RunTo(dir, "listed", {"coupon", "list", "--db", db}), 0);
+  EXPECT_EQ(RunTo(dir, "flag", {"coupon", "list", "--db", db, "--create-db"}), 2);
+  const std::string other = (dir.path / "sub" / "other.db").string();
+  EXPECT_EQ(RunTo(dir, "made2", {"coupon", "create", "--rubi", "1", "--db", other, "--create-db"}), 0);
+  EXPECT_TRUE(std::filesystem::exists(other));
+  Child server(dir, "server", {"serve", "--port", "0", "--db", dir / "third.db", "--create-db"});
+  EXPECT_GT(server.Port(), 0) << ReadFile(server.err);
+  kill(server.pid, SIGTERM);
+  EXPECT_EQ(server.Wait(), 0);
+}
+
+TEST(ServerBinary, HangUpReopensTheAccessLogSoThatARotatedFileIsLeftAlone) {
+  TempDir dir;
+  const std::string log = dir / "access.log", rotated = dir / "access.log.1";
+  Child server(dir, "server", {"--port", "0", "--db", dir / "c.db", "--create-db", "--access-log", log});
+  const int port = server.Port();
+  ASSERT_GT(port, 0) << ReadFile(server.err);
+  httplib::Client cli("127.0.0.1", port);
+  cli.set_default_headers({{"User-Agent", kConfigAgent}});
+  ASSERT_TRUE(cli.Get("/health?at=before"));
+
+  std::filesystem::rename(log, rotated);
+  kill(server.pid, SIGHUP);
+  ASSERT_TRUE(server.SaysOnStderr("reloaded ")) << ReadFile(server.err);
+  ASSERT_TRUE(cli.Get("/health?at=after"));
+  kill(server.pid, SIGTERM);
+  EXPECT_EQ(server.Wait(), 0);
+  const std::string before = ReadFile(rotated), after = ReadFile(log);
+  EXPECT_NE(before.find("/health at=before"), std::string::npos) << before;
+  EXPECT_EQ(before.find("after"), std::string::npos) << before;
+  EXPECT_NE(after.find("/health at=after"), std::string::npos) << after;
+}
+
+// systemd's end of a Type=notify service: the datagrams the server sends to $NOTIFY_SOCKET.
+struct NotifySocket {
+  int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  std::string path;
+  explicit NotifySocket(std::string at) : path(std::move(at)) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    const timeval patience{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  }
+  ~NotifySocket() { close(fd); }
+  std::string Next() {
+    char text[512];
+    const ssize_t n = recv(fd, text, sizeof text, 0);
+    return n < 0 ? "nothing" : std::string(text, size_t(n));
+  }
+};
+
+TEST(ServerBinary, TellsSystemdWhenItIsReadyReloadingAndStopping) {
+  TempDir dir;
+  NotifySocket systemd(dir / "notify");
+  setenv("NOTIFY_SOCKET", systemd.path.c_str(), 1);
+  Child server(dir, "server", {"--port", "0", "--db", dir / "c.db", "--create-db"});
+  unsetenv("NOTIFY_SOCKET");
+  EXPECT_EQ(systemd.Next(), "READY=1");
+  // Ready means serving: the port is bound by then.
+  ASSERT_GT(server.Port(), 0) << ReadFile(server.err);
+  kill(server.pid, SIGHUP);
+  EXPECT_EQ(systemd.Next(), "RELOADING=1");
+  EXPECT_EQ(systemd.Next(), "READY=1");
+  kill(server.pid, SIGTERM);
+  EXPECT_EQ(systemd.Next(), "STOPPING=1");
+  EXPECT_EQ(server.Wait(), 0);
+}
+
 TEST(ServerBinary, AdminCommandsCreateListAndRevoke) {
   TempDir dir;
   const std::string db = dir / "c.db";
-  Child made(dir, "create", {"coupon", "create", "--rubi", "100", "--count", "50", "--db", db});
+  Child made(dir, "create", {"coupon", "create", "--rubi", "100", "--count", "50", "--db", db, "--create-db"});
   ASSERT_EQ(made.Wait(), 0) << ReadFile(made.err);
   std::istringstream lines(ReadFile(made.out));
   std::set<std::string> codes;
@@ -259,7 +356,7 @@ TEST(ServerBinary, AdminCommandsCreateListAndRevoke) {
 TEST(ServerBinary, ServesCouponsMadeByTheAdminCommandWhileRunning) {
   TempDir dir;
   const std::string db = dir / "c.db";
-  Child server(dir, "server", {"serve", "--port", "0", "--db", db, "--access-log", dir / "access.log"});
+  Child server(dir, "server", {"serve", "--port", "0", "--db", db, "--create-db", "--access-log", dir / "access.log"});
   const int port = server.Port();
   ASSERT_GT(port, 0) << ReadFile(server.err);
   Child made(dir, "create", {"coupon", "create", "--rubi", "9", "--db", db});
@@ -310,7 +407,7 @@ TEST(ServerTls, RefusesAKeyThatDoesNotMatch) {
   TempDir dir;
   ASSERT_TRUE(MakeCertificate(dir / "c1.pem", dir / "k1.pem"));
   ASSERT_TRUE(MakeKey(dir / "k2.pem"));
-  Child child(dir, "tls", {"--port", "0", "--cert", dir / "c1.pem", "--key", dir / "k2.pem", "--db", dir / "c.db"});
+  Child child(dir, "tls", {"--port", "0", "--cert", dir / "c1.pem", "--key", dir / "k2.pem", "--db", dir / "c.db", "--create-db"});
   EXPECT_EQ(child.Port(), -1);
   EXPECT_EQ(child.Wait(), 1);
   EXPECT_NE(ReadFile(child.err).find("certificate"), std::string::npos);

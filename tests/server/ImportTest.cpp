@@ -102,7 +102,7 @@ class ImportCommand : public BothStores {};
 TEST_P(ImportCommand, AddsTheWholeFileOrNothing) {
   const std::string db = "--db '" + spec() + "'";
   WriteFile(dir_ / "good.csv", "code,rubi,uses\nSPRING-1,100,1\nSPRING-2,100,1\nTEAM,50,10\n");
-  Ran ran = RunServer("coupon import " + (dir_ / "good.csv") + " " + db);
+  Ran ran = RunServer("coupon import " + (dir_ / "good.csv") + " " + db + " --create-db");
   ASSERT_EQ(ran.status, 0) << ran.output;
   EXPECT_EQ(ran.output, "imported 3 coupons\n");
 
