@@ -30,6 +30,8 @@ for tool in wrk nginx curl python3; do
   command -v "$tool" >/dev/null || { echo "server_bench: $tool is missing" >&2; exit 1; }
 done
 
+# The held connections need a descriptor each, in the holder and in the server.
+ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 WORK="$(mktemp -d)"
 chmod 755 "$WORK"  # nginx workers may run as another user
 SERVER_PID=""
@@ -104,7 +106,6 @@ WAL_BYTES=$(stat -c %s "$WORK/coupons.db-wal" 2>/dev/null || echo 0)
 RATIO=$(python3 -c "print(f'{$S_RPS / $N_RPS:.2f}')")
 
 echo "server_bench: /health while 10,000 idle connections and 100 half-open requests a second are held, ${DURATION}s"
-ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 "$HERE/hold_connections.py" --port "$PORT" --seconds "$DURATION" --idle 10000 --half-open-per-s 100 \
   >"$WORK/hold.txt"
 read -r H_P50 H_P99 H_MAX H_PROBES H_FAILED H_IDLE H_HALF < "$WORK/hold.txt"
