@@ -3,7 +3,9 @@
 # 64 connections:
 #   /verifyCoupon through haproxy with 1, 2 and 4 zorblast-server instances on PostgreSQL
 #                 (deploy/run-local: synchronous commit on, fsync on), a different single-use code
-#                 per request: redemptions per second (as counted by the database) and p99
+#                 per request: redemptions per second (from the first to the last success in the
+#                 instances' access logs, beside the uses the database counted) and p99; the
+#                 balancer's coupon limit is off, since every request comes from one address
 #   the same on one instance on SQLite, without a balancer
 #   /config       through haproxy (4 instances) against nginx serving the same bytes
 # Usage: bench/deploy_bench.sh SERVER_BIN [--duration SECONDS] [--coupons N]
@@ -12,7 +14,7 @@ set -euo pipefail
 SERVER_BIN="${1:?usage: deploy_bench.sh SERVER_BIN [--duration SECONDS] [--coupons N]}"
 shift
 DURATION=5
-COUPONS=200000
+COUPONS=""
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --duration) DURATION="$2"; shift 2 ;;
@@ -21,6 +23,8 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# Enough codes for the whole window at 60,000 redemptions a second.
+COUPONS="${COUPONS:-$(( DURATION * 60000 > 200000 ? DURATION * 60000 : 200000 ))}"
 ROOT="$(cd "$HERE/.." && pwd)"
 CONNECTIONS=64
 THREADS=4
@@ -48,7 +52,7 @@ for _ in range(200):
         pass
 PY
 )"
-export ZORBLAST_DEPLOY_DIR="$WORK/deploy" ZORBLAST_SERVER_BIN="$SERVER_BIN" ZORBLAST_PORT="$FRONT" \
+export ZORBLAST_DEPLOY_DIR="$WORK/deploy" ZORBLAST_SERVER_BIN="$SERVER_BIN" ZORBLAST_PORT="$FRONT" ZORBLAST_COUPON_LIMIT=0 \
   ZORBLAST_STATS_PORT="$((FRONT + 5))" ZORBLAST_PG_PORT="$((FRONT + 6))"
 DB="postgresql://zorblast@127.0.0.1:$ZORBLAST_PG_PORT/zorblast"
 SQLITE_PID=""
@@ -78,17 +82,21 @@ PY
 }
 
 ROWS=()
-# redeem LABEL URL CODES USES_COMMAND: wrk on URL over CODES, then the uses the store counted.
+# redeem LABEL URL CODES USES_COMMAND LOG...: wrk on URL over CODES, then the rate of successes in
+# the access logs and the uses the store counted.
 redeem() {
   local label="$1" url="$2" codes="$3" count_uses="$4"
+  shift 4
   CODES_FILE="$codes" WRK_THREADS="$THREADS" wrk -t"$THREADS" -c"$CONNECTIONS" -d"${DURATION}s" --latency \
     -s "$HERE/server_redeem.lua" "$url" >"$WORK/wrk-redeem.txt"
-  local rps p99 secs err sock uses
-  read -r rps p99 secs err sock < <(summarise "$WORK/wrk-redeem.txt")
+  local rps p99 err sock uses successes secs per_s
+  read -r rps p99 _ err sock < <(summarise "$WORK/wrk-redeem.txt")
+  sleep 0.3  # the last log lines follow their answers
+  read -r successes secs per_s < <("$HERE/redeem_rate.py" "$@")
   uses="$(eval "$count_uses")"
-  ROWS+=("$(printf '%-34s %10s %10s %10s %8s %6s' "$label" "$(python3 -c "print(round($uses / $secs))")" "$rps" "$p99" "$err" "$sock")")
+  ROWS+=("$(printf '%-34s %10s %10s %10s %10s %8s %6s' "$label" "$per_s" "$uses" "$rps" "$p99" "$err" "$sock")")
   grep -h "Socket errors" "$WORK/wrk-redeem.txt" >&2 || true
-  (( uses < $(wc -l <"$codes") )) || ROWS+=("  (every coupon was used before the end: a lower bound; raise --coupons)")
+  (( uses < $(wc -l <"$codes") )) || ROWS+=("  (every coupon was used within ${secs}s: the rate is over that time)")
 }
 
 for n in 1 2 4; do
@@ -96,7 +104,7 @@ for n in 1 2 4; do
   "$ROOT/deploy/run-local" start "$n" >/dev/null 2>"$WORK/start-$n.log" || { cat "$WORK/start-$n.log" >&2; exit 1; }
   "$SERVER_BIN" coupon create --rubi 1 --count "$COUPONS" --db "$DB" >"$WORK/codes-$n.txt"
   redeem "/verifyCoupon pg x$n via haproxy" "http://127.0.0.1:$FRONT/" "$WORK/codes-$n.txt" \
-    "'$PSQL' -At '$DB' -c 'SELECT sum(uses) FROM coupons'"
+    "'$PSQL' -At '$DB' -c 'SELECT sum(uses) FROM coupons'" "$ZORBLAST_DEPLOY_DIR"/access-*.log
   if [[ "$n" -eq 4 ]]; then
     echo "deploy_bench: /config through haproxy, then nginx with the same bytes" >&2
     serve_config_statically "http://127.0.0.1:$FRONT"
@@ -105,7 +113,7 @@ for n in 1 2 4; do
       wrk -t"$THREADS" -c"$CONNECTIONS" -d"${DURATION}s" --latency -H "User-Agent: gxjnxnp_7" \
         "http://127.0.0.1:${target##*:}/config?wave_ver=0" >"$WORK/wrk-config.txt"
       read -r rps p99 _ err sock < <(summarise "$WORK/wrk-config.txt")
-      ROWS+=("$(printf '%-34s %10s %10s %10s %8s %6s' "/config ${target%:*}" "-" "$rps" "$p99" "$err" "$sock")")
+      ROWS+=("$(printf '%-34s %10s %10s %10s %10s %8s %6s' "/config ${target%:*}" "-" "-" "$rps" "$p99" "$err" "$sock")")
     done
   fi
   "$ROOT/deploy/run-local" stop >/dev/null 2>&1
@@ -122,9 +130,10 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 redeem "/verifyCoupon sqlite x1 direct" "http://127.0.0.1:$PORT/" "$WORK/codes-sqlite.txt" \
-  "sleep 0.3; grep -c ' success\$' '$WORK/sqlite-access.log'"
+  "grep -c ' success\$' '$WORK/sqlite-access.log'" "$WORK/sqlite-access.log"
 
 echo
 echo "wrk: $THREADS threads, $CONNECTIONS connections, ${DURATION}s per row; $(nproc) cores; /config body ${CONFIG_BYTES:-?} bytes"
-printf '%-34s %10s %10s %10s %8s %6s\n' "" "redeemed/s" "requests/s" "p99 (ms)" "non-2xx" "sock"
+echo "load:$(uptime)"
+printf '%-34s %10s %10s %10s %10s %8s %6s\n' "" "redeemed/s" "uses in db" "requests/s" "p99 (ms)" "non-2xx" "sock"
 printf '%s\n' "${ROWS[@]}"

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Measures zorblast-server under wrk at 32 connections (run through `./zorblast bench server`):
 #   /config       against nginx serving the same bytes as a static file, in the same run: the ratio
-#                 of requests per second (target at least 0.6) and the p99 latency of each
-#   /verifyCoupon redemptions per second over a database of 100,000 single-use coupons, each request
-#                 a different code (target at least 10,000/s), and the p99 latency
-# Both servers write an access log, as they would in service.
+#                 of requests per second and the p99 latency of each
+#   /verifyCoupon redemptions per second on SQLite over single-use coupons, each request a different
+#                 code, enough of them for the whole window (60,000 a second of it), and the p99
+#   /health       latency (p99) of fresh connections while 10,000 idle connections and 100 half-open
+#                 requests a second are held open (bench/hold_connections.py)
+# The targets are the server: lines of bench/targets.tsv. Both servers write an access log, as they
+# would in service.
 # Usage: bench/server_bench.sh SERVER_BIN [--duration SECONDS] [--coupons N]
 set -euo pipefail
 
 SERVER_BIN="${1:?usage: server_bench.sh SERVER_BIN [--duration SECONDS] [--coupons N]}"
 shift
 DURATION=10
-COUPONS=100000
+COUPONS=""
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --duration) DURATION="$2"; shift 2 ;;
@@ -20,12 +23,15 @@ while [[ $# -gt 0 ]]; do
   esac
 done
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+COUPONS="${COUPONS:-$(( DURATION * 60000 > 100000 ? DURATION * 60000 : 100000 ))}"
 CONNECTIONS=32
 THREADS=4
 for tool in wrk nginx curl python3; do
   command -v "$tool" >/dev/null || { echo "server_bench: $tool is missing" >&2; exit 1; }
 done
 
+# The held connections need a descriptor each, in the holder and in the server.
+ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 WORK="$(mktemp -d)"
 chmod 755 "$WORK"  # nginx workers may run as another user
 SERVER_PID=""
@@ -90,19 +96,27 @@ wrk -t"$THREADS" -c"$CONNECTIONS" -d"${DURATION}s" --latency -H "User-Agent: gxj
 read -r S_RPS S_P99 _ S_ERR S_SOCK < <(summarise "$WORK/wrk-config-server.txt")
 read -r N_RPS N_P99 _ N_ERR N_SOCK < <(summarise "$WORK/wrk-config-nginx.txt")
 
-LOG_BEFORE=$(grep -c ' success$' "$WORK/server-access.log" || true)
-REDEEM_SECONDS=$(( DURATION < 4 ? DURATION : 4 ))  # 100,000 codes last 4 s at 25,000/s
-echo "server_bench: /verifyCoupon for ${REDEEM_SECONDS}s at $CONNECTIONS connections, a different code per request"
-CODES_FILE="$WORK/codes.txt" WRK_THREADS="$THREADS" wrk -t"$THREADS" -c"$CONNECTIONS" -d"${REDEEM_SECONDS}s" \
+echo "server_bench: /verifyCoupon for ${DURATION}s at $CONNECTIONS connections, a different code per request"
+CODES_FILE="$WORK/codes.txt" WRK_THREADS="$THREADS" wrk -t"$THREADS" -c"$CONNECTIONS" -d"${DURATION}s" \
   --latency -s "$HERE/server_redeem.lua" "http://127.0.0.1:$PORT/" >"$WORK/wrk-redeem.txt"
-read -r R_RPS R_P99 R_SECS R_ERR R_SOCK < <(summarise "$WORK/wrk-redeem.txt")
+read -r R_RPS R_P99 _ R_ERR R_SOCK < <(summarise "$WORK/wrk-redeem.txt")
 sleep 0.2  # the last log lines follow their answers
-SUCCESSES=$(( $(grep -c ' success$' "$WORK/server-access.log" || true) - LOG_BEFORE ))
-REDEEMED_PER_S=$(python3 -c "print(round($SUCCESSES / $R_SECS))")
+read -r SUCCESSES R_SECS REDEEMED_PER_S < <("$HERE/redeem_rate.py" "$WORK/server-access.log")
 WAL_BYTES=$(stat -c %s "$WORK/coupons.db-wal" 2>/dev/null || echo 0)
 RATIO=$(python3 -c "print(f'{$S_RPS / $N_RPS:.2f}')")
 
-verdict() { python3 -c "print('meets' if $1 >= $2 else 'BELOW')"; }
+echo "server_bench: /health while 10,000 idle connections and 100 half-open requests a second are held, ${DURATION}s"
+"$HERE/hold_connections.py" --port "$PORT" --seconds "$DURATION" --idle 10000 --half-open-per-s 100 \
+  >"$WORK/hold.txt"
+read -r H_P50 H_P99 H_MAX H_PROBES H_FAILED H_IDLE H_HALF < "$WORK/hold.txt"
+
+# target NAME: the target of a server: figure in bench/targets.tsv, and its direction
+target() { awk -F'\t' -v n="server:$1" '$1 == n { print $2, $4 }' "$HERE/targets.tsv"; }
+verdict() {
+  local value="$1" goal direction
+  read -r goal direction < <(target "$2")
+  python3 -c "print('target $goal: ' + ('meets' if ($value >= $goal if '$direction' == 'min' else $value <= $goal) else 'MISSED'))"
+}
 cat <<REPORT
 
                           requests/s     p99 (ms)   non-2xx  socket errors
@@ -110,10 +124,12 @@ cat <<REPORT
 /config  nginx (static)   $(printf '%10s %12s %9s %14s' "$N_RPS" "$N_P99" "$N_ERR" "$N_SOCK")
 /verifyCoupon             $(printf '%10s %12s %9s %14s' "$R_RPS" "$R_P99" "$R_ERR" "$R_SOCK")
 
-/config ratio to nginx: $RATIO (target 0.6: $(verdict "$RATIO" 0.6))
+/config ratio to nginx: $RATIO ($(verdict "$RATIO" config_ratio_to_nginx))
 write-ahead log after the redemptions: $(( WAL_BYTES / 1024 )) KiB
-redemptions: $SUCCESSES successes in ${R_SECS}s = $REDEEMED_PER_S/s over $COUPONS coupons (target 10000: $(verdict "$REDEEMED_PER_S" 10000))
+redemptions: $SUCCESSES successes in ${R_SECS}s from the first to the last = $REDEEMED_PER_S/s over $COUPONS coupons ($(verdict "$REDEEMED_PER_S" redeemed_per_s_sqlite))
+/health under held connections: p50 ${H_P50} ms, p99 ${H_P99} ms, max ${H_MAX} ms over $H_PROBES probes, $H_FAILED unanswered within 2 s ($(verdict "$H_P99" health_p99_ms_held)); idle connections open at the end $H_IDLE, half-open $H_HALF
+$(uptime); $(nproc) cores
 REPORT
 if (( SUCCESSES >= COUPONS )); then
-  echo "every coupon was redeemed before the run ended: the rate is a lower bound (raise --coupons)"
+  echo "every coupon was redeemed before ${DURATION}s: the rate is over the time they lasted (${R_SECS}s)"
 fi

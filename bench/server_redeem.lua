@@ -1,5 +1,7 @@
 -- wrk script: each request redeems a different coupon. Thread k takes codes k, k+T, k+2T, ... of
--- CODES_FILE (T = WRK_THREADS), so no two requests share a code until the list wraps around.
+-- CODES_FILE (T = WRK_THREADS), so no two requests share a code. A thread that has sent its last
+-- code stops, so that wrk's time ends with the coupons and a rate over it counts only redemptions
+-- that could succeed (a list that wrapped around measured answers of used coupons as well).
 local next_id = 1
 
 function setup(thread)
@@ -18,10 +20,12 @@ function init(args)
 end
 
 function request()
+  if index > #codes then
+    -- wrk needs a request from every call; this one (a used code) ends the thread's run.
+    wrk.thread:stop()
+    return wrk.format("GET", "/verifyCoupon?coupon=" .. codes[id], headers)
+  end
   local code = codes[index]
   index = index + step
-  if index > #codes then
-    index = id
-  end
   return wrk.format("GET", "/verifyCoupon?coupon=" .. code, headers)
 end

@@ -1,6 +1,8 @@
-// The deployment of deploy/run-local, end to end: PostgreSQL, three instances and haproxy on
-// loopback, and the real game (its main scene, settings and coupon panel) talking to haproxy. The
-// coupon the script makes pays once; the second try is told it was used.
+// The deployment of deploy/run-local, end to end: PostgreSQL, instances and haproxy on loopback. The
+// real game (its main scene, settings and coupon panel) talking to haproxy: the coupon the script
+// makes pays once, the second try is told it was used. Guesses from one address, spread by haproxy
+// over two instances, meet one limit.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -101,8 +103,89 @@ Script RunLocal(const std::string& env, const std::string& args) {
   return s;
 }
 
+// deploy/run-local started with `instances` on held ports, stopped at the end.
+class LocalDeployment {
+ public:
+  explicit LocalDeployment(int instances) : ports_(instances + 3) {  // + haproxy, its status page, PostgreSQL
+    front_ = ports_.first();
+    if (front_ <= 0) return;
+    env_ = "ZORBLAST_DEPLOY_DIR=" + (dir_ / "run") + " ZORBLAST_SERVER_BIN=" + ServerBinary() +
+           " ZORBLAST_PORT=" + std::to_string(front_) + " ZORBLAST_STATS_PORT=" + std::to_string(front_ + instances + 1) +
+           " ZORBLAST_PG_PORT=" + std::to_string(front_ + instances + 2);
+    started_ = RunLocal(env_, "start " + std::to_string(instances));
+    ports_.Release();  // the deployment listens on them now
+  }
+  ~LocalDeployment() {
+    if (!env_.empty()) RunLocal(env_, "stop");
+  }
+  int front() const { return front_; }
+  const Script& started() const { return started_; }
+  Script Status() const { return RunLocal(env_, "status"); }
+  std::string AccessLog(int instance) const { return ReadFile(dir_ / ("run/access-" + std::to_string(instance) + ".log")); }
+
+ private:
+  TempDir dir_;
+  HeldPortRun ports_;
+  int front_ = -1;
+  std::string env_;
+  Script started_;
+};
+
+bool DeploymentCanRun(std::string* why) {
+  if (std::system("command -v haproxy >/dev/null 2>&1") != 0) {
+    *why = "no haproxy (apt-get install haproxy)";
+    return false;
+  }
+  if (!PgCluster::Shared()) {
+    *why = "PostgreSQL cannot be started here: " + PgCluster::Failure();
+    return false;
+  }
+  return true;
+}
+
+// One request on its own connection from the loopback address `from` (all of 127/8 is this host, and
+// the balancer tells the addresses apart); the raw answer, or "" after 10 s without one.
+std::string ExchangeFrom(const char* from, int port, const std::string& request) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const timeval limit{10, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  sockaddr_in source{};
+  source.sin_family = AF_INET;
+  inet_pton(AF_INET, from, &source.sin_addr);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(uint16_t(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
+      connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+    char buffer[4096];
+    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, size_t(n));
+  }
+  close(fd);
+  return answer;
+}
+
+// A guess at a code that does not exist, with an X-Forwarded-For of the client's own making.
+std::string GuessFrom(const char* from, int port, int n) {
+  return ExchangeFrom(from, port,
+                      "GET /verifyCoupon?coupon=NOSUCHCODE" + std::to_string(n) +
+                          " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: zinkpow\r\nX-Forwarded-For: 10.9.8.7\r\n"
+                          "Connection: close\r\n\r\n");
+}
+
+int CountLines(const std::string& text, const std::regex& line) {
+  return int(std::distance(std::sregex_iterator(text.begin(), text.end(), line), std::sregex_iterator()));
+}
+
 class Deployment : public zorblast_test::ProfileFixture {
  protected:
+  void SetUp() override {
+    ProfileFixture::SetUp();
+    std::string why;
+    if (!DeploymentCanRun(&why)) GTEST_SKIP() << why;
+  }
   template <class Done>
   static bool FramesUntil(Done done) {
     for (int i = 0; i < 20000 && !done(); ++i) {
@@ -114,28 +197,16 @@ class Deployment : public zorblast_test::ProfileFixture {
 };
 
 TEST_F(Deployment, TheGameThroughHaproxyRedeemsACouponOnce) {
-  if (std::system("command -v haproxy >/dev/null 2>&1") != 0) GTEST_SKIP() << "no haproxy (apt-get install haproxy)";
-  if (!PgCluster::Shared()) GTEST_SKIP() << "PostgreSQL cannot be started here: " << PgCluster::Failure();
-  TempDir dir;
-  HeldPortRun ports(6);  // haproxy, three instances, its status page, PostgreSQL
-  const int front = ports.first();
+  LocalDeployment deployment(3);
+  const int front = deployment.front();
   ASSERT_GT(front, 0);
-  const std::string env = "ZORBLAST_DEPLOY_DIR=" + (dir / "run") + " ZORBLAST_SERVER_BIN=" + ServerBinary() +
-                          " ZORBLAST_PORT=" + std::to_string(front) +
-                          " ZORBLAST_STATS_PORT=" + std::to_string(front + 4) +
-                          " ZORBLAST_PG_PORT=" + std::to_string(front + 5);
-  const Script started = RunLocal(env, "start 3");
-  ports.Release();  // the deployment listens on them now
-  struct StopAtEnd {
-    std::string env;
-    ~StopAtEnd() { RunLocal(env, "stop"); }
-  } stop{env};
+  const Script& started = deployment.started();
   ASSERT_EQ(started.status, 0) << started.output;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(started.output, m, std::regex("a coupon to try \\(500 rubies, once\\): (\\S+)")))
       << started.output;
   const std::string code = m[1];
-  const Script status = RunLocal(env, "status");
+  const Script status = deployment.Status();
   for (const char* up : {"s1 +UP", "s2 +UP", "s3 +UP"})
     EXPECT_TRUE(std::regex_search(status.output, std::regex(up))) << status.output;
 
@@ -175,6 +246,40 @@ TEST_F(Deployment, TheGameThroughHaproxyRedeemsACouponOnce) {
   if (AlertViewController::IsShowing()) AlertViewController::Instance().alertView->Hide();
   EXPECT_TRUE(engine::net::HttpClient::WaitIdle(10));
   engine::Settings::LoadFromText("{}");
+}
+
+// The balancer spreads one address's guesses over both instances, each of which would allow 10 of
+// its own; the whole deployment allows 10 a minute, and the 11th and 12th reach no instance. The
+// client's own X-Forwarded-For neither names it to the instances nor moves its count.
+TEST_F(Deployment, TenGuessesAMinutePerAddressAcrossInstances) {
+  LocalDeployment deployment(2);
+  ASSERT_GT(deployment.front(), 0);
+  ASSERT_EQ(deployment.started().status, 0) << deployment.started().output;
+  const int front = deployment.front();
+  for (int n = 1; n <= 10; ++n)
+    ASSERT_TRUE(GuessFrom("127.0.0.1", front, n).ends_with("\r\n\r\n{\"result\":\"invalid\"}")) << "guess " << n;
+  for (int n = 11; n <= 12; ++n) {
+    const std::string refused = GuessFrom("127.0.0.1", front, n);
+    EXPECT_TRUE(refused.starts_with("HTTP/1.1 200 ")) << refused;
+    EXPECT_TRUE(std::regex_search(refused, std::regex("\r\n[Rr]etry-[Aa]fter: [1-9][0-9]*\r\n"))) << refused;
+    EXPECT_TRUE(std::regex_search(refused, std::regex("\r\n[Cc]ontent-[Tt]ype: application/json\r\n"))) << refused;
+    EXPECT_TRUE(refused.ends_with("\r\n\r\n{\"error\":\"rate_limited\"}")) << refused;
+  }
+  EXPECT_TRUE(GuessFrom("127.0.0.2", front, 13).ends_with("\r\n\r\n{\"result\":\"invalid\"}"));
+
+  // Every answered guess is in an instance's log, from the address haproxy saw.
+  const std::regex first(" 127\\.0\\.0\\.1 GET /verifyCoupon .* invalid\n"), second(" 127\\.0\\.0\\.2 GET /verifyCoupon ");
+  int logged = 0;
+  for (int i = 0; i < 100 && logged < 11; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    logged = CountLines(deployment.AccessLog(1) + deployment.AccessLog(2), std::regex("GET /verifyCoupon "));
+  }
+  const std::string one = deployment.AccessLog(1), two = deployment.AccessLog(2);
+  EXPECT_EQ(CountLines(one, first), 5) << one;
+  EXPECT_EQ(CountLines(two, first), 5) << two;
+  EXPECT_EQ(CountLines(one + two, second), 1) << one << two;
+  EXPECT_EQ(CountLines(one + two, std::regex("GET /verifyCoupon ")), 11) << one << two;
+  EXPECT_EQ((one + two).find("10.9.8.7"), std::string::npos) << one << two;
 }
 
 }  // namespace
