@@ -17,8 +17,12 @@ GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)),
 
 GameObject::~GameObject() {
   // Components go before the Transform they may still point at.
-  while (components_.size() > 1) components_.pop_back();
+  while (components_.size() > 1) {
+    components_.pop_back();
+    ComponentsChanged();
+  }
   components_.clear();
+  ComponentsChanged();
 }
 
 void GameObject::SetName(std::string name) {
@@ -51,7 +55,24 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.gameObject_ = this;
   components_.push_back(std::move(component));
+  ComponentsChanged();
   World::Get().Attached(c);
+}
+
+uint32_t GameObject::NextLookupTypeId() {
+  static uint32_t next = 0;
+  return next++;
+}
+
+uint64_t GameObject::Matching(uint32_t type, IsA isA) const {
+  for (const Lookup& l : lookups_)
+    if (l.type == type) return l.mask;
+  if (components_.size() > kMaskBits) return kUncached;
+  uint64_t mask = 0;
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (isA(components_[i].get())) mask |= uint64_t{1} << i;
+  lookups_.push_back({type, mask});
+  return mask;
 }
 
 bool GameObject::IsComponentDestroyed(const Component& c) { return c.isPendingDestroy() && !c.gameObject().pendingDestroy_; }

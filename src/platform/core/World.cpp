@@ -255,9 +255,13 @@ void World::DestroyNow(Component& c) {
     updating_[static_cast<size_t>(c.updateIndex_)] = nullptr;
     ++updatingHoles_;
   }
-  auto& comps = c.gameObject().components_;
+  GameObject& owner = c.gameObject();
+  auto& comps = owner.components_;
   auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
-  if (it != comps.end()) comps.erase(it);
+  if (it != comps.end()) {
+    comps.erase(it);  // c is gone from here on
+    owner.ComponentsChanged();
+  }
 }
 
 void World::DestroyNow(GameObject& root) {
