@@ -1,6 +1,7 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/World.h"
@@ -134,6 +135,27 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
   return v.empty() ? nullptr : v.front();
 }
 
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) { return WithTag(tag, false); }
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) { return *LiveWithTag(tag); }
+
+std::shared_ptr<const std::vector<GameObject*>> GameObject::LiveWithTag(std::string_view tag) {
+  struct Kept {
+    uint64_t epoch = 0;
+    std::shared_ptr<const std::vector<GameObject*>> live;
+  };
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  static std::unordered_map<std::string, Kept, Hash, std::equal_to<>> kept;
+  auto it = kept.find(tag);
+  if (it == kept.end()) it = kept.emplace(std::string(tag), Kept{}).first;
+  Kept& k = it->second;
+  const uint64_t epoch = FindEpoch();
+  if (!k.live || k.epoch != epoch) {
+    k.live = std::make_shared<const std::vector<GameObject*>>(WithTag(tag, false));
+    k.epoch = epoch;
+  }
+  return k.live;
+}
 
 }  // namespace engine

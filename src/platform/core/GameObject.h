@@ -90,8 +90,13 @@ class GameObject : public Object {
   static GameObject* Find(std::string_view name);
   static GameObject* FindWithTag(std::string_view tag);  // indexed like Find, except for "Untagged"
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
-  // Changes whenever an answer of Find may change (an object made, renamed or destroyed, or its activity
-  // in the hierarchy changed): while it stays the same, an answer of Find kept from before still holds.
+  // FindGameObjectsWithTag's answer kept until it may change (FindEpoch): the same list, without a copy or
+  // a new search, for callers that look every frame. Hold the pointer while iterating; a later call may
+  // answer a new list.
+  static std::shared_ptr<const std::vector<GameObject*>> LiveWithTag(std::string_view tag);
+  // Changes whenever an answer of Find or of the tag finds may change (an object made, renamed, retagged
+  // or destroyed, or its activity in the hierarchy changed): while it stays the same, an answer kept from
+  // before still holds.
   static uint64_t FindEpoch();
 
  private:

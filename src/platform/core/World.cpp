@@ -72,6 +72,7 @@ void World::Renamed(GameObject& obj, std::string_view oldName) {
 }
 
 void World::Retagged(GameObject& obj, std::string_view oldTag) {
+  ++findEpoch_;
   if (oldTag != kDefaultTag) RemoveFrom(byTag_, oldTag, obj);
   if (obj.tag_ != kDefaultTag) AddTo(byTag_, obj.tag_, obj);
 }
