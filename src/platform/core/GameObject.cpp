@@ -18,12 +18,13 @@ GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)),
 
 GameObject::~GameObject() {
   // Components go before the Transform they may still point at.
-  while (components_.size() > 1) {
+  // Each one leaves the list (and the type look-up forgets it) before its destructor runs.
+  while (!components_.empty()) {
+    std::unique_ptr<Component> last = std::move(components_.back());
     components_.pop_back();
     ComponentsChanged();
+    last.reset();
   }
-  components_.clear();
-  ComponentsChanged();
 }
 
 void GameObject::SetName(std::string name) {

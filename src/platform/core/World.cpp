@@ -260,7 +260,9 @@ void World::DestroyNow(Component& c) {
   auto& comps = owner.components_;
   auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != comps.end()) {
-    comps.erase(it);  // c is gone from here on
+    // Out of the list, and forgotten by the type look-up, before its destructor runs.
+    std::unique_ptr<Component> owned = std::move(*it);
+    comps.erase(it);
     owner.ComponentsChanged();
   }
 }
