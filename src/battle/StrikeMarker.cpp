@@ -15,7 +15,8 @@ void StrikeMarker::Awake() { RuntimeGameobject::Instance().strikeMarker = this; 
 void StrikeMarker::Update() {
   // One search for both rings.
   const Hero* hero = RuntimeGameobject::Instance().hero.get();
-  const Hero::NearestTargets nearest = hero && hero->status != Hero::DEAD ? Hero::FindNearestTargets() : Hero::NearestTargets{};
+  const Hero::NearestTargets nearest =
+      hero && hero->status != Hero::DEAD ? Hero::FindNearestTargets() : Hero::NearestTargets{};
   Follow(true, nearest.left);
   Follow(false, nearest.right);
 }

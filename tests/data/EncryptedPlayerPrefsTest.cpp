@@ -198,7 +198,8 @@ TEST_F(EncryptedPlayerPrefsTest, AReadAfterAnyWriteAnswersWhatTheStoredRowsSay) 
       {"an update", [] { EncryptedPlayerPrefs::UpdateInt("k", 0, [](int v) { return v * 2; }); }, 10},
       {"the value by hand", [] { PlayerPrefs::SetInt("k", 6); }, 7},
       {"the check deleted", [] { PlayerPrefs::DeleteKey("k_encryption_check"); }, 7},
-      {"the position moved", [] { PlayerPrefs::SetInt("k_used_key", PlayerPrefs::GetInt("k_used_key") == 0 ? 1 : 0); }, 7},
+      {"the position moved",
+       [] { PlayerPrefs::SetInt("k_used_key", PlayerPrefs::GetInt("k_used_key") == 0 ? 1 : 0); }, 7},
       {"everything deleted", [] { PlayerPrefs::DeleteAll(); }, 7},
       {"another key's rows copied on by another process",
        [] {
@@ -209,7 +210,8 @@ TEST_F(EncryptedPlayerPrefsTest, AReadAfterAnyWriteAnswersWhatTheStoredRowsSay) 
              "WHERE key = 'k_encryption_check';");
        },
        40},
-      {"the value changed by another process", [] { FromAnotherConnection("UPDATE prefs SET value = 6 WHERE key = 'k';"); }, 7},
+      {"the value changed by another process",
+       [] { FromAnotherConnection("UPDATE prefs SET value = 6 WHERE key = 'k';"); }, 7},
       {"the table keys changed", [] { EncryptedPlayerPrefs::keys = {"a", "b", "c", "d", "e"}; }, 7},
       {"another profile opened", [] {
          const std::string file = PlayerPrefs::path();
