@@ -44,7 +44,7 @@ void FreshMainScene(const std::string& tag) {
 }
 
 // Game seconds bot-played runs advance per second of wall time, through the screens between runs as
-// a headless run goes. Target: at least 15,000 on one core (taskset -c N).
+// a headless run goes. Target: at least 20,000 on one core (taskset -c N).
 void BM_AutoplaySimulationSpeed(benchmark::State& state) {
   FreshMainScene("autoplay");
   // As in headless runs: an advertisement closes itself when its countdown ends. Otherwise the first

@@ -170,7 +170,8 @@ const std::vector<AutoplayBot::Enemy>& AutoplayBot::Enemies() {
   // Both lists are in creation order: one pass pairs each enemy with what was kept of it.
   enemiesScratch_.clear();
   auto kept = enemies_.begin();
-  for (engine::GameObject* e : engine::GameObject::FindGameObjectsWithTag(Kelvaran::Tags::ENEMY)) {
+  const auto live = engine::GameObject::LiveWithTag(Kelvaran::Tags::ENEMY);
+  for (engine::GameObject* e : *live) {
     while (kept != enemies_.end() && kept->serial < e->serial()) ++kept;
     if (kept != enemies_.end() && kept->serial == e->serial()) {
       // The brain the look-up would find again: still there and still in the active hierarchy.
@@ -204,7 +205,8 @@ void AutoplayBot::PlayBattle(double now) {
   // A stored charge is spent when the arena gets busy, after a moment's thought.
   if (game->SkillActiveInventoryCount() > 0 && hero->status == Kelvaran::Hero::IDLE) {
     int near = 0;
-    for (engine::GameObject* e : engine::GameObject::FindGameObjectsWithTag(Kelvaran::Tags::ENEMY))
+    const auto live = engine::GameObject::LiveWithTag(Kelvaran::Tags::ENEMY);
+    for (engine::GameObject* e : *live)
       if (std::fabs(e->transform().position().x) < 4.0f) ++near;
     if (near >= 3 && !skillPending_) {
       skillPending_ = true;

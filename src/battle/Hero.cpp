@@ -203,20 +203,27 @@ void Hero::PlayFailAttackAnimation() {
 }
 
 engine::GameObject* Hero::FindNearestTarget(bool bLeft) const {
-  engine::GameObject* best = nullptr;
-  float bestDistance = NO_TARGET_DISTANCE;
-  for (engine::GameObject* candidate : engine::GameObject::FindGameObjectsWithTag(Tags::ENEMY)) {
+  const NearestTargets nearest = FindNearestTargets();
+  return bLeft ? nearest.left : nearest.right;
+}
+
+Hero::NearestTargets Hero::FindNearestTargets() {
+  NearestTargets nearest;
+  float bestDistance[2] = {NO_TARGET_DISTANCE, NO_TARGET_DISTANCE};
+  const auto enemies = engine::GameObject::LiveWithTag(Tags::ENEMY);
+  for (engine::GameObject* candidate : *enemies) {
     if (candidate->isPendingDestroy()) continue;
     const AIBase* enemy = candidate->GetComponentInChildren<AIBase>();
-    if (!enemy || enemy->left != bLeft || enemy->bDie) continue;
+    if (!enemy || enemy->bDie) continue;
     const float distance = std::fabs(candidate->transform().position().x);
     // Strictly smaller: of two at the same distance the earlier one in the tag search stays.
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = candidate;
+    float& best = bestDistance[enemy->left ? 0 : 1];
+    if (distance < best) {
+      best = distance;
+      (enemy->left ? nearest.left : nearest.right) = candidate;
     }
   }
-  return best;
+  return nearest;
 }
 
 void Hero::OnFastEndAttack() {

@@ -63,6 +63,12 @@ class Hero : public engine::Component {
   void CreatePangEffect();
   // The nearest enemy that came from that side and is not dying, in range or not; null when none.
   engine::GameObject* FindNearestTarget(bool bLeft) const;
+  // The same for both sides in one search.
+  struct NearestTargets {
+    engine::GameObject* left = nullptr;
+    engine::GameObject* right = nullptr;
+  };
+  static NearestTargets FindNearestTargets();
 
   // Animation events (through HeroProxy).
   void OnFastEndAttack();

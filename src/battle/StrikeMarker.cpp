@@ -13,19 +13,18 @@ namespace Kelvaran {
 void StrikeMarker::Awake() { RuntimeGameobject::Instance().strikeMarker = this; }
 
 void StrikeMarker::Update() {
-  Follow(true);
-  Follow(false);
+  // One search for both rings.
+  const Hero* hero = RuntimeGameobject::Instance().hero.get();
+  const Hero::NearestTargets nearest =
+      hero && hero->status != Hero::DEAD ? Hero::FindNearestTargets() : Hero::NearestTargets{};
+  Follow(true, nearest.left);
+  Follow(false, nearest.right);
 }
 
-void StrikeMarker::Follow(bool left) {
+void StrikeMarker::Follow(bool left, engine::GameObject* target) {
   engine::GameObject* const mark = (left ? leftMark : rightMark).get();
   engine::Ref<engine::GameObject>& marked = left ? leftTarget_ : rightTarget_;
-  const Hero* hero = RuntimeGameobject::Instance().hero.get();
-  engine::GameObject* target = nullptr;
-  if (hero && hero->status != Hero::DEAD) {
-    target = hero->FindNearestTarget(left);
-    if (target && std::fabs(target->transform().position().x) >= Hero::ATTACK_RANGE) target = nullptr;
-  }
+  if (target && std::fabs(target->transform().position().x) >= Hero::ATTACK_RANGE) target = nullptr;
   marked = target;
   if (!mark) return;
   mark->SetActive(target != nullptr);

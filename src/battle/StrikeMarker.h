@@ -29,7 +29,8 @@ class StrikeMarker : public engine::Component {
   void Update() override;
 
  private:
-  void Follow(bool left);
+  // Puts that side's ring under the hero's target there, if it is within the range.
+  void Follow(bool left, engine::GameObject* target);
 
   engine::Ref<engine::GameObject> leftTarget_;
   engine::Ref<engine::GameObject> rightTarget_;

@@ -12,7 +12,8 @@
 // pass (docs/security.md).
 //
 // privateKey and the key table are build settings (cmake/Settings.cmake): changing either turns every
-// existing profile into defaults. Main thread only.
+// existing profile into defaults. Verified reads are kept in memory until the preference store's next
+// write (PlayerPrefs::Generation). Main thread only.
 #pragma once
 #include <functional>
 #include <string>
@@ -46,8 +47,10 @@ class EncryptedPlayerPrefs {
   static std::string Md5(std::string_view strToEncrypt);
   // Writes K + "_encryption_check" and K + "_used_key" for a value text.
   static void SaveEncryption(std::string_view key, std::string_view type, std::string_view value);
-  // Whether the stored check entries of key match this value text.
-  static bool CheckEncryption(std::string_view key, std::string_view type, std::string_view value);
+  // Whether the stored check entries of key match this value text; tableIndex, when given, receives the
+  // table position the digest used (left as it is when the check fails before the digest).
+  static bool CheckEncryption(std::string_view key, std::string_view type, std::string_view value,
+                              size_t* tableIndex = nullptr);
 };
 
 }  // namespace Kelvaran

@@ -249,9 +249,22 @@ Layout Layout::Parse(const std::string& file, std::string_view text, const Palet
 
 Layout Layout::Load(const std::string& name) {
   const std::string file = name + ".layout.json";
-  const auto text = engine::Resources::LoadText(name + ".layout");
+  auto text = engine::Resources::LoadText(name + ".layout");
   if (!text) throw engine::DataError("layout file '" + file + "' is not among the packed resources");
-  return Parse(file, *text, Palette::Load());
+  // Parsed once per text and palette: every scene build (every run of a headless study) asks again.
+  struct Kept {
+    std::string text;
+    Palette palette;
+    Layout layout;
+  };
+  static std::unordered_map<std::string, Kept> kept;
+  Palette palette = Palette::Load();
+  auto it = kept.find(name);
+  if (it == kept.end() || it->second.text != *text || it->second.palette != palette) {
+    Layout layout = Parse(file, *text, palette);
+    it = kept.insert_or_assign(name, Kept{std::move(*text), std::move(palette), std::move(layout)}).first;
+  }
+  return it->second.layout;
 }
 
 size_t Layout::Find(std::string_view nameOrPath) const {

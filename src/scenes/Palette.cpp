@@ -1,5 +1,8 @@
 #include "scenes/Palette.h"
 
+#include <optional>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/store/DataError.h"
@@ -50,7 +53,14 @@ Palette Palette::Parse(std::string_view text) {
 Palette Palette::Load() {
   const auto text = engine::Resources::LoadText("palette");
   if (!text) throw engine::DataError(std::string("palette file '") + kFile + "' is not among the packed resources");
-  return Parse(*text);
+  // Parsed once per text: every scene build (every run of a headless study) asks again.
+  static std::string keptText;
+  static std::optional<Palette> kept;
+  if (!kept || keptText != *text) {
+    kept = Parse(*text);
+    keptText = *text;
+  }
+  return *kept;
 }
 
 const engine::Color* Palette::Find(std::string_view name) const {

@@ -22,6 +22,7 @@ class Palette {
 
   // The colour called name, null when there is none.
   const engine::Color* Find(std::string_view name) const;
+  bool operator==(const Palette&) const = default;
 
  private:
   std::map<std::string, engine::Color, std::less<>> colors_;

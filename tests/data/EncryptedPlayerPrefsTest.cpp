@@ -3,6 +3,7 @@
 #include "data/EncryptedPlayerPrefs.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,15 @@ using Kelvaran::EncryptedPlayerPrefs;
 using engine::PlayerPrefs;
 
 class EncryptedPlayerPrefsTest : public ProfileTest {};
+
+// Runs SQL on a connection of its own to the profile file, as another process would.
+void FromAnotherConnection(const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(PlayerPrefs::path().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
 
 // Digests computed outside this code base, one per table position, e.g.
 //   printf '%s' 'int_q7Rm2VxK9cTfW4bLp8Zn_hT3kWq9B_5' | md5sum
@@ -174,6 +184,75 @@ TEST_F(EncryptedPlayerPrefsTest, UpdateIntStartsFromTheDefaultWhenTheCheckFails)
   PlayerPrefs::SetInt("k", 90);  // edited by hand, check entries left as they were
   EXPECT_EQ(EncryptedPlayerPrefs::UpdateInt("k", 7, [](int v) { return v + 1; }), 8);
   EXPECT_EQ(EncryptedPlayerPrefs::GetInt("k", -1), 8);
+}
+
+// Reads are kept in memory once verified; whatever writes to the profile afterwards, by whichever path,
+// the next read answers what the stored rows say, and a read that failed its check keeps failing.
+TEST_F(EncryptedPlayerPrefsTest, AReadAfterAnyWriteAnswersWhatTheStoredRowsSay) {
+  const struct {
+    const char* what;
+    std::function<void()> write;
+    int expected;  // GetInt("k", 7) afterwards
+  } cases[] = {
+      {"a new value", [] { EncryptedPlayerPrefs::SetInt("k", 12); }, 12},
+      {"an update", [] { EncryptedPlayerPrefs::UpdateInt("k", 0, [](int v) { return v * 2; }); }, 10},
+      {"the value by hand", [] { PlayerPrefs::SetInt("k", 6); }, 7},
+      {"the check deleted", [] { PlayerPrefs::DeleteKey("k_encryption_check"); }, 7},
+      {"the position moved",
+       [] { PlayerPrefs::SetInt("k_used_key", PlayerPrefs::GetInt("k_used_key") == 0 ? 1 : 0); }, 7},
+      {"everything deleted", [] { PlayerPrefs::DeleteAll(); }, 7},
+      {"another key's rows copied on by another process",
+       [] {
+         FromAnotherConnection(
+             "UPDATE prefs SET value = (SELECT value FROM prefs WHERE key = 'other') WHERE key = 'k';"
+             "UPDATE prefs SET value = (SELECT value FROM prefs WHERE key = 'other_used_key') WHERE key = 'k_used_key';"
+             "UPDATE prefs SET value = (SELECT value FROM prefs WHERE key = 'other_encryption_check') "
+             "WHERE key = 'k_encryption_check';");
+       },
+       40},
+      {"the value changed by another process",
+       [] { FromAnotherConnection("UPDATE prefs SET value = 6 WHERE key = 'k';"); }, 7},
+      {"the table keys changed", [] { EncryptedPlayerPrefs::keys = {"a", "b", "c", "d", "e"}; }, 7},
+      {"another profile opened", [] {
+         const std::string file = PlayerPrefs::path();
+         PlayerPrefs::Open(file + ".other");
+       }, 7},
+  };
+  const std::vector<std::string> table = EncryptedPlayerPrefs::keys;
+  for (const auto& c : cases) {
+    PlayerPrefs::Open(folder.path() + "/profile.db");
+    EncryptedPlayerPrefs::keys = table;
+    PlayerPrefs::DeleteAll();
+    EncryptedPlayerPrefs::SetInt("k", 5);
+    EncryptedPlayerPrefs::SetInt("other", 40);
+    ASSERT_EQ(EncryptedPlayerPrefs::GetInt("k", 7), 5) << c.what;
+    ASSERT_EQ(EncryptedPlayerPrefs::GetInt("k", 7), 5) << c.what;
+    c.write();
+    EXPECT_EQ(EncryptedPlayerPrefs::GetInt("k", 7), c.expected) << c.what;
+    EXPECT_EQ(EncryptedPlayerPrefs::GetInt("k", 7), c.expected) << c.what << ", read again";
+  }
+  EncryptedPlayerPrefs::keys = table;
+  PlayerPrefs::Open(folder.path() + "/profile.db");
+
+  // A failed check is remembered as a failure, not as the default it answered.
+  PlayerPrefs::SetInt("k", 6);
+  EXPECT_EQ(EncryptedPlayerPrefs::GetInt("k", 7), 7);
+  EXPECT_EQ(EncryptedPlayerPrefs::GetInt("k", 8), 8);
+  // The table changed back and forth: the kept verdict follows it.
+  EncryptedPlayerPrefs::SetInt("k", 3);
+  ASSERT_EQ(EncryptedPlayerPrefs::GetInt("k", 7), 3);
+  EncryptedPlayerPrefs::keys = {"a", "b", "c", "d", "e"};
+  EXPECT_EQ(EncryptedPlayerPrefs::GetInt("k", 7), 7);
+  EncryptedPlayerPrefs::keys = table;
+  EXPECT_EQ(EncryptedPlayerPrefs::GetInt("k", 7), 3);
+
+  // Texts alike.
+  EncryptedPlayerPrefs::SetString("name", "kelvaran");
+  ASSERT_EQ(EncryptedPlayerPrefs::GetString("name", "fallback"), "kelvaran");
+  PlayerPrefs::SetString("name", "kelvaram");
+  EXPECT_EQ(EncryptedPlayerPrefs::GetString("name", "fallback"), "fallback");
+  EncryptedPlayerPrefs::SetString("name", "kelvaram");
+  EXPECT_EQ(EncryptedPlayerPrefs::GetString("name", "fallback"), "kelvaram");
 }
 
 }  // namespace

@@ -23,6 +23,16 @@ namespace sim {
 namespace {
 namespace fs = std::filesystem;
 
+// Where the runs' data folders go (the games service's store, the analytics log): a memory file system
+// when the machine has one, since every run starts a fresh folder and syncs its writes; else the
+// temporary folder.
+fs::path ScratchRoot() {
+  const fs::path shm = "/dev/shm";
+  std::error_code ec;
+  if (fs::is_directory(shm, ec) && ::access(shm.c_str(), W_OK | X_OK) == 0) return shm;
+  return fs::temp_directory_path();
+}
+
 bool ParseInt(const std::string& s, long long min, long long& out) {
   char* end = nullptr;
   errno = 0;
@@ -210,7 +220,7 @@ Study RunStudy(const std::string& name, const nlohmann::json& pattern, const Sim
   study.runsPerSkill = o.runs;
   study.capSeconds = o.capSeconds;
   const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const fs::path scratch = fs::temp_directory_path() / ("zorblast-sim-" + std::to_string(::getpid()));
+  const fs::path scratch = ScratchRoot() / ("zorblast-sim-" + std::to_string(::getpid()));
   const int total = o.runs * static_cast<int>(o.skills.size());
 
   RunSetup setup;

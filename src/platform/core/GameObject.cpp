@@ -1,6 +1,7 @@
 #include "platform/core/GameObject.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/World.h"
@@ -17,8 +18,13 @@ GameObject::GameObject(std::string name, Scene* scene) : name_(std::move(name)),
 
 GameObject::~GameObject() {
   // Components go before the Transform they may still point at.
-  while (components_.size() > 1) components_.pop_back();
-  components_.clear();
+  // Each one leaves the list (and the type look-up forgets it) before its destructor runs.
+  while (!components_.empty()) {
+    std::unique_ptr<Component> last = std::move(components_.back());
+    components_.pop_back();
+    ComponentsChanged();
+    last.reset();
+  }
 }
 
 void GameObject::SetName(std::string name) {
@@ -51,7 +57,24 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.gameObject_ = this;
   components_.push_back(std::move(component));
+  ComponentsChanged();
   World::Get().Attached(c);
+}
+
+uint32_t GameObject::NextLookupTypeId() {
+  static uint32_t next = 0;
+  return next++;
+}
+
+uint64_t GameObject::Matching(uint32_t type, IsA isA) const {
+  for (const Lookup& l : lookups_)
+    if (l.type == type) return l.mask;
+  if (components_.size() > kMaskBits) return kUncached;
+  uint64_t mask = 0;
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (isA(components_[i].get())) mask |= uint64_t{1} << i;
+  lookups_.push_back({type, mask});
+  return mask;
 }
 
 bool GameObject::IsComponentDestroyed(const Component& c) { return c.isPendingDestroy() && !c.gameObject().pendingDestroy_; }
@@ -113,6 +136,27 @@ GameObject* GameObject::FindWithTag(std::string_view tag) {
   return v.empty() ? nullptr : v.front();
 }
 
-std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) { return WithTag(tag, false); }
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) { return *LiveWithTag(tag); }
+
+std::shared_ptr<const std::vector<GameObject*>> GameObject::LiveWithTag(std::string_view tag) {
+  struct Kept {
+    uint64_t epoch = 0;
+    std::shared_ptr<const std::vector<GameObject*>> live;
+  };
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  static std::unordered_map<std::string, Kept, Hash, std::equal_to<>> kept;
+  auto it = kept.find(tag);
+  if (it == kept.end()) it = kept.emplace(std::string(tag), Kept{}).first;
+  Kept& k = it->second;
+  const uint64_t epoch = FindEpoch();
+  if (!k.live || k.epoch != epoch) {
+    k.live = std::make_shared<const std::vector<GameObject*>>(WithTag(tag, false));
+    k.epoch = epoch;
+  }
+  return k.live;
+}
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 // GameObject: a named, tagged scene object with a Transform and components. Create objects with
 // Scene::Create or Instantiate; remove them with Destroy (deferred to the end of the frame).
 #pragma once
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,15 +51,31 @@ class GameObject : public Object {
   // The first component of type T (or derived from it) that is not being destroyed, else nullptr.
   template <class T>
   T* GetComponent() const {
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(*c)) return t;
+    const uint64_t mask = Matching<T>();
+    if (mask == kUncached) {
+      for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(*c)) return t;
+      return nullptr;
+    }
+    for (uint64_t m = mask; m; m &= m - 1) {
+      const Component& c = *components_[static_cast<size_t>(std::countr_zero(m))];
+      if (!IsComponentDestroyed(c)) return Cast<T>(c);
+    }
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(*c)) out.push_back(t);
+    const uint64_t mask = Matching<T>();
+    if (mask == kUncached) {
+      for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(*c)) out.push_back(t);
+      return out;
+    }
+    for (uint64_t m = mask; m; m &= m - 1) {
+      const Component& c = *components_[static_cast<size_t>(std::countr_zero(m))];
+      if (!IsComponentDestroyed(c)) out.push_back(Cast<T>(c));
+    }
     return out;
   }
   // Depth-first over this object and its descendants, skipping inactive ones unless asked.
@@ -72,8 +90,13 @@ class GameObject : public Object {
   static GameObject* Find(std::string_view name);
   static GameObject* FindWithTag(std::string_view tag);  // indexed like Find, except for "Untagged"
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
-  // Changes whenever an answer of Find may change (an object made, renamed or destroyed, or its activity
-  // in the hierarchy changed): while it stays the same, an answer of Find kept from before still holds.
+  // FindGameObjectsWithTag's answer kept until it may change (FindEpoch): the same list, without a copy or
+  // a new search, for callers that look every frame. Hold the pointer while iterating; a later call may
+  // answer a new list.
+  static std::shared_ptr<const std::vector<GameObject*>> LiveWithTag(std::string_view tag);
+  // Changes whenever an answer of Find or of the tag finds may change (an object made, renamed, retagged
+  // or destroyed, or its activity in the hierarchy changed): while it stays the same, an answer kept from
+  // before still holds.
   static uint64_t FindEpoch();
 
  private:
@@ -83,6 +106,35 @@ class GameObject : public Object {
   GameObject(std::string name, Scene* scene);
   void Attach(std::unique_ptr<Component> component);
   static bool IsComponentDestroyed(const Component& c);
+
+  // The type look-up: which of components_ are a T, found once by dynamic_cast and kept per type id (a
+  // small vector per object, searched by integer) until a component is added or removed. Objects with
+  // more components than the mask has bits are searched directly (kUncached).
+  static constexpr uint64_t kUncached = ~uint64_t{0};
+  static constexpr size_t kMaskBits = 63;
+  using IsA = bool (*)(const Component*);
+  template <class T>
+  static bool IsOf(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+  }
+  template <class T>
+  uint64_t Matching() const {
+    static const uint32_t type = NextLookupTypeId();
+    return Matching(type, &IsOf<T>);
+  }
+  uint64_t Matching(uint32_t type, IsA isA) const;
+  static uint32_t NextLookupTypeId();
+  void ComponentsChanged() { lookups_.clear(); }
+  template <class T>
+  static T* Cast(const Component& c) {
+    auto& mutableC = const_cast<Component&>(c);
+    // Components derive from Component without a virtual base; interfaces they implement need the cross-cast.
+    if constexpr (std::is_base_of_v<Component, T>) {
+      return static_cast<T*>(&mutableC);
+    } else {
+      return dynamic_cast<T*>(&mutableC);
+    }
+  }
   // This object and its descendants depth-first, pruning inactive subtrees unless asked.
   std::vector<GameObject*> Subtree(bool includeInactive) const;
   // The first T of this object and then its subtree in Subtree's order (this object's activity unchecked).
@@ -99,6 +151,11 @@ class GameObject : public Object {
   size_t storeIndex_ = 0;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  struct Lookup {
+    uint32_t type;
+    uint64_t mask;  // bit i: components_[i] is of the type
+  };
+  mutable std::vector<Lookup> lookups_;
 };
 
 }  // namespace engine

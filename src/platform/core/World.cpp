@@ -72,6 +72,7 @@ void World::Renamed(GameObject& obj, std::string_view oldName) {
 }
 
 void World::Retagged(GameObject& obj, std::string_view oldTag) {
+  ++findEpoch_;
   if (oldTag != kDefaultTag) RemoveFrom(byTag_, oldTag, obj);
   if (obj.tag_ != kDefaultTag) AddTo(byTag_, obj.tag_, obj);
 }
@@ -255,9 +256,15 @@ void World::DestroyNow(Component& c) {
     updating_[static_cast<size_t>(c.updateIndex_)] = nullptr;
     ++updatingHoles_;
   }
-  auto& comps = c.gameObject().components_;
+  GameObject& owner = c.gameObject();
+  auto& comps = owner.components_;
   auto it = std::find_if(comps.begin(), comps.end(), [&](const auto& p) { return p.get() == &c; });
-  if (it != comps.end()) comps.erase(it);
+  if (it != comps.end()) {
+    // Out of the list, and forgotten by the type look-up, before its destructor runs.
+    std::unique_ptr<Component> owned = std::move(*it);
+    comps.erase(it);
+    owner.ComponentsChanged();
+  }
 }
 
 void World::DestroyNow(GameObject& root) {

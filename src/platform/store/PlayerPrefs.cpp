@@ -343,12 +343,18 @@ struct Store {
   Statement set{nullptr, kSetSql};
   Statement del{nullptr, kDeleteSql};
   Statement delAll{nullptr, kDeleteAllSql};
-  Statement* all[4] = {&get, &set, &del, &delAll};
+  // Moves when another connection (another process) commits to the file.
+  Statement dataVersion{nullptr, "PRAGMA data_version"};
+  Statement* all[5] = {&get, &set, &del, &delAll, &dataVersion};
+  sqlite3_int64 lastDataVersion = -1;
 };
 Store& S() {
   static Store s;
   return s;
 }
+
+// Moves on with every write, batch end (a commit or a rollback), open, close and switch of file.
+uint64_t g_generation = 1;
 
 // Why an open failed decides what happens to the file: a file that is not a database or is another
 // program's database is moved aside; a locked or unwritable one is left alone.
@@ -624,6 +630,7 @@ bool LoadCopy(Store& s, const std::string& path, PlayerPrefs::Health mode) {
 }
 
 void OpenOrRecover(Store& s, const std::string& path) {
+  ++g_generation;
   OpenFailure f = OpenAt(s, path);
   if (f.result == OpenResult::kUnreadable || f.result == OpenResult::kForeign) {
     const bool foreign = f.result == OpenResult::kForeign;
@@ -683,6 +690,7 @@ void OpenOrRecover(Store& s, const std::string& path) {
 // Main thread, outside a batch: from the copy in memory to the file, once the worker has set it up. What
 // the worker has not written out yet stays in the overlay, as after a failed write.
 void SwitchToFile(Store& s) {
+  ++g_generation;
   sqlite3* db = nullptr;
   bool ok = sqlite3_open_v2(s.path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
   if (ok) {
@@ -762,6 +770,7 @@ int Step(Store& s, const Write& w) {
 
 void Apply(Write w) {
   Store& s = Db();
+  ++g_generation;
   if (s.worker) {
     std::unique_lock lock(s.worker->mutex);
     if (s.worker->overlay.active || s.onCopy) {
@@ -821,6 +830,7 @@ Write Set(std::string_view key, Value v) { return Write{std::string(key), std::m
 
 // Ends the outermost batch: commits, or hands the whole batch to the overlay when the commit fails.
 void EndBatch(Store& s) {
+  ++g_generation;
   if (s.inTransaction) {
     const int rc = sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
@@ -899,6 +909,7 @@ void PlayerPrefs::Open(const std::string& path) {
 void PlayerPrefs::Close() {
   Store& s = S();
   if (!s.db) return;
+  ++g_generation;
   if (s.batchDepth > 0) {
     s.batchDepth = 0;
     EndBatch(s);
@@ -924,6 +935,21 @@ void PlayerPrefs::Close() {
 }
 
 const std::string& PlayerPrefs::path() { return S().path; }
+
+uint64_t PlayerPrefs::Generation() {
+  Store& s = S();
+  if (s.worker && s.dataVersion.stmt) {
+    if (sqlite3_step(s.dataVersion.stmt) == SQLITE_ROW) {
+      const sqlite3_int64 version = sqlite3_column_int64(s.dataVersion.stmt, 0);
+      if (version != s.lastDataVersion) {
+        s.lastDataVersion = version;
+        ++g_generation;
+      }
+    }
+    sqlite3_reset(s.dataVersion.stmt);
+  }
+  return g_generation;
+}
 
 PlayerPrefs::Health PlayerPrefs::health() {
   Store& s = S();

@@ -31,6 +31,7 @@
 //
 // Main thread only.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,11 @@ class PlayerPrefs {
   // The file in use (or waited for, on a full disk); "" while closed, ":memory:" when no file could be
   // used or the file is read-only.
   static const std::string& path();
+  // Changes whenever a read may answer differently from before: at every write (whichever caller makes
+  // it), at the end of a batch (committed or rolled back), when a store is opened or closed, and when
+  // another process has committed to the same file since the last call. While it stays the same, what
+  // was read still holds.
+  static uint64_t Generation();
 
   enum class Health {
     kOk,

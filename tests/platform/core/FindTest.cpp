@@ -1,6 +1,6 @@
 // GameObject::Find and the tag finds, through their indices, answer what a full scan of the object store
 // answers: the objects of that name (tag) that are active in the hierarchy and not being destroyed, in
-// creation order (Find: the first of them); and Find's answers change only with its epoch.
+// creation order (Find: the first of them); and their answers change only with the epoch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,6 +58,7 @@ class Find : public ::testing::Test {
     for (const auto& t : kTags) {
       const auto scanned = ScanWithTag(t);
       EXPECT_EQ(GameObject::FindGameObjectsWithTag(t), scanned) << "tag " << t << " after " << step;
+      EXPECT_EQ(*GameObject::LiveWithTag(t), scanned) << "kept tag list " << t << " after " << step;
       EXPECT_EQ(GameObject::FindWithTag(t), scanned.empty() ? nullptr : scanned.front()) << "tag " << t << " after " << step;
     }
   }
