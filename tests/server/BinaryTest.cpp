@@ -239,6 +239,14 @@ TEST(ServerBinary, HangUpReopensTheAccessLogSoThatARotatedFileIsLeftAlone) {
   httplib::Client cli("127.0.0.1", port);
   cli.set_default_headers({{"User-Agent", kConfigAgent}});
   ASSERT_TRUE(cli.Get("/health?at=before"));
+  // The line is written after the answer is sent and flushed within 50 ms: rotate once it is there,
+  // as a line still on its way at the hang-up may go to either file.
+  bool logged = false;
+  for (int i = 0; i < 500 && !logged; ++i) {
+    logged = ReadFile(log).find("/health at=before") != std::string::npos;
+    if (!logged) std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_TRUE(logged) << ReadFile(log);
 
   std::filesystem::rename(log, rotated);
   kill(server.pid, SIGHUP);

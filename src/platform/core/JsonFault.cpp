@@ -13,6 +13,9 @@ std::string JsonFault(std::string_view text) {
     const std::string what = e.what();
     const size_t at = what.find("at line ");
     return at == std::string::npos ? "at byte " + std::to_string(e.byte) + ": " + what : what.substr(at);
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for a double (out_of_range.406) stops the parse without a position.
+    return e.what();
   }
 }
 

@@ -20,4 +20,9 @@ TEST(JsonFault, NamesTheLineAndColumnOfTheFirstFault) {
   EXPECT_EQ(engine::JsonFault("{\"a\": [1, 2.5, \"x\"]}"), "");
 }
 
+// The fuzz target's find: a number past a double's range is a fault with no position, not a throw.
+TEST(JsonFault, ANumberTooLargeIsAFaultRatherThanAThrow) {
+  EXPECT_NE(engine::JsonFault("45e5554").find("number overflow"), std::string::npos) << engine::JsonFault("45e5554");
+}
+
 }  // namespace
