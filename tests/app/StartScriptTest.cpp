@@ -384,4 +384,17 @@ TEST(StartScript, TheBuildConfiguresWithoutTheTestAndBenchmarkLibraries) {
   EXPECT_EQ(targets.output.find("zorblast-bench:"), std::string::npos);
 }
 
+// deploy/run-local without a command prints its usage, the comment at its top, and no line of the script.
+TEST(StartScript, RunLocalsUsageIsItsCommentAlone) {
+  TempDir dir("run-local-usage");
+  const ShellResult r = Bash(dir.path(), "status=0\ndeploy/run-local >/dev/null 2>'" + (dir.path() / "err").string() +
+                                             "' || status=$?\necho \"status $status\"");
+  EXPECT_EQ(r.output, "status 2\n");
+  const std::string usage = Slurp(dir.path() / "err");
+  EXPECT_NE(usage.find("deploy/run-local start [N]"), std::string::npos) << usage;
+  EXPECT_NE(usage.find("the user ZORBLAST_PG_USER (default nobody).\n"), std::string::npos) << usage;
+  for (const char* script : {"set -euo pipefail", "ROOT=", "#"})
+    EXPECT_EQ(usage.find(script), std::string::npos) << script << " in:\n" << usage;
+}
+
 }  // namespace
