@@ -238,7 +238,9 @@ class Launcher : public ::testing::Test {
     Tool(bin / "apt-get", "echo \"apt-get LC_ALL=$LC_ALL $*\" >>'" + log + "'");
     Tool(bin / "sudo", "exec \"$@\"");
     Tool(bin / "nproc", "echo \"${STANDIN_CORES:-8}\"");
-    Tool(bin / "ninja", "printf '%s: phony\\n' zorblast_play zorblast-server zorblast-sim zorblast-bench");
+    // As long a list as the real one's, so that a reader that stops at the first match would cut it short.
+    Tool(bin / "ninja", "printf '%s: phony\\n' zorblast_play zorblast-server zorblast-sim zorblast-bench\n"
+                        "seq 200000 | sed 's/$/.o: CXX_COMPILER/'");
     Tool(bin / "cmake",
          "echo \"cmake $*\" >>'" + log + "'\n"
          "echo 'cmake says -- Configuring done'; echo 'cmake warns' >&2\n"
