@@ -210,7 +210,7 @@ TEST(StartScript, EachRoleListsWhatItsCommandNeedsAndPlayingNothingMore) {
   } cases[] = {
       {"play", {"cmake", "ninja-build", "libsdl2-dev", "libpq-dev", "librsvg2-dev", "fonts-nanum"}},
       {"play test", {"libsdl2-dev", "clang", "libclang-rt-14-dev", "libgtest-dev", "libgmock-dev", "postgresql",
-                     "haproxy", "xvfb", "xauth"}},
+                     "haproxy", "xvfb", "xauth", "python3"}},
       {"play bench", {"libsdl2-dev", "libbenchmark-dev", "python3", "curl", "xvfb"}},
       {"bench-server deploy", {"wrk", "nginx-light", "postgresql", "haproxy"}},
   };
