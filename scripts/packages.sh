@@ -36,5 +36,6 @@ install_roles() {
   [[ ${#missing[@]} -eq 0 ]] && return 0
   say "installing missing packages: ${missing[*]}"
   apt_install "${missing[@]}"
+  # shellcheck disable=SC2034  # read by the sourcing script
   PACKAGES_INSTALLED=1
 }
