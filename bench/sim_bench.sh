@@ -16,10 +16,10 @@ CORES="$(nproc)"
 OUT="$(mktemp -d)"
 trap 'rm -rf "$OUT"' EXIT
 
-timed() {  # prints the wall seconds of the command
+timed() {  # prints the wall seconds of the command; its progress and reasons go on to stderr
   local start end
   start="$(date +%s.%N)"
-  "$@" </dev/null >/dev/null 2>"$OUT/err" || { cat "$OUT/err" >&2; exit 1; }
+  "$@" </dev/null >/dev/null || exit 1
   end="$(date +%s.%N)"
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }' 
 }

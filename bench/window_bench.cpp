@@ -352,6 +352,10 @@ void BM_WindowColdPlaySession(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / ("zorblast-session-bench-" + std::to_string(getpid()));
   const fs::path script = dir / "session.txt", log = dir / "frames.txt";
   std::vector<double> gapsOver, worstGap, worstWork, late, frames;
+  // About a minute with nothing else on screen: say what is going on.
+  std::fprintf(stderr,
+               "BM_WindowColdPlaySession: playing a first session in a fresh game and profile (loading, home, the "
+               "tutorial, four runs), about a minute...\n");
   for (auto _ : state) {
     fs::remove_all(dir);
     fs::create_directories(dir);

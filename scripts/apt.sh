@@ -49,9 +49,10 @@ apt_install() {
   fi
   local log status=0
   log="$(mktemp)"
-  as_root apt-get update 2>&1 | tee "$log" >&2 || status=${PIPESTATUS[0]}
+  # apt_failure_reason reads apt's and sudo's English messages, whatever the user's language.
+  LC_ALL=C as_root env LC_ALL=C apt-get update 2>&1 | tee "$log" >&2 || status=${PIPESTATUS[0]}
   if [[ $status -eq 0 ]]; then
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@" 2>&1 \
+    LC_ALL=C as_root env LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@" 2>&1 \
       | tee -a "$log" >&2 || status=${PIPESTATUS[0]}
   fi
   if [[ $status -ne 0 ]]; then

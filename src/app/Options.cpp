@@ -231,7 +231,7 @@ std::span<const OptionRow> OptionTable() {
       {"--headless", "", "run without window or sound, 1/60 s of simulated time per frame",
        Switch<&GameOptions::headless>},
       {"--data-dir", "DIR",
-       "the persistent data folder (profile, analytics log, shared files); default $XDG_DATA_HOME/zorblast",
+       "the persistent data folder (profile, analytics log, shared files); default $XDG_DATA_HOME/zorblast for a window run, a throw-away folder for a headless or autoplay run",
        Text<&GameOptions::dataDir, DataFolder>},
       {"--seed", "N", "seed of the game's random generator (default 1; a window run without it seeds from the clock)",
        Seed},

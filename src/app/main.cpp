@@ -9,6 +9,7 @@
 #include "app/GameRunner.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
+#include "app/ScratchDataFolder.h"
 #include "cli/CommandLine.h"
 #include "data/AssetBundleCenter.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -119,6 +120,14 @@ int main(int argc, char** argv) {
     case app::ParseResult::kRun:
       break;
   }
+  app::ScratchDataFolder scratch;
+  if (app::ScratchDataFolder::Wanted(options)) {
+    if (!scratch.Create(error)) {
+      std::fprintf(stderr, "zorblast-game: %s\n", app::Printable(error).c_str());
+      return 1;
+    }
+    options.dataDir = scratch.path();
+  }
   if (!app::LockDataFolder(options)) return 1;
   if (!options.headless) return RunWindow(options, startedAt);
   if (!options.frameLogPath.empty())
@@ -129,5 +138,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   engine::HeadlessBackend backend;
+  // Nothing to simulate ahead of the clock: frames at the wall clock's pace, not as fast as a core goes.
+  backend.SetRealTimePacing(!app::NothingToDoNote(options).empty());
   return app::RunGame(options, backend);
 }

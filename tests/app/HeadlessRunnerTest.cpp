@@ -199,4 +199,27 @@ TEST_F(HeadlessRunner, MalformedScriptNamesTheLine) {
   EXPECT_NE(r.output.find("line 3"), std::string::npos) << r.output;
 }
 
+// A run without a person (headless, or the bot in a window) that names no data folder plays on a folder
+// of its own, gone when it ends: the player's folder ($XDG_DATA_HOME/zorblast) is never made or touched.
+// Named with --data-dir, the same runs keep their profile there.
+TEST_F(HeadlessRunner, RunsWithoutADataFolderLeaveThePlayersFolderAlone) {
+  const fs::path xdg = dir / "xdg", tmp = dir / "tmp";
+  fs::create_directories(tmp);
+  const std::string program = std::string(ZORBLAST_BINARY_DIR) + "/bin/zorblast-game";
+  for (const std::string args : {"--headless --server none --frames 60",
+                                 "--headless --server none --ads-fill 0 --autoplay --bot-skill 0 --seconds 40"}) {
+    const RunResult r = testsupport::RunShell("XDG_DATA_HOME='" + xdg.string() + "' TMPDIR='" + tmp.string() +
+                                              "' timeout -k 5 120 '" + program + "' " + args + " 2>&1");
+    EXPECT_EQ(r.code, 0) << args << ": " << r.output;
+    EXPECT_FALSE(fs::exists(xdg)) << args;
+    EXPECT_TRUE(fs::is_empty(tmp)) << args << ": the throw-away folder was left behind";
+
+    const fs::path named = dir / "named";
+    fs::remove_all(named);
+    const RunResult kept = RunGame(args + " --data-dir " + named.string());
+    EXPECT_EQ(kept.code, 0) << args << ": " << kept.output;
+    EXPECT_TRUE(fs::exists(named / "profile.db")) << args;
+  }
+}
+
 }  // namespace
