@@ -136,6 +136,35 @@ TEST(ServerBinary, HangUpReloadsAGoodFileAndKeepsTheServedOneForABadFile) {
   EXPECT_NE(ReadFile(server.err).find("stopped"), std::string::npos);
 }
 
+// A document whose answer the game would drop unread (over 1 MiB) is refused at start and at a
+// reload, with the reason; a valid one just under the bound is served.
+TEST(ServerBinary, RefusesAConfigurationLargerThanTheGameReads) {
+  TempDir dir;
+  const std::string config = dir / "config.json";
+  json large = ConfigWith(1);
+  large["padding"] = std::string(ConfigDocument::kMaxAnswerBytes, 'x');
+  WriteFile(config, large.dump());
+  Child refused(dir, "refused", {"--port", "0", "--config", config, "--db", dir / "c.db"});
+  ASSERT_EQ(refused.Port(), -1);  // a server that started is killed, not waited for
+  EXPECT_EQ(refused.Wait(), 1);
+  EXPECT_NE(ReadFile(refused.err).find("over 1 MiB"), std::string::npos) << ReadFile(refused.err);
+
+  json fits = ConfigWith(1);
+  fits["padding"] = std::string(ConfigDocument::kMaxAnswerBytes - fits.dump().size() - 64, 'x');
+  WriteFile(config, fits.dump());
+  Child server(dir, "server", {"--port", "0", "--config", config, "--db", dir / "c.db"});
+  const int port = server.Port();
+  ASSERT_GT(port, 0) << ReadFile(server.err);
+  large["wave_version"] = 2;
+  WriteFile(config, large.dump());
+  kill(server.pid, SIGHUP);
+  ASSERT_TRUE(server.SaysOnStderr("kept the served configuration")) << ReadFile(server.err);
+  EXPECT_NE(ReadFile(server.err).find("over 1 MiB"), std::string::npos) << ReadFile(server.err);
+  EXPECT_EQ(ServedVersion(port), 1);
+  kill(server.pid, SIGTERM);
+  EXPECT_EQ(server.Wait(), 0);
+}
+
 TEST(ServerBinary, StartsAndReloadsWithAnEmptyInterstitialPeriod) {
   TempDir dir;
   const std::string config = dir / "config.json";
