@@ -3,6 +3,7 @@
 //   zorblast-server [serve] [options]      run the server
 //   zorblast-server coupon create|import|list|revoke ...
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -138,8 +139,9 @@ Serves GET /config, GET /verifyCoupon and GET /health.
   --db-pool N            PostgreSQL connections of this server (default 8)
   --cert FILE --key FILE serve HTTPS with this PEM certificate chain and private key
   --access-log FILE      append the access log to FILE instead of stderr
-  --threads N            request threads (default four per core, at least 32); an idle keep-alive
-                         connection holds one
+  --threads N            I/O threads (default one per core, at least 2); connections do not hold one
+  --max-connections N    open connections at most (default 16384, bounded by the descriptor limit);
+                         further ones are closed at once and counted on stderr
   --invalid-limit N      invalid coupon attempts an address may make per window before it is
                          answered {"error":"rate_limited"} (default 10; 0 turns the limit off)
   --invalid-window S     the window in seconds (default 60)
@@ -378,7 +380,7 @@ int CouponRevoke(const std::vector<std::string>& words) {
 
 int Serve(const std::vector<std::string>& words) {
   Args a = Args::Parse(words, {"listen", "port", "config", "db", "db-pool", "cert", "key", "access-log", "threads",
-                               "invalid-limit", "invalid-window", "trusted-proxy"});
+                               "invalid-limit", "invalid-window", "trusted-proxy", "max-connections"});
   if (a.help) return Usage(kServeHelp, 0);
   if (a.error.empty() && !a.positional.empty()) a.error = "unexpected " + a.positional[0];
   ServiceOptions options;
@@ -387,6 +389,7 @@ int Serve(const std::vector<std::string>& words) {
   options.certFile = a.Get("cert");
   options.keyFile = a.Get("key");
   options.threads = int(a.Number("threads", 0, 1, 4096));
+  options.maxConnections = int(a.Number("max-connections", options.maxConnections, 1, 1'000'000));
   options.invalidLimit = int(a.Number("invalid-limit", options.invalidLimit, 0, 1'000'000));
   options.invalidWindowSeconds = int(a.Number("invalid-window", options.invalidWindowSeconds, 1, 86400));
   const int poolSize = int(a.Number("db-pool", 8, 1, 1000));
@@ -406,6 +409,11 @@ int Serve(const std::vector<std::string>& words) {
   sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the server
+  // Every open connection is a descriptor: take all the system allows this process.
+  if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 
   const std::string configPath = a.Get("config", DefaultConfig());
   std::string error;
