@@ -142,6 +142,8 @@ Serves GET /config, GET /verifyCoupon and GET /health.
   --threads N            I/O threads (default one per core, at least 2); connections do not hold one
   --max-connections N    open connections at most (default 16384, bounded by the descriptor limit);
                          further ones are closed at once and counted on stderr
+  --idle-timeout S       an idle keep-alive connection is closed after S seconds (default 5)
+  --request-timeout S    a request must arrive whole within S seconds of its first byte (default 10)
   --invalid-limit N      invalid coupon attempts an address may make per window before it is
                          answered {"error":"rate_limited"} (default 10; 0 turns the limit off)
   --invalid-window S     the window in seconds (default 60)
@@ -380,7 +382,7 @@ int CouponRevoke(const std::vector<std::string>& words) {
 
 int Serve(const std::vector<std::string>& words) {
   Args a = Args::Parse(words, {"listen", "port", "config", "db", "db-pool", "cert", "key", "access-log", "threads",
-                               "invalid-limit", "invalid-window", "trusted-proxy", "max-connections"});
+                               "invalid-limit", "invalid-window", "trusted-proxy", "max-connections", "idle-timeout", "request-timeout"});
   if (a.help) return Usage(kServeHelp, 0);
   if (a.error.empty() && !a.positional.empty()) a.error = "unexpected " + a.positional[0];
   ServiceOptions options;
@@ -390,6 +392,8 @@ int Serve(const std::vector<std::string>& words) {
   options.keyFile = a.Get("key");
   options.threads = int(a.Number("threads", 0, 1, 4096));
   options.maxConnections = int(a.Number("max-connections", options.maxConnections, 1, 1'000'000));
+  options.keepAliveSeconds = int(a.Number("idle-timeout", options.keepAliveSeconds, 1, 3600));
+  options.requestSeconds = int(a.Number("request-timeout", options.requestSeconds, 1, 3600));
   options.invalidLimit = int(a.Number("invalid-limit", options.invalidLimit, 0, 1'000'000));
   options.invalidWindowSeconds = int(a.Number("invalid-window", options.invalidWindowSeconds, 1, 86400));
   const int poolSize = int(a.Number("db-pool", 8, 1, 1000));
