@@ -1,6 +1,7 @@
 #include "ConfigDocument.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -95,6 +96,13 @@ std::shared_ptr<const ConfigDocument> ConfigDocument::FromText(const std::string
   auto result = std::make_shared<ConfigDocument>();
   result->waveVersion_ = doc["wave_version"].get<int64_t>();
   result->withPattern_ = Members(ordered);
+  // The game drops a larger answer unread, so such a document would leave every game unconfigured.
+  const size_t largest = result->withPattern_.size() + std::strlen("{\"timestamp\":-9223372036854775808,}");
+  if (largest > kMaxAnswerBytes) {
+    *error = "the answer would be " + std::to_string(largest) + " bytes; the game refuses one over 1 MiB (" +
+             std::to_string(kMaxAnswerBytes) + " bytes)";
+    return nullptr;
+  }
   ordered.erase("wave_pattern");
   ordered.erase("wave_version");
   result->withoutPattern_ = Members(ordered);

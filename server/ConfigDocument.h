@@ -12,6 +12,9 @@ namespace zorblast::server {
 
 class ConfigDocument {
  public:
+  // The largest /config answer the game reads.
+  static constexpr size_t kMaxAnswerBytes = 1u << 20;
+
   // The document in `text`; nullptr with *error naming the fault ("/wave_pattern/0/1/0/term must be
   // ...") when the game would not accept it.
   static std::shared_ptr<const ConfigDocument> FromText(const std::string& text, std::string* error);

@@ -1,9 +1,7 @@
 #include "HttpService.h"
 
-#include <httplib.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
+#include <openssl/ssl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,23 +9,12 @@
 #include <thread>
 
 #include "CouponCode.h"
+#include "HttpSession.h"
 #include "QueryParams.h"
 
 namespace zorblast::server {
+
 namespace {
-
-// Exposes the listening socket, which the library keeps protected, to raise its backlog.
-template <class Base>
-class TunedServer : public Base {
- public:
-  using Base::Base;
-  int ListenSocket() const { return this->svr_sock_; }
-};
-
-// A request is handled start to end on one pool thread, so its start time and outcome can ride in
-// thread-locals from the pre-routing hook through the handler to the logger.
-thread_local std::chrono::steady_clock::time_point requestStart;
-thread_local const char* requestOutcome = "-";
 
 std::string UtcNow() {
   const auto now = std::chrono::system_clock::now();
@@ -41,9 +28,10 @@ std::string UtcNow() {
   return text;
 }
 
-std::optional<int64_t> ParseVersion(const httplib::Request& req) {
-  if (!req.has_param("wave_ver")) return std::nullopt;
-  const std::string text = req.get_param_value("wave_ver");
+std::optional<int64_t> ParseVersion(const QueryParams& params) {
+  const auto values = params.Values("wave_ver");
+  if (values.empty()) return std::nullopt;
+  const std::string& text = values.front();
   if (text.empty() || text.size() > 11) return std::nullopt;
   int64_t value = 0;
   size_t i = text[0] == '-' ? 1 : 0;
@@ -55,35 +43,86 @@ std::optional<int64_t> ParseVersion(const httplib::Request& req) {
   return text[0] == '-' ? -value : value;
 }
 
-// The client's address: the peer's, or behind the trusted balancer the one it appended last to
-// X-Forwarded-For (earlier entries come from the client and prove nothing).
-std::string ClientAddress(const httplib::Request& req, const std::string& trustedProxy) {
-  if (trustedProxy.empty() || req.remote_addr != trustedProxy || !req.has_header("X-Forwarded-For"))
-    return req.remote_addr;
-  const std::string list = req.get_header_value("X-Forwarded-For");
-  const auto comma = list.rfind(',');
-  std::string last = comma == std::string::npos ? list : list.substr(comma + 1);
-  const auto first = last.find_first_not_of(' ');
-  if (first == std::string::npos) return req.remote_addr;
-  last = last.substr(first, last.find_last_not_of(' ') - first + 1);
-  return last.size() <= 64 ? last : req.remote_addr;
-}
+HttpService::Answer Forbidden() { return JsonAnswer(403, R"({"error":"forbidden"})", "wrong_agent"); }
 
-void Json(httplib::Response& res, std::string body) { res.set_content(std::move(body), "application/json"); }
-
-bool AgentIs(const httplib::Request& req, const char* agent, httplib::Response& res) {
-  if (req.get_header_value("User-Agent") == agent) return true;
-  res.status = 403;
-  Json(res, R"({"error":"forbidden"})");
-  requestOutcome = "wrong_agent";
-  return false;
-}
+// Forward-secret key exchange (ECDHE) with AEAD ciphers only for TLS 1.2; TLS 1.3 has nothing else.
+constexpr const char* kTls12Ciphers =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
+    "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
 
 }  // namespace
+
+void HttpService::Engine::Accept() {
+  acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    if (stopping) return;
+    if (ec) {
+      // Out of descriptors or a passing fault: try again shortly rather than spin.
+      acceptRetry.expires_after(std::chrono::milliseconds(50));
+      acceptRetry.async_wait([this](beast::error_code e) {
+        if (!e) Accept();
+      });
+      return;
+    }
+    Admit(std::move(socket));
+    Accept();
+  });
+}
+
+void HttpService::Engine::Admit(tcp::socket socket) {
+  beast::error_code ec;
+  if (open >= options().maxConnections) {
+    ++refused;
+    socket.shutdown(tcp::socket::shutdown_both, ec);
+    socket.close(ec);
+    return;
+  }
+  socket.set_option(tcp::no_delay(true), ec);
+  const auto remote = socket.remote_endpoint(ec);
+  if (ec) return;
+  std::string peer = remote.address().is_v6() && remote.address().to_v6().is_v4_mapped()
+                         ? asio::ip::make_address_v4(asio::ip::v4_mapped, remote.address().to_v6()).to_string()
+                         : remote.address().to_string();
+  if (tls) {
+    std::make_shared<Session<beast::ssl_stream<beast::tcp_stream>>>(*this, std::move(peer), std::move(socket), *tls)
+        ->Start();
+  } else {
+    std::make_shared<Session<beast::tcp_stream>>(*this, std::move(peer), std::move(socket))->Start();
+  }
+}
+
+// Once a second at most, says how many connections the cap turned away since it last said so.
+void HttpService::Engine::WatchRefusals() {
+  noticeTimer.expires_after(std::chrono::seconds(1));
+  noticeTimer.async_wait([this](beast::error_code ec) {
+    if (ec || stopping) return;
+    const uint64_t now = refused;
+    if (now != refusedNoticed && service.notice)
+      service.notice("refused " + std::to_string(now - refusedNoticed) + " connections over the cap of " +
+                     std::to_string(options().maxConnections) + " (" + std::to_string(now) + " since the start)");
+    refusedNoticed = now;
+    WatchRefusals();
+  });
+}
+
+void HttpService::Engine::StopServing() {
+  stopping = true;
+  beast::error_code ec;
+  acceptor.close(ec);
+  acceptRetry.cancel();
+  noticeTimer.cancel();
+  std::vector<std::shared_ptr<SessionBase>> live;
+  {
+    std::lock_guard lock(sessionsMutex);
+    for (auto& weak : sessions)
+      if (auto s = weak.lock()) live.push_back(std::move(s));
+  }
+  for (auto& s : live) s->Drain();
+}
 
 HttpService::HttpService(ServiceOptions options, std::shared_ptr<const ConfigDocument> config, CouponStore& store,
                          AccessLog& log)
     : now([] { return int64_t(std::time(nullptr)); }),
+      notice([](const std::string& text) { std::fprintf(stderr, "zorblast-server: %s\n", text.c_str()); }),
       options_(std::move(options)),
       log_(log),
       logKey_(store.LogKey()),
@@ -91,9 +130,13 @@ HttpService::HttpService(ServiceOptions options, std::shared_ptr<const ConfigDoc
       limiter_(options_.invalidLimit, std::chrono::seconds(options_.invalidWindowSeconds)),
       config_(std::move(config)) {}
 
-HttpService::~HttpService() = default;
+HttpService::~HttpService() {
+  if (engine_) engine_->storePool.join();
+}
 
 bool HttpService::tls() const { return !options_.certFile.empty(); }
+
+uint64_t HttpService::refusedConnections() const { return engine_ ? engine_->refused.load() : 0; }
 
 void HttpService::SetConfig(std::shared_ptr<const ConfigDocument> config) {
   std::lock_guard lock(configMutex_);
@@ -110,145 +153,150 @@ bool HttpService::Bind(std::string* error) {
     *error = "TLS needs both --cert and --key";
     return false;
   }
-  std::function<int()> listenSocket;
+  engine_ = std::make_unique<Engine>(*this, options_.storeThreads);
+  // Past the descriptor limit accepting fails and connections wait unseen in the backlog; below it
+  // they are refused and counted. The reserve is for the store, the log and the listening socket.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+    options_.maxConnections = int(std::min<rlim_t>(rlim_t(options_.maxConnections), std::max<rlim_t>(files.rlim_cur, 128) - 64));
   if (tls()) {
-    auto ssl = std::make_unique<TunedServer<httplib::SSLServer>>(options_.certFile.c_str(), options_.keyFile.c_str());
-    if (!ssl->is_valid()) {
+    auto& ctx = engine_->tls.emplace(asio::ssl::context::tls_server);
+    ctx.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                    asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1 |
+                    asio::ssl::context::single_dh_use | SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION |
+                    SSL_OP_CIPHER_SERVER_PREFERENCE);
+    SSL_CTX_set_min_proto_version(ctx.native_handle(), TLS1_2_VERSION);
+    beast::error_code ec;
+    ctx.use_certificate_chain_file(options_.certFile, ec);
+    if (!ec) ctx.use_private_key_file(options_.keyFile, asio::ssl::context::pem, ec);
+    if (ec || SSL_CTX_check_private_key(ctx.native_handle()) != 1 ||
+        SSL_CTX_set_cipher_list(ctx.native_handle(), kTls12Ciphers) != 1) {
       *error = "cannot use the certificate " + options_.certFile + " with the key " + options_.keyFile;
       return false;
     }
-    listenSocket = [p = ssl.get()] { return p->ListenSocket(); };
-    server_ = std::move(ssl);
-  } else {
-    auto plain = std::make_unique<TunedServer<httplib::Server>>();
-    listenSocket = [p = plain.get()] { return p->ListenSocket(); };
-    server_ = std::move(plain);
   }
-  httplib::Server& svr = *server_;
-  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
-  const int threads = options_.threads > 0 ? options_.threads : std::max(32, 4 * cores);
-  svr.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
-  svr.set_tcp_nodelay(true);
-  svr.set_keep_alive_max_count(size_t(options_.keepAliveMax));
-  svr.set_keep_alive_timeout(options_.keepAliveSeconds);
-  svr.set_payload_max_length(4096);  // only GETs are served
-  // SO_REUSEADDR only: the library's default SO_REUSEPORT would let a second server on the same
-  // port silently take half of the connections.
-  svr.set_socket_options([](int sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  Route();
 
-  if (options_.port == 0) {
-    port_ = svr.bind_to_any_port(options_.listen);
-  } else {
-    port_ = svr.bind_to_port(options_.listen, options_.port) ? options_.port : -1;
-  }
-  if (port_ <= 0) {
-    *error = "cannot listen on " + options_.listen + ":" + std::to_string(options_.port);
+  beast::error_code ec;
+  const auto address = asio::ip::make_address(options_.listen, ec);
+  if (ec) {
+    *error = "cannot listen on " + options_.listen + ":" + std::to_string(options_.port) + ": not an address";
     return false;
   }
-  // Listening again on a listening socket only changes its backlog.
-  if (::listen(listenSocket(), options_.backlog) != 0) {
-    *error = "cannot raise the listen backlog";
+  const tcp::endpoint endpoint(address, uint16_t(options_.port));
+  tcp::acceptor& acceptor = engine_->acceptor;
+  acceptor.open(endpoint.protocol(), ec);
+  // SO_REUSEADDR only: SO_REUSEPORT would let a second server on the same port silently take half
+  // of the connections.
+  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(options_.backlog, ec);
+  if (ec) {
+    *error = "cannot listen on " + options_.listen + ":" + std::to_string(options_.port) + ": " + ec.message();
     return false;
   }
+  port_ = acceptor.local_endpoint().port();
   return true;
 }
 
 void HttpService::Run() {
   {
     std::lock_guard lock(runMutex_);
-    if (!server_ || stopRequested_) return;
+    if (!engine_ || stopRequested_) return;
     started_ = true;
   }
-  server_->listen_after_bind();
-  finished_ = true;
+  Engine& engine = *engine_;
+  engine.Accept();
+  engine.WatchRefusals();
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = options_.threads > 0 ? options_.threads : std::max(2, cores);
+  std::vector<std::thread> pool;
+  for (int i = 1; i < threads; ++i) pool.emplace_back([&engine] { engine.io.run(); });
+  engine.io.run();
+  for (auto& t : pool) t.join();
+  // Coupon look-ups under way have been answered (their work kept the context running).
 }
 
 void HttpService::Stop() {
-  {
-    std::lock_guard lock(runMutex_);
-    stopRequested_ = true;
-    if (!started_) return;  // Run will not start serving
-  }
-  // The library ignores a stop that comes before its loop runs, so wait for the loop.
-  while (!server_->is_running() && !finished_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  server_->stop();
+  std::lock_guard lock(runMutex_);
+  stopRequested_ = true;
+  if (!started_) return;  // Run will not start serving
+  asio::post(engine_->io, [engine = engine_.get()] { engine->StopServing(); });
 }
 
-void HttpService::Route() {
-  httplib::Server& svr = *server_;
-  svr.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-    requestStart = std::chrono::steady_clock::now();
-    requestOutcome = "-";
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
+bool HttpService::WaitsForStore(const Request& request) { return request.path() == "/verifyCoupon"; }
 
-  svr.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
-    // The query is rebuilt from the parsed parameters, never copied from the request line, so a
-    // code can appear only as its tag; a repeated parameter appears as often as it was sent.
-    const QueryParams params = QueryParams::FromTarget(req.target);
-    std::string query;
-    for (const auto& [key, value] : params.all()) {
-      if (!query.empty()) query += '&';
-      query += AccessLog::Escape(key) + "=";
-      // An install id is kept as private as a code: a tag links its requests without naming it.
-      const bool secret = key == "coupon" || key == "install";
-      query += secret ? "#" + CouponCode::LogTag(logKey_, value) : AccessLog::Escape(value);
-    }
-    char timing[32];
-    std::snprintf(timing, sizeof timing, "%.3fms", ms);
-    std::string line = UtcNow();
-    line += ' ';
-    line += AccessLog::Escape(ClientAddress(req, options_.trustedProxy));
-    line += ' ';
-    line += AccessLog::Escape(req.method);
-    line += ' ';
-    // Only known paths are written out: an unknown one may carry a code typed in the wrong place.
-    const bool known = req.path == "/config" || req.path == "/verifyCoupon" || req.path == "/health";
-    line += known ? req.path : "#" + CouponCode::LogTag(logKey_, req.path);
-    line += ' ';
-    line += query.empty() ? "-" : query;
-    line += ' ' + std::to_string(res.status) + ' ' + std::to_string(res.body.size()) + ' ' + timing + " \"";
-    line += AccessLog::Escape(req.get_header_value("User-Agent"));
-    line += "\" ";
-    line += requestOutcome;
-    log_.Write(line);
-  });
+// The client's address: the peer's, or behind the trusted balancer the one it appended last to
+// X-Forwarded-For (earlier entries come from the client and prove nothing).
+std::string HttpService::ClientAddress(const Request& request) const {
+  const std::string& trusted = options_.trustedProxy;
+  if (trusted.empty() || request.peer != trusted || request.forwardedFor.empty()) return request.peer;
+  const std::string& list = request.forwardedFor;
+  const auto comma = list.rfind(',');
+  std::string last = comma == std::string::npos ? list : list.substr(comma + 1);
+  const auto first = last.find_first_not_of(" \t");
+  if (first == std::string::npos) return request.peer;
+  last = last.substr(first, last.find_last_not_of(" \t") - first + 1);
+  return last.size() <= 64 ? last : request.peer;
+}
 
-  svr.Get("/health", [](const httplib::Request&, httplib::Response& res) {
-    Json(res, R"({"status":"ok"})");
-    requestOutcome = "ok";
-  });
-
-  svr.Get("/config", [this](const httplib::Request& req, httplib::Response& res) {
-    if (!AgentIs(req, kConfigAgent, res)) return;
+HttpService::Answer HttpService::Handle(const Request& request) {
+  const std::string_view path = request.path();
+  if (request.method != "GET") return JsonAnswer(404, R"({"error":"not_found"})", "-");
+  if (path == "/health") return JsonAnswer(200, R"({"status":"ok"})", "ok");
+  if (path == "/config") {
+    if (request.agent != kConfigAgent) return Forbidden();
     const auto doc = config();
-    const auto client = ParseVersion(req);
-    Json(res, doc->Render(client, now()));
-    requestOutcome = client == doc->waveVersion() ? "same_version" : "with_pattern";
-  });
-
-  svr.Get("/verifyCoupon", [this](const httplib::Request& req, httplib::Response& res) {
-    if (!AgentIs(req, kCouponAgent, res)) return;
+    const auto client = ParseVersion(QueryParams::FromTarget(request.target));
+    return JsonAnswer(200, doc->Render(client, now()), client == doc->waveVersion() ? "same_version" : "with_pattern");
+  }
+  if (path == "/verifyCoupon") {
+    if (request.agent != kCouponAgent) return Forbidden();
     const auto start = std::chrono::steady_clock::now();
+    const std::string client = ClientAddress(request);
     // Checked before the store: a limited address learns nothing, not even about a valid code.
-    if (const int wait = limiter_.RetryAfter(ClientAddress(req, options_.trustedProxy), start); wait > 0) {
-      res.set_header("Retry-After", std::to_string(wait));
-      Json(res, R"({"error":"rate_limited"})");
-      requestOutcome = "rate_limited";
-      return;
+    if (const int wait = limiter_.RetryAfter(client, start); wait > 0) {
+      Answer answer = JsonAnswer(200, R"({"error":"rate_limited"})", "rate_limited");
+      answer.retryAfter = std::to_string(wait);
+      return answer;
     }
-    const CouponAnswer answer = verifier_.Verify(QueryParams::FromTarget(req.target), now());
-    if (answer.invalid) limiter_.RecordInvalid(ClientAddress(req, options_.trustedProxy), start);
-    res.status = answer.status;
-    Json(res, answer.body);
-    requestOutcome = answer.outcome;
-  });
+    const CouponAnswer verdict = verifier_.Verify(QueryParams::FromTarget(request.target), now());
+    if (verdict.invalid) limiter_.RecordInvalid(client, start);
+    return JsonAnswer(verdict.status, verdict.body, verdict.outcome);
+  }
+  return JsonAnswer(404, R"({"error":"not_found"})", "-");
+}
+
+void HttpService::LogAnswer(const Request& request, const Answer& answer, double milliseconds) {
+  // The query is rebuilt from the parsed parameters, never copied from the request line, so a
+  // code can appear only as its tag; a repeated parameter appears as often as it was sent.
+  const QueryParams params = QueryParams::FromTarget(request.target);
+  std::string query;
+  for (const auto& [key, value] : params.all()) {
+    if (!query.empty()) query += '&';
+    query += AccessLog::Escape(key) + "=";
+    // An install id is kept as private as a code: a tag links its requests without naming it.
+    const bool secret = key == "coupon" || key == "install";
+    query += secret ? "#" + CouponCode::LogTag(logKey_, value) : AccessLog::Escape(value);
+  }
+  char timing[32];
+  std::snprintf(timing, sizeof timing, "%.3fms", milliseconds);
+  std::string line = UtcNow();
+  line += ' ';
+  line += AccessLog::Escape(ClientAddress(request));
+  line += ' ';
+  line += AccessLog::Escape(request.method);
+  line += ' ';
+  // Only known paths are written out: an unknown one may carry a code typed in the wrong place.
+  const std::string_view path = request.path();
+  const bool known = path == "/config" || path == "/verifyCoupon" || path == "/health";
+  line += known ? std::string(path) : "#" + CouponCode::LogTag(logKey_, std::string(path));
+  line += ' ';
+  line += query.empty() ? "-" : query;
+  line += ' ' + std::to_string(answer.status) + ' ' + std::to_string(answer.body.size()) + ' ' + timing + " \"";
+  line += AccessLog::Escape(request.agent);
+  line += "\" ";
+  line += answer.outcome;
+  log_.Write(line);
 }
 
 }  // namespace zorblast::server

@@ -1,11 +1,11 @@
-// The HTTP side: /health, /config and /verifyCoupon on cpp-httplib, plain or TLS.
+// The HTTP side: /health, /config and /verifyCoupon on Boost.Beast, plain or TLS.
 //
-// Tuned for the library as Debian ships it (0.11): Nagle off (otherwise each answer waits ~40 ms for
-// the client's ACK), keep-alive for many requests (the default closes after 5), a listen backlog far
-// above the library's 5 (bursts of new connections otherwise stall for up to a second), and a pool
-// large enough that idle keep-alive connections, which each hold a pool thread, do not starve others.
+// A fixed pool of threads runs one I/O context; a connection costs a socket and a small buffer, not a
+// thread, so idle or slow peers cannot starve the others. Every stage of a connection has a
+// deadline (TLS handshake, idle keep-alive, the whole request once its first byte arrived, the
+// answer), every request a size bound, and the number of open connections a cap. Coupon look-ups,
+// which wait for the database, run on a pool of their own, so a slow store never holds up /health.
 #pragma once
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -13,16 +13,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "AccessLog.h"
 #include "ConfigDocument.h"
 #include "CouponStore.h"
 #include "CouponVerifier.h"
 #include "RateLimiter.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace zorblast::server {
 
@@ -31,11 +29,18 @@ struct ServiceOptions {
   int port = 8080;              // 0: any free port (see HttpService::port())
   std::string certFile;         // both set: TLS
   std::string keyFile;
-  int threads = 0;              // 0: four per core, at least 32
+  int threads = 0;              // I/O threads; 0: one per core, at least 2
+  int storeThreads = 16;        // threads that wait for the coupon store
   int backlog = 1024;
-  int keepAliveMax = 10000;     // requests per connection
-  // Seconds an idle connection is kept. It holds a pool thread meanwhile, and a stop waits for it.
-  int keepAliveSeconds = 2;
+  int maxConnections = 16384;   // further connections are closed at once and counted
+  int keepAliveSeconds = 5;     // an idle connection is closed after this
+  int requestSeconds = 10;      // to receive a whole request, from its first byte
+  int writeSeconds = 10;        // to send an answer
+  int handshakeSeconds = 5;     // to complete a TLS handshake
+  size_t maxHeaderBytes = 16384;  // request line and headers together
+  int maxHeaderCount = 64;
+  size_t maxTargetBytes = 6144;   // a long code still gets its "invalid", a page of one does not
+  size_t maxBodyBytes = 4096;   // only GETs are served: a body is read and dropped
   int invalidLimit = 10;        // invalid coupon attempts per address and window; 0: no limit
   int invalidWindowSeconds = 60;
   // Requests from this address (a load balancer) name their client in X-Forwarded-For: its last
@@ -65,11 +70,39 @@ class HttpService {
   void SetConfig(std::shared_ptr<const ConfigDocument> config);
   std::shared_ptr<const ConfigDocument> config() const;
 
+  // Connections closed at once since the start because the cap was reached.
+  uint64_t refusedConnections() const;
+
   // Seconds since 1970 for "timestamp" and coupon expiry; replaceable for tests.
   std::function<int64_t()> now;
+  // Where the service says what an operator should know (connections refused over the cap).
+  std::function<void(const std::string&)> notice;
+
+  // A request as far as its answer and its log line need it.
+  struct Request {
+    std::string method;
+    std::string target;         // path and query as sent
+    std::string peer;           // the connection's address
+    std::string agent;          // User-Agent
+    std::string forwardedFor;   // every X-Forwarded-For line, in order, joined by commas
+    std::string_view path() const { return std::string_view(target).substr(0, target.find('?')); }
+  };
+  struct Answer {
+    int status = 200;
+    std::string body;
+    std::string retryAfter;  // seconds, for a rate-limited address
+    const char* outcome = "-";
+  };
+  // The connections' side (sockets, parsers, deadlines), kept out of this header.
+  struct Engine;
 
  private:
-  void Route();
+  // The answer to a request; the ones that wait for the store run on the store pool.
+  Answer Handle(const Request& request);
+  static bool WaitsForStore(const Request& request);
+  // The access log's line for an answered request.
+  void LogAnswer(const Request& request, const Answer& answer, double milliseconds);
+  std::string ClientAddress(const Request& request) const;
 
   ServiceOptions options_;
   AccessLog& log_;
@@ -78,12 +111,11 @@ class HttpService {
   RateLimiter limiter_;
   mutable std::mutex configMutex_;
   std::shared_ptr<const ConfigDocument> config_;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<Engine> engine_;
   int port_ = -1;
   std::mutex runMutex_;
   bool started_ = false;
   bool stopRequested_ = false;
-  std::atomic<bool> finished_{false};
 };
 
 }  // namespace zorblast::server

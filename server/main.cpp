@@ -4,6 +4,7 @@
 //   zorblast-server coupon create|import|list|revoke ...
 #include <signal.h>
 #include <systemd/sd-daemon.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -117,8 +118,11 @@ Serves GET /config, GET /verifyCoupon and GET /health.
   --cert FILE --key FILE serve HTTPS with this PEM certificate chain and private key
   --access-log FILE      append the access log to FILE instead of stderr; SIGHUP reopens it, so
                          that after a rotation (mv) the server writes the new file
-  --threads N            request threads (default four per core, at least 32); an idle keep-alive
-                         connection holds one
+  --threads N            I/O threads (default one per core, at least 2); connections do not hold one
+  --max-connections N    open connections at most (default 16384, bounded by the descriptor limit);
+                         further ones are closed at once and counted on stderr
+  --idle-timeout S       an idle keep-alive connection is closed after S seconds (default 5)
+  --request-timeout S    a request must arrive whole within S seconds of its first byte (default 10)
   --invalid-limit N      invalid coupon attempts an address may make per window before it is
                          answered {"error":"rate_limited"} (default 10; 0 turns the limit off)
   --invalid-window S     the window in seconds (default 60)
@@ -389,6 +393,9 @@ int Serve(const std::vector<std::string>& words) {
   AddText(app, "--key", "FILE", options.keyFile);
   AddText(app, "--access-log", "FILE", accessLog);
   AddWhole(app, "--threads", "N", options.threads, 1, 4096);
+  AddWhole(app, "--max-connections", "N", options.maxConnections, 1, 1'000'000);
+  AddWhole(app, "--idle-timeout", "S", options.keepAliveSeconds, 1, 3600);
+  AddWhole(app, "--request-timeout", "S", options.requestSeconds, 1, 3600);
   AddWhole(app, "--invalid-limit", "N", options.invalidLimit, 0, 1'000'000);
   AddWhole(app, "--invalid-window", "S", options.invalidWindowSeconds, 1, 86400);
   AddText(app, "--trusted-proxy", "ADDR", options.trustedProxy);
@@ -406,6 +413,11 @@ int Serve(const std::vector<std::string>& words) {
   sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   signal(SIGPIPE, SIG_IGN);  // a client that hangs up must not end the server
+  // Every open connection is a descriptor: take all the system allows this process.
+  if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 
   std::string error;
   auto config = ConfigDocument::Load(configPath, &error);

@@ -17,71 +17,11 @@
 #include "ServerTestSupport.h"
 #include "TestCertificate.h"
 
-extern char** environ;
-
 namespace zorblast::server::test {
 namespace {
 
 using nlohmann::json;
 using namespace std::chrono_literals;
-
-struct Child {
-  pid_t pid = -1;
-  std::string out, err;
-  int status = -1;
-
-  Child(const TempDir& dir, const std::string& name, std::vector<std::string> args) {
-    out = dir / (name + ".out");
-    err = dir / (name + ".err");
-    args.insert(args.begin(), ServerBinary());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() {
-    if (pid > 0 && status < 0) {
-      kill(pid, SIGKILL);
-      Wait();
-    }
-  }
-  int Wait() {
-    if (status >= 0) return status;
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    return status;
-  }
-  // The port from "listening on http://127.0.0.1:PORT", or -1 when the child ends first.
-  int Port() {
-    const std::regex line("listening on https?://[^ ]+:([0-9]+)\n");
-    for (int i = 0; i < 1000; ++i) {
-      std::smatch m;
-      const std::string text = ReadFile(out);
-      if (std::regex_search(text, m, line)) return std::stoi(m[1]);
-      int raw = 0;
-      if (waitpid(pid, &raw, WNOHANG) == pid) {
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-        return -1;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return -1;
-  }
-  // Waits until stderr holds `text`.
-  bool SaysOnStderr(const std::string& text) {
-    for (int i = 0; i < 500; ++i) {
-      if (ReadFile(err).find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(10ms);
-    }
-    return false;
-  }
-};
 
 int RunTo(const TempDir& dir, const std::string& name, std::vector<std::string> args) {
   return Child(dir, name, std::move(args)).Wait();
@@ -137,6 +77,35 @@ TEST(ServerBinary, HangUpReloadsAGoodFileAndKeepsTheServedOneForABadFile) {
   kill(server.pid, SIGTERM);
   EXPECT_EQ(server.Wait(), 0);
   EXPECT_NE(ReadFile(server.err).find("stopped"), std::string::npos);
+}
+
+// A document whose answer the game would drop unread (over 1 MiB) is refused at start and at a
+// reload, with the reason; a valid one just under the bound is served.
+TEST(ServerBinary, RefusesAConfigurationLargerThanTheGameReads) {
+  TempDir dir;
+  const std::string config = dir / "config.json";
+  json large = ConfigWith(1);
+  large["padding"] = std::string(ConfigDocument::kMaxAnswerBytes, 'x');
+  WriteFile(config, large.dump());
+  Child refused(dir, "refused", {"--port", "0", "--config", config, "--db", dir / "c.db"});
+  ASSERT_EQ(refused.Port(), -1);  // a server that started is killed, not waited for
+  EXPECT_EQ(refused.Wait(), 1);
+  EXPECT_NE(ReadFile(refused.err).find("over 1 MiB"), std::string::npos) << ReadFile(refused.err);
+
+  json fits = ConfigWith(1);
+  fits["padding"] = std::string(ConfigDocument::kMaxAnswerBytes - fits.dump().size() - 64, 'x');
+  WriteFile(config, fits.dump());
+  Child server(dir, "server", {"--port", "0", "--config", config, "--db", dir / "c.db"});
+  const int port = server.Port();
+  ASSERT_GT(port, 0) << ReadFile(server.err);
+  large["wave_version"] = 2;
+  WriteFile(config, large.dump());
+  kill(server.pid, SIGHUP);
+  ASSERT_TRUE(server.SaysOnStderr("kept the served configuration")) << ReadFile(server.err);
+  EXPECT_NE(ReadFile(server.err).find("over 1 MiB"), std::string::npos) << ReadFile(server.err);
+  EXPECT_EQ(ServedVersion(port), 1);
+  kill(server.pid, SIGTERM);
+  EXPECT_EQ(server.Wait(), 0);
 }
 
 TEST(ServerBinary, StartsAndReloadsWithAnEmptyInterstitialPeriod) {

@@ -1,17 +1,25 @@
 // Running the real server for tests: in-process on a free loopback port, or the binary as a child.
 #pragma once
+#include <fcntl.h>
 #include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HttpService.h"
 #include "SqliteCouponStore.h"
+
+extern char** environ;
 
 namespace zorblast::server::test {
 
@@ -121,6 +129,66 @@ struct RunningService {
     if (!res) return "transport error";
     if (res->status != 200) return "status " + std::to_string(res->status);
     return res->body;
+  }
+};
+
+// The server binary as a child process, its stdout and stderr in files; killed if still running
+// at the end.
+struct Child {
+  pid_t pid = -1;
+  std::string out, err;
+  int status = -1;
+
+  Child(const TempDir& dir, const std::string& name, std::vector<std::string> args) {
+    out = dir / (name + ".out");
+    err = dir / (name + ".err");
+    args.insert(args.begin(), ServerBinary());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Child() {
+    if (pid > 0 && status < 0) {
+      kill(pid, SIGKILL);
+      Wait();
+    }
+  }
+  int Wait() {
+    if (status >= 0) return status;
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    return status;
+  }
+  // The port from "listening on http://127.0.0.1:PORT", or -1 when the child ends first.
+  int Port() {
+    const std::regex line("listening on https?://[^ ]+:([0-9]+)\n");
+    for (int i = 0; i < 1000; ++i) {
+      std::smatch m;
+      const std::string text = ReadFile(out);
+      if (std::regex_search(text, m, line)) return std::stoi(m[1]);
+      int raw = 0;
+      if (waitpid(pid, &raw, WNOHANG) == pid) {
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+  // Waits until stderr holds `text`.
+  bool SaysOnStderr(const std::string& text) {
+    for (int i = 0; i < 500; ++i) {
+      if (ReadFile(err).find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
   }
 };
 

@@ -1,4 +1,5 @@
-// The library's transport defaults that the service overrides, checked from outside.
+// The transport checked from outside: keep-alive, the backlog, the port kept to one server, and
+// /health served while the store stalls.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -6,7 +7,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <regex>
 
 #include "ServerTestSupport.h"
@@ -72,6 +75,55 @@ TEST(Transport, ASecondServerCannotShareThePort) {
   HttpService second(options, config, *store, log);
   EXPECT_FALSE(second.Bind(&error));
   EXPECT_NE(error.find("cannot listen"), std::string::npos) << error;
+}
+
+// A store that holds every redemption until released, as a database that stalls would.
+class StalledStore : public CouponStore {
+ public:
+  bool Create(const std::vector<Coupon>&, std::string*) override { return true; }
+  std::vector<Coupon> List() override { return {}; }
+  bool Revoke(const std::string&) override { return false; }
+  Redemption Redeem(const std::string&, int64_t, const std::string&) override {
+    std::unique_lock lock(mutex_);
+    ++waiting_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return released_; });
+    return {};
+  }
+  std::string LogKey() override { return "key"; }
+  bool WaitForWaiting(int count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return waiting_ >= count; });
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int waiting_ = 0;
+  bool released_ = false;
+};
+
+TEST(Transport, HealthAnswersWhileEveryIoThreadWouldWaitForTheStore) {
+  auto owned = std::make_unique<StalledStore>();
+  StalledStore& store = *owned;
+  ServiceOptions options;
+  options.threads = 2;
+  RunningService s(options, std::move(owned));
+  std::vector<std::thread> coupons;
+  for (int i = 0; i < options.threads; ++i)
+    coupons.emplace_back([&s] { s.Verify("ANY"); });
+  EXPECT_TRUE(store.WaitForWaiting(options.threads));
+  auto health = s.Client("probe");
+  health.set_read_timeout(2, 0);
+  auto res = health.Get("/health");
+  EXPECT_TRUE(res && res->status == 200);
+  store.Release();
+  for (auto& t : coupons) t.join();
 }
 
 }  // namespace

@@ -1,0 +1,271 @@
+// The connections behind HttpService: the I/O context with its acceptor and the sessions, one per
+// connection, that frame requests, keep their deadlines and hand each request to the service.
+#pragma once
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <atomic>
+#include <list>
+#include <mutex>
+#include <optional>
+
+#include "HttpService.h"
+
+namespace zorblast::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+inline HttpService::Answer JsonAnswer(int status, std::string body, const char* outcome) {
+  HttpService::Answer answer;
+  answer.status = status;
+  answer.body = std::move(body);
+  answer.outcome = outcome;
+  return answer;
+}
+
+class SessionBase {
+ public:
+  virtual ~SessionBase() = default;
+  // Ends the connection once its request under way (if any) is answered.
+  virtual void Drain() = 0;
+};
+
+// The I/O context, its threads' work, and a registry of the open sessions so that a stop can drain them.
+struct HttpService::Engine {
+  HttpService& service;
+  asio::io_context io;
+  tcp::acceptor acceptor{io};
+  asio::steady_timer acceptRetry{io};
+  asio::steady_timer noticeTimer{io};
+  std::optional<asio::ssl::context> tls;
+  asio::thread_pool storePool;
+  std::mutex sessionsMutex;
+  std::list<std::weak_ptr<SessionBase>> sessions;
+  std::atomic<int> open{0};
+  std::atomic<uint64_t> refused{0};
+  uint64_t refusedNoticed = 0;
+  std::atomic<bool> stopping{false};
+
+  Engine(HttpService& s, int storeThreads) : service(s), storePool(size_t(std::max(1, storeThreads))) {}
+  const ServiceOptions& options() const { return service.options_; }
+
+  Answer Handle(const Request& request) { return service.Handle(request); }
+  bool WaitsForStore(const Request& request) const { return HttpService::WaitsForStore(request); }
+  void LogAnswer(const Request& request, const Answer& answer, double ms) { service.LogAnswer(request, answer, ms); }
+
+  void Accept();
+  void Admit(tcp::socket socket);
+  void WatchRefusals();
+  void StopServing();
+  std::list<std::weak_ptr<SessionBase>>::iterator Register(std::weak_ptr<SessionBase> session) {
+    std::lock_guard lock(sessionsMutex);
+    return sessions.insert(sessions.end(), std::move(session));
+  }
+  void Unregister(std::list<std::weak_ptr<SessionBase>>::iterator at) {
+    std::lock_guard lock(sessionsMutex);
+    sessions.erase(at);
+  }
+};
+
+using Parser = http::request_parser<http::string_body>;
+
+// One connection: reads requests one after another (each framed exactly by its Content-Length or
+// chunks, so a body is never taken for the next request), answers them in order, and closes on the
+// first fault, deadline or a request that asks to close.
+template <class Stream>
+class Session : public SessionBase, public std::enable_shared_from_this<Session<Stream>> {
+ public:
+  template <class... Args>
+  Session(HttpService::Engine& engine, std::string peer, Args&&... args)
+      : engine_(engine), stream_(std::forward<Args>(args)...), peer_(std::move(peer)) {
+    ++engine_.open;
+  }
+  ~Session() override {
+    --engine_.open;
+    if (registered_) engine_.Unregister(self_);
+  }
+
+  void Start() {
+    self_ = engine_.Register(this->weak_from_this());
+    registered_ = true;
+    asio::dispatch(stream_.get_executor(), [self = this->shared_from_this()] { self->Begin(); });
+  }
+
+  void Drain() override {
+    asio::post(stream_.get_executor(), [self = this->shared_from_this()] {
+      self->draining_ = true;
+      // A connection waiting for its next request (or a handshake) has nothing under way.
+      if (self->waiting_) Tcp(self->stream_).socket().cancel();
+    });
+  }
+
+ private:
+  static beast::tcp_stream& Tcp(Stream& stream) { return beast::get_lowest_layer(stream); }
+  using Clock = std::chrono::steady_clock;
+  static std::chrono::seconds Seconds(int s) { return std::chrono::seconds(s); }
+
+  void Begin() {
+    if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+      WaitForRequest();
+    } else {
+      waiting_ = true;
+      Tcp(stream_).expires_after(Seconds(engine_.options().handshakeSeconds));
+      stream_.async_handshake(asio::ssl::stream_base::server,
+                              [self = this->shared_from_this()](beast::error_code ec) {
+                                self->waiting_ = false;
+                                if (ec || self->draining_) return self->Close();
+                                self->WaitForRequest();
+                              });
+    }
+  }
+
+  // Keep-alive: the idle deadline runs until a request's first byte, then the request's own.
+  void WaitForRequest() {
+    if (draining_) return Close();
+    if (buffer_.size() > 0) return ReadHeader();
+    waiting_ = true;
+    Tcp(stream_).expires_after(Seconds(engine_.options().keepAliveSeconds));
+    stream_.async_read_some(buffer_.prepare(1024),
+                            [self = this->shared_from_this()](beast::error_code ec, size_t n) {
+                              self->waiting_ = false;
+                              if (ec) return self->Close();
+                              self->buffer_.commit(n);
+                              self->ReadHeader();
+                            });
+  }
+
+  void ReadHeader() {
+    const ServiceOptions& o = engine_.options();
+    parser_.emplace();
+    parser_->header_limit(std::uint32_t(o.maxHeaderBytes));
+    parser_->body_limit(o.maxBodyBytes);
+    Tcp(stream_).expires_after(Seconds(o.requestSeconds));
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnHeader(ec); });
+  }
+
+  void OnHeader(beast::error_code ec) {
+    if (ec) return Refuse(ec);
+    const auto& req = parser_->get();
+    const ServiceOptions& o = engine_.options();
+    if (req.target().size() > o.maxTargetBytes) return Refuse(414, R"({"error":"target_too_long"})");
+    if (std::distance(req.begin(), req.end()) > o.maxHeaderCount)
+      return Refuse(431, R"({"error":"headers_too_large"})");
+    if (parser_->is_done()) return OnRequest();
+    http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code e, size_t) {
+      if (e) return self->Refuse(e);
+      self->OnRequest();
+    });
+  }
+
+  // A faulty or oversized request: answered when its header was read, then the connection ends, since
+  // where its body stops can no longer be trusted. A peer that went away or ran out of time is just closed.
+  void Refuse(beast::error_code ec) {
+    if (ec == http::error::header_limit) return Refuse(431, R"({"error":"headers_too_large"})");
+    if (ec == http::error::body_limit) return Refuse(413, R"({"error":"body_too_large"})");
+    const bool malformed = ec.category() == make_error_code(http::error::bad_method).category() &&
+                           ec != http::error::end_of_stream && ec != http::error::partial_message;
+    if (!malformed) return Close();
+    Refuse(400, R"({"error":"bad_request"})");
+  }
+  void Refuse(int status, const char* body) {
+    HttpService::Request request;
+    if (parser_ && parser_->is_header_done()) request = Describe();
+    Send(std::move(request), JsonAnswer(status, body, "-"), false, Clock::now(), parser_ && parser_->is_header_done());
+  }
+
+  HttpService::Request Describe() const {
+    const auto& req = parser_->get();
+    HttpService::Request request;
+    request.method = std::string(req.method_string());
+    request.target = std::string(req.target());
+    request.peer = peer_;
+    request.agent = std::string(req[http::field::user_agent]);
+    // haproxy appends a line of its own after the client's: every line counts, in order.
+    for (auto [it, end] = req.equal_range("X-Forwarded-For"); it != end; ++it) {
+      if (!request.forwardedFor.empty()) request.forwardedFor += ',';
+      request.forwardedFor += std::string(it->value());
+    }
+    return request;
+  }
+
+  void OnRequest() {
+    const auto start = Clock::now();
+    HttpService::Request request = Describe();
+    const bool keepAlive = parser_->get().keep_alive();
+    if (!engine_.WaitsForStore(request)) {
+      HttpService::Answer answer = engine_.Handle(request);
+      return Send(std::move(request), std::move(answer), keepAlive, start, true);
+    }
+    // The store may wait seconds; the I/O threads go on serving meanwhile.
+    asio::post(engine_.storePool, [self = this->shared_from_this(), request = std::move(request), keepAlive, start,
+                                   work = asio::make_work_guard(engine_.io)]() mutable {
+      HttpService::Answer answer = self->engine_.Handle(request);
+      asio::post(self->stream_.get_executor(), [self, request = std::move(request), answer = std::move(answer),
+                                                keepAlive, start]() mutable {
+        self->Send(std::move(request), std::move(answer), keepAlive, start, true);
+      });
+    });
+  }
+
+  void Send(HttpService::Request request, HttpService::Answer answer, bool keepAlive, Clock::time_point start,
+            bool logged) {
+    keepAlive = keepAlive && !draining_ && !engine_.stopping;
+    response_ = {};
+    response_.version(11);
+    response_.result(http::int_to_status(unsigned(answer.status)));
+    response_.set(http::field::content_type, "application/json");
+    if (!answer.retryAfter.empty()) response_.set(http::field::retry_after, answer.retryAfter);
+    response_.body() = answer.body;
+    response_.keep_alive(keepAlive);
+    response_.prepare_payload();
+    Tcp(stream_).expires_after(Seconds(engine_.options().writeSeconds));
+    http::async_write(stream_, response_,
+                      [self = this->shared_from_this(), request = std::move(request), answer = std::move(answer),
+                       keepAlive, start, logged](beast::error_code ec, size_t) {
+                        if (logged) {
+                          const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                          self->engine_.LogAnswer(request, answer, ms);
+                        }
+                        if (ec || !keepAlive) return self->Close();
+                        self->WaitForRequest();
+                      });
+  }
+
+  void Close() {
+    beast::error_code ignored;
+    if constexpr (!std::is_same_v<Stream, beast::tcp_stream>) {
+      // A TLS peer gets its close_notify, within a short deadline, unless the socket is gone.
+      if (!closing_ && Tcp(stream_).socket().is_open() && !draining_) {
+        closing_ = true;
+        Tcp(stream_).expires_after(std::chrono::seconds(1));
+        stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) {
+          beast::error_code e;
+          Tcp(self->stream_).socket().close(e);
+        });
+        return;
+      }
+    }
+    Tcp(stream_).socket().shutdown(tcp::socket::shutdown_send, ignored);
+    Tcp(stream_).socket().close(ignored);
+  }
+
+  HttpService::Engine& engine_;
+  Stream stream_;
+  std::string peer_;
+  beast::flat_buffer buffer_;
+  std::optional<Parser> parser_;
+  http::response<http::string_body> response_;
+  std::list<std::weak_ptr<SessionBase>>::iterator self_;
+  bool registered_ = false;
+  bool waiting_ = false;
+  bool draining_ = false;
+  bool closing_ = false;
+};
+
+}  // namespace zorblast::server
