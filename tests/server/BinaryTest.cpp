@@ -87,7 +87,7 @@ TEST(ServerBinary, RefusesAConfigurationLargerThanTheGameReads) {
   json large = ConfigWith(1);
   large["padding"] = std::string(ConfigDocument::kMaxAnswerBytes, 'x');
   WriteFile(config, large.dump());
-  Child refused(dir, "refused", {"--port", "0", "--config", config, "--db", dir / "c.db"});
+  Child refused(dir, "refused", {"--port", "0", "--config", config, "--db", dir / "c.db", "--create-db"});
   ASSERT_EQ(refused.Port(), -1);  // a server that started is killed, not waited for
   EXPECT_EQ(refused.Wait(), 1);
   EXPECT_NE(ReadFile(refused.err).find("over 1 MiB"), std::string::npos) << ReadFile(refused.err);
@@ -95,7 +95,7 @@ TEST(ServerBinary, RefusesAConfigurationLargerThanTheGameReads) {
   json fits = ConfigWith(1);
   fits["padding"] = std::string(ConfigDocument::kMaxAnswerBytes - fits.dump().size() - 64, 'x');
   WriteFile(config, fits.dump());
-  Child server(dir, "server", {"--port", "0", "--config", config, "--db", dir / "c.db"});
+  Child server(dir, "server", {"--port", "0", "--config", config, "--db", dir / "c.db", "--create-db"});
   const int port = server.Port();
   ASSERT_GT(port, 0) << ReadFile(server.err);
   large["wave_version"] = 2;
