@@ -21,8 +21,20 @@ using namespace std::chrono_literals;
 
 // A liveness bound, not a speed target: an answer that takes longer counts as none.
 constexpr timeval kHealthBound{2, 0};
-// The server's resident memory under attack; it idles near 20 MB.
+// The server's resident memory under attack; it idles near 20 MB (near 100 MB under AddressSanitizer,
+// whose shadow memory and freed-block quarantine grow with every allocation). An unbounded header
+// stream grew the old server past 400 MB.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kRssBoundKiB = 320 * 1024;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr long kRssBoundKiB = 320 * 1024;
+#else
 constexpr long kRssBoundKiB = 128 * 1024;
+#endif
+#else
+constexpr long kRssBoundKiB = 128 * 1024;
+#endif
 
 int Connect(int port, timeval timeout = {5, 0}) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
