@@ -441,5 +441,28 @@ TEST_F(DeploymentUnderAttack, NothingInARequestBodyIsServedAsTheNextRequest) {
   ExpectStanding("after smuggling attempts");
 }
 
+// haproxy logs every request it answered or forwarded, the instances only what it forwarded: its
+// health checks, every second to each instance, stay out of their access logs.
+TEST_F(DeploymentUnderAttack, HaproxyLogsRequestsAndTheInstancesNoHealthChecks) {
+  const auto healthLines = [&] {
+    return CountLines(deployment_->AccessLog(1) + deployment_->AccessLog(2), std::regex("GET /health "));
+  };
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the lines of earlier requests are written
+  const int before = healthLines();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // two rounds of checks, and the log's flush
+  EXPECT_EQ(healthLines(), before) << deployment_->AccessLog(1) << deployment_->AccessLog(2);
+
+  const std::string request = "GET /health?from=deployment-log-test HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  ASSERT_NE(ExchangeFrom("127.0.0.4", front, request).find(R"({"status":"ok"})"), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::string instances = deployment_->AccessLog(1) + deployment_->AccessLog(2);
+  EXPECT_EQ(CountLines(instances, std::regex(" 127\\.0\\.0\\.4 GET /health from=deployment-log-test 200 ")), 1)
+      << instances;
+  const std::string log = deployment_->RunFile("haproxy.log");
+  EXPECT_TRUE(std::regex_search(log, std::regex("127\\.0\\.0\\.4:[0-9]+ \\[[^\\]]+\\] game servers/s[12] "
+                                                "[-0-9/]+ 200 [0-9]+ - - ---- .* \"GET /health\\?from=deployment-log-test HTTP/1\\.1\"")))
+      << log;
+}
+
 }  // namespace
 }  // namespace zorblast::server::test
