@@ -266,7 +266,16 @@ HttpService::Answer HttpService::Handle(const Request& request) {
   return JsonAnswer(404, R"({"error":"not_found"})", "-");
 }
 
+// The trusted balancer's health check: its own request to /health, which carries no X-Forwarded-For
+// since it forwards no client (every request it forwards has one). It comes every second from each
+// balancer and says nothing about players; the balancer logs a change of an instance's state itself.
+bool HttpService::IsBalancerCheck(const Request& request) const {
+  return !options_.trustedProxy.empty() && request.peer == options_.trustedProxy && request.forwardedFor.empty() &&
+         request.path() == "/health";
+}
+
 void HttpService::LogAnswer(const Request& request, const Answer& answer, double milliseconds) {
+  if (IsBalancerCheck(request)) return;
   // The query is rebuilt from the parsed parameters, never copied from the request line, so a
   // code can appear only as its tag; a repeated parameter appears as often as it was sent.
   const QueryParams params = QueryParams::FromTarget(request.target);

@@ -103,6 +103,8 @@ class HttpService {
   // The access log's line for an answered request.
   void LogAnswer(const Request& request, const Answer& answer, double milliseconds);
   std::string ClientAddress(const Request& request) const;
+  // Not logged: checks come every second and are the balancer's own.
+  bool IsBalancerCheck(const Request& request) const;
 
   ServiceOptions options_;
   AccessLog& log_;

@@ -254,6 +254,27 @@ TEST(CouponService, TheRateLimitFollowsTheClientNamedByATrustedProxy) {
   EXPECT_EQ(guesses(direct, "198.51.100.2", 1), R"({"error":"rate_limited"})");
 }
 
+// The balancer checks /health every second on its own behalf: those checks stay out of the log,
+// while whatever it forwards for a client (always with X-Forwarded-For) is logged as before.
+TEST(CouponService, TheTrustedProxysOwnHealthChecksAreNotLogged) {
+  ServiceOptions options;
+  options.trustedProxy = "127.0.0.1";
+  RunningService s(options);
+  auto cli = s.Client("haproxy-check");
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(cli.Get("/health"));
+  ASSERT_TRUE(cli.Get("/health", {{"X-Forwarded-For", "198.51.100.4"}}));
+  ASSERT_TRUE(cli.Get("/config"));
+  auto game = s.Client(kCouponAgent);
+  ASSERT_TRUE(game.Get("/verifyCoupon?coupon=NONE"));
+  s.Stop();
+  s.log.Flush();
+  const std::string text = ReadFile(s.dir / "access.log");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+  EXPECT_NE(text.find("Z 198.51.100.4 GET /health - 200 "), std::string::npos) << text;
+  EXPECT_NE(text.find("Z 127.0.0.1 GET /config - 403 "), std::string::npos) << text;
+  EXPECT_NE(text.find("Z 127.0.0.1 GET /verifyCoupon coupon=#"), std::string::npos) << text;
+}
+
 TEST(CouponService, TheAccessLogHasOneLinePerRequestAndNoCodeInTheClear) {
   RunningService s;
   s.Add(MakeCoupon("SECRETCODE42", 1, 0, 0, 1));

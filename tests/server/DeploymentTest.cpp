@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +113,7 @@ class LocalDeployment {
     env_ = "ZORBLAST_DEPLOY_DIR=" + (dir_ / "run") + " ZORBLAST_SERVER_BIN=" + ServerBinary() +
            " ZORBLAST_PORT=" + std::to_string(front_) + " ZORBLAST_STATS_PORT=" + std::to_string(front_ + instances + 1) +
            " ZORBLAST_PG_PORT=" + std::to_string(front_ + instances + 2);
+    pgPort_ = front_ + instances + 2;
     started_ = RunLocal(env_, "start " + std::to_string(instances));
     ports_.Release();  // the deployment listens on them now
   }
@@ -122,11 +124,19 @@ class LocalDeployment {
   const Script& started() const { return started_; }
   Script Status() const { return RunLocal(env_, "status"); }
   std::string AccessLog(int instance) const { return ReadFile(dir_ / ("run/access-" + std::to_string(instance) + ".log")); }
+  std::string RunFile(const std::string& name) const { return ReadFile(dir_ / ("run/" + name)); }
+  // A process the script started, from its pid file ("haproxy", "server-1", ...).
+  pid_t Pid(const std::string& name) const {
+    const std::string text = RunFile(name + ".pid");
+    return text.empty() ? -1 : pid_t(std::stol(text));
+  }
+  std::string DbUri() const { return "postgresql://zorblast@127.0.0.1:" + std::to_string(pgPort_) + "/zorblast"; }
 
  private:
   TempDir dir_;
   HeldPortRun ports_;
   int front_ = -1;
+  int pgPort_ = -1;
   std::string env_;
   Script started_;
 };
@@ -172,7 +182,7 @@ std::string GuessFrom(const char* from, int port, int n) {
   return ExchangeFrom(from, port,
                       "GET /verifyCoupon?coupon=NOSUCHCODE" + std::to_string(n) +
                           " HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: zinkpow\r\nX-Forwarded-For: 10.9.8.7\r\n"
-                          "Connection: close\r\n\r\n");
+                          "X-Forwarded-For: 10.9.8.6, 10.9.8.5\r\nConnection: close\r\n\r\n");
 }
 
 int CountLines(const std::string& text, const std::regex& line) {
@@ -279,7 +289,179 @@ TEST_F(Deployment, TenGuessesAMinutePerAddressAcrossInstances) {
   EXPECT_EQ(CountLines(two, first), 5) << two;
   EXPECT_EQ(CountLines(one + two, second), 1) << one << two;
   EXPECT_EQ(CountLines(one + two, std::regex("GET /verifyCoupon ")), 11) << one << two;
-  EXPECT_EQ((one + two).find("10.9.8.7"), std::string::npos) << one << two;
+  EXPECT_EQ((one + two).find("10.9.8."), std::string::npos) << one << two;
+}
+
+// The attacks of the single-instance hostile test, at haproxy in front of two instances: the
+// balancer cuts each off before it reaches an instance or holds it without taking an instance's
+// slot, /health through it keeps answering, and no process of the deployment grows past its bound.
+class DeploymentUnderAttack : public ::testing::Test {
+ protected:
+  // As for one instance: an answer that takes longer counts as none.
+  static constexpr timeval kHealthBound{2, 0};
+  // Resident memory under attack: an instance and haproxy each idle under 20 MB (a connection
+  // that sent part of a request holds up to two 16 KiB buffers in haproxy).
+  static constexpr long kInstanceRssBoundKiB = 128 * 1024;
+  static constexpr long kHaproxyRssBoundKiB = 256 * 1024;
+
+  static void SetUpTestSuite() {
+    // The idle flood needs a few thousand descriptors in this process.
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    std::string why;
+    if (DeploymentCanRun(&why)) deployment_ = new LocalDeployment(2);
+  }
+  static void TearDownTestSuite() {
+    delete deployment_;
+    deployment_ = nullptr;
+  }
+  void SetUp() override {
+    std::string why;
+    if (!deployment_) GTEST_SKIP() << (DeploymentCanRun(&why) ? "" : why);
+    ASSERT_GT(deployment_->front(), 0);
+    ASSERT_EQ(deployment_->started().status, 0) << deployment_->started().output;
+    front = deployment_->front();
+  }
+
+  void ExpectStanding(const char* during) const {
+    EXPECT_TRUE(HealthAnswers(front, kHealthBound)) << during;
+    for (const char* name : {"server-1", "server-2"}) {
+      const long rss = RssKiB(deployment_->Pid(name));
+      EXPECT_GT(rss, 0) << name << " " << during;
+      EXPECT_LT(rss, kInstanceRssBoundKiB) << name << " " << during;
+    }
+    const long rss = RssKiB(deployment_->Pid("haproxy"));
+    EXPECT_GT(rss, 0) << "haproxy " << during;
+    EXPECT_LT(rss, kHaproxyRssBoundKiB) << "haproxy " << during;
+  }
+
+  // `count` connections that each send `start` and then one byte of `drip` every 100 ms; true once
+  // the peer has closed all of them, false if some are still open after `seconds`.
+  bool DripsAreCutOff(int count, const std::string& start, const std::string& drip, int seconds, const char* what) {
+    std::vector<int> drips;
+    for (int i = 0; i < count; ++i) {
+      const int fd = Connect(front, {1, 0});
+      if (fd < 0 || !SendAll(fd, start)) {
+        ADD_FAILURE() << what << ": connection " << i << " refused";
+        if (fd >= 0) close(fd);
+        break;
+      }
+      drips.push_back(fd);
+    }
+    size_t closed = 0;
+    for (size_t step = 0; step < size_t(seconds) * 10 && closed < drips.size(); ++step) {
+      closed = 0;
+      for (int& fd : drips) {
+        if (fd >= 0 && !SendAll(fd, std::string(1, drip[step % drip.size()]))) {
+          close(fd);
+          fd = -1;
+        }
+        if (fd < 0) ++closed;
+      }
+      if (step % 10 == 5) ExpectStanding(what);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (int fd : drips)
+      if (fd >= 0) close(fd);
+    return closed == drips.size() && !drips.empty();
+  }
+
+  static LocalDeployment* deployment_;
+  int front = -1;
+};
+LocalDeployment* DeploymentUnderAttack::deployment_ = nullptr;
+
+TEST_F(DeploymentUnderAttack, AnEndlessStreamOfHeaderLinesIsCutOffAtTheBalancer) {
+  const int fd = Connect(front, {2, 0});
+  ASSERT_GE(fd, 0);
+  std::string lines;
+  for (int i = 0; i < 1024; ++i) lines += "X-Flood-" + std::to_string(i) + ": yes\r\n";
+  bool cut = !SendAll(fd, "GET /health HTTP/1.1\r\nHost: x\r\n");
+  size_t sent = 0;
+  // Up to 64 MiB; haproxy must stop reading (and close) long before.
+  while (!cut && sent < (64u << 20)) {
+    if (!SendAll(fd, lines)) cut = true;
+    else sent += lines.size();
+    if (sent % (4u << 20) < lines.size()) ExpectStanding("while headers flood in");
+  }
+  EXPECT_TRUE(cut) << sent << " bytes of headers taken";
+  EXPECT_LT(sent, size_t(16) << 20);
+  close(fd);
+  ExpectStanding("after a header flood");
+}
+
+// Each dripping connection is closed once its request has not arrived whole within the balancer's
+// bound, however steadily it drips; meanwhile others are served.
+TEST_F(DeploymentUnderAttack, SlowHeadersAreTimedOutAtTheBalancer) {
+  EXPECT_TRUE(DripsAreCutOff(200, "GET /health HTTP/1.1\r\n", "X-Drip: slowly-slowly-slowly\r\n", 8,
+                             "while headers drip in"));
+  ExpectStanding("after slow headers");
+}
+
+// A body sent a byte at a time: more of them than both instances take at once (24 each).
+TEST_F(DeploymentUnderAttack, SlowBodiesTakeNoInstancesSlot) {
+  EXPECT_TRUE(DripsAreCutOff(80, "GET /health HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n", "p", 8,
+                             "while bodies drip in"));
+  ExpectStanding("after slow bodies");
+}
+
+TEST_F(DeploymentUnderAttack, AFloodOfIdleConnectionsLeavesRoomForOthers) {
+  std::vector<int> idle;
+  for (int i = 0; i < 3000; ++i) {
+    const int fd = Connect(front);
+    if (fd < 0) break;
+    idle.push_back(fd);
+  }
+  EXPECT_EQ(idle.size(), 3000u);
+  ExpectStanding("with 3000 idle connections open");
+  for (int fd : idle) close(fd);
+  ExpectStanding("after an idle flood");
+}
+
+TEST_F(DeploymentUnderAttack, NothingInARequestBodyIsServedAsTheNextRequest) {
+  const TempDir dir;
+  Child made(dir, "create",
+             {"coupon", "create", "--code", "SMUGGLED", "--rubi", "5", "--db", deployment_->DbUri()});
+  ASSERT_EQ(made.Wait(), 0) << ReadFile(made.err);
+  for (const SmugglingAttempt& c : SmugglingAttempts("SMUGGLED")) {
+    const int fd = Connect(front, {3, 0});
+    ASSERT_GE(fd, 0);
+    SendAll(fd, c.request);
+    const std::string answer = ReadToEnd(fd);
+    close(fd);
+    EXPECT_EQ(answer.find("result"), std::string::npos) << c.what << ":\n" << answer;
+    EXPECT_LE(Count(answer, "HTTP/1.1 "), 2u) << c.what << ":\n" << answer;
+  }
+  const std::string redeemed = ExchangeFrom("127.0.0.3", front,
+                                            "GET /verifyCoupon?coupon=SMUGGLED HTTP/1.1\r\nHost: x\r\n"
+                                            "User-Agent: zinkpow\r\nConnection: close\r\n\r\n");
+  EXPECT_NE(redeemed.find(R"("result":"success")"), std::string::npos) << redeemed;
+  ExpectStanding("after smuggling attempts");
+}
+
+// haproxy logs every request it answered or forwarded, the instances only what it forwarded: its
+// health checks, every second to each instance, stay out of their access logs.
+TEST_F(DeploymentUnderAttack, HaproxyLogsRequestsAndTheInstancesNoHealthChecks) {
+  const auto healthLines = [&] {
+    return CountLines(deployment_->AccessLog(1) + deployment_->AccessLog(2), std::regex("GET /health "));
+  };
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the lines of earlier requests are written
+  const int before = healthLines();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // two rounds of checks, and the log's flush
+  EXPECT_EQ(healthLines(), before) << deployment_->AccessLog(1) << deployment_->AccessLog(2);
+
+  const std::string request = "GET /health?from=deployment-log-test HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  ASSERT_NE(ExchangeFrom("127.0.0.4", front, request).find(R"({"status":"ok"})"), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::string instances = deployment_->AccessLog(1) + deployment_->AccessLog(2);
+  EXPECT_EQ(CountLines(instances, std::regex(" 127\\.0\\.0\\.4 GET /health from=deployment-log-test 200 ")), 1)
+      << instances;
+  const std::string log = deployment_->RunFile("haproxy.log");
+  EXPECT_TRUE(std::regex_search(log, std::regex("127\\.0\\.0\\.4:[0-9]+ \\[[^\\]]+\\] game servers/s[12] "
+                                                "[-0-9/]+ 200 [0-9]+ - - ---- .* \"GET /health\\?from=deployment-log-test HTTP/1\\.1\"")))
+      << log;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -194,5 +195,24 @@ struct Child {
 
 // One request written by hand (for what the client library will not send) and the raw answer.
 std::string RawExchange(int port, const std::string& request);
+
+// Raw sockets for hostile peers. A loopback connection with receive and send timeouts, or -1.
+int Connect(int port, timeval timeout = {5, 0});
+bool SendAll(int fd, const std::string& bytes);
+// Everything the peer sends until it closes (or the socket's timeout passes).
+std::string ReadToEnd(int fd);
+size_t Count(const std::string& text, const std::string& part);
+// The resident memory of a process, or -1 when it is gone.
+long RssKiB(pid_t pid);
+// /health on `port` answered 200 with its body within `bound`: a liveness check, not a speed target.
+bool HealthAnswers(int port, timeval bound);
+
+// Requests that hide a coupon request in their body, each followed on the connection by a /health
+// that closes it: a server that frames a body wrongly serves the hidden one.
+struct SmugglingAttempt {
+  const char* what;
+  std::string request;
+};
+std::vector<SmugglingAttempt> SmugglingAttempts(const std::string& hiddenCode);
 
 }  // namespace zorblast::server::test
