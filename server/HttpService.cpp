@@ -53,7 +53,8 @@ constexpr const char* kTls12Ciphers =
 }  // namespace
 
 void HttpService::Engine::Accept() {
-  acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+  asio::io_context& worker = *workers[nextWorker++ % workers.size()];
+  acceptor.async_accept(worker, [this](beast::error_code ec, tcp::socket socket) {
     if (stopping) return;
     if (ec) {
       // Out of descriptors or a passing fault: try again shortly rather than spin.
@@ -205,15 +206,21 @@ void HttpService::Run() {
     started_ = true;
   }
   Engine& engine = *engine_;
-  engine.Accept();
-  engine.WatchRefusals();
   const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
   const int threads = options_.threads > 0 ? options_.threads : std::max(2, cores);
+  for (int i = 0; i < threads; ++i) {
+    engine.workers.push_back(std::make_unique<asio::io_context>(1));
+    engine.workersKept.push_back(asio::make_work_guard(*engine.workers.back()));
+  }
+  engine.Accept();
+  engine.WatchRefusals();
   std::vector<std::thread> pool;
-  for (int i = 1; i < threads; ++i) pool.emplace_back([&engine] { engine.io.run(); });
+  for (auto& worker : engine.workers) pool.emplace_back([&worker] { worker->run(); });
   engine.io.run();
+  // The acceptor is closed and every session told to drain: each worker ends with its last connection.
+  engine.workersKept.clear();
   for (auto& t : pool) t.join();
-  // Coupon look-ups under way have been answered (their work kept the context running).
+  // Coupon look-ups under way have been answered (their work kept their connection's context running).
 }
 
 void HttpService::Stop() {

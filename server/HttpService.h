@@ -1,10 +1,11 @@
 // The HTTP side: /health, /config and /verifyCoupon on Boost.Beast, plain or TLS.
 //
-// A fixed pool of threads runs one I/O context; a connection costs a socket and a small buffer, not a
-// thread, so idle or slow peers cannot starve the others. Every stage of a connection has a
-// deadline (TLS handshake, idle keep-alive, the whole request once its first byte arrived, the
-// answer), every request a size bound, and the number of open connections a cap. Coupon look-ups,
-// which wait for the database, run on a pool of their own, so a slow store never holds up /health.
+// A fixed pool of threads, each running an I/O context of its own; a connection costs a socket and a
+// small buffer, not a thread, so idle or slow peers cannot starve the others. Every stage of a
+// connection has a deadline (TLS handshake, idle keep-alive, the whole request once its first byte
+// arrived, the answer), every request a size bound, and the number of open connections a cap.
+// Coupon look-ups, which wait for the database, run on a pool of their own, so a slow store never
+// holds up /health.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -31,7 +32,7 @@ struct ServiceOptions {
   std::string keyFile;
   int threads = 0;              // I/O threads; 0: one per core, at least 2
   int storeThreads = 16;        // threads that wait for the coupon store
-  int backlog = 1024;
+  int backlog = 4096;
   int maxConnections = 16384;   // further connections are closed at once and counted
   int keepAliveSeconds = 5;     // an idle connection is closed after this
   int requestSeconds = 10;      // to receive a whole request, from its first byte

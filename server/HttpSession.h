@@ -8,8 +8,10 @@
 #include <boost/beast/ssl.hpp>
 #include <atomic>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "HttpService.h"
 
@@ -35,10 +37,16 @@ class SessionBase {
   virtual void Drain() = 0;
 };
 
-// The I/O context, its threads' work, and a registry of the open sessions so that a stop can drain them.
+// The I/O contexts, their threads' work, and a registry of the open sessions so that a stop can drain them.
 struct HttpService::Engine {
   HttpService& service;
+  // The acceptor, the timers and the stop, on the thread that calls Run.
   asio::io_context io;
+  // One context per I/O thread, run by that thread alone: a connection stays on the one it was handed
+  // at accept, so its handlers need no strand and the threads do not contend for one reactor's lock.
+  std::vector<std::unique_ptr<asio::io_context>> workers;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> workersKept;
+  size_t nextWorker = 0;
   tcp::acceptor acceptor{io};
   asio::steady_timer acceptRetry{io};
   asio::steady_timer noticeTimer{io};
@@ -204,7 +212,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     }
     // The store may wait seconds; the I/O threads go on serving meanwhile.
     asio::post(engine_.storePool, [self = this->shared_from_this(), request = std::move(request), keepAlive, start,
-                                   work = asio::make_work_guard(engine_.io)]() mutable {
+                                   work = asio::make_work_guard(stream_.get_executor())]() mutable {
       HttpService::Answer answer = self->engine_.Handle(request);
       asio::post(self->stream_.get_executor(), [self, request = std::move(request), answer = std::move(answer),
                                                 keepAlive, start]() mutable {
