@@ -4,10 +4,13 @@ latency. Bounded: at most --idle connections that send nothing plus --half-open-
 second that send a request's first lines and then one more header line a second without ending it,
 for --seconds; one /health probe every 50 ms on a new connection, each given up after 2 s (counted
 as 2,000 ms). A held connection that the server closes is opened again after 100 ms, as a
-determined peer would. Prints one line:
+determined peer would. The holder runs in a process of its own: reopening thousands of connections
+stalls its event loop for seconds, which probes on the same loop would count as the server's delay.
+Prints one line:
     p50_ms p99_ms max_ms probes unanswered idle_open_at_end half_open_open_at_end"""
 import argparse
 import asyncio
+import multiprocessing
 import time
 
 PROBE_EVERY = 0.05
@@ -76,7 +79,7 @@ async def probe(host, port):
     return (time.monotonic() - start) * 1000 if ok else None
 
 
-async def main(args):
+async def hold(args, ready, stop_flag, counts):
     stop = asyncio.Event()
     idle_open, half_open = [0], [0]
     tasks = [asyncio.ensure_future(hold_idle(args.host, args.port, stop, idle_open)) for _ in range(args.idle)]
@@ -84,21 +87,45 @@ async def main(args):
         if idle_open[0] >= args.idle:
             break
         await asyncio.sleep(0.1)
-    probes, half = [], []
-    begin = time.monotonic()
-    next_half = begin
-    while time.monotonic() - begin < args.seconds:
+    ready.set()
+    half = []
+    next_half = time.monotonic()
+    while not stop_flag.is_set():
         now = time.monotonic()
         while next_half <= now:
             half += [asyncio.ensure_future(hold_half_open(args.host, args.port, stop, half_open))
                      for _ in range(args.half_open_per_s)]
             next_half += 1.0
-        probes.append(asyncio.ensure_future(probe(args.host, args.port)))
-        await asyncio.sleep(PROBE_EVERY)
-    times = await asyncio.gather(*probes)
-    at_end = (idle_open[0], half_open[0])
+        await asyncio.sleep(0.05)
+    counts.put((idle_open[0], half_open[0]))
     stop.set()
     await asyncio.gather(*tasks, *half, return_exceptions=True)
+
+
+def holder(args, ready, stop_flag, counts):
+    asyncio.run(hold(args, ready, stop_flag, counts))
+
+
+async def probe_for(args):
+    probes = []
+    begin = time.monotonic()
+    while time.monotonic() - begin < args.seconds:
+        probes.append(asyncio.ensure_future(probe(args.host, args.port)))
+        await asyncio.sleep(PROBE_EVERY)
+    return await asyncio.gather(*probes)
+
+
+def main(args):
+    ready, stop_flag, counts = multiprocessing.Event(), multiprocessing.Event(), multiprocessing.Queue()
+    held = multiprocessing.Process(target=holder, args=(args, ready, stop_flag, counts))
+    held.start()
+    ready.wait(10)
+    times = asyncio.run(probe_for(args))
+    stop_flag.set()
+    at_end = counts.get(timeout=30)
+    held.join(30)
+    if held.is_alive():
+        held.terminate()
     unanswered = sum(t is None for t in times)
     ms = sorted(PROBE_LIMIT * 1000 if t is None else t for t in times)
     pick = lambda q: ms[min(len(ms) - 1, int(q * len(ms)))]
@@ -112,4 +139,4 @@ if __name__ == "__main__":
     parser.add_argument("--seconds", type=float, default=10)
     parser.add_argument("--idle", type=int, default=10000)
     parser.add_argument("--half-open-per-s", type=int, default=100)
-    asyncio.run(main(parser.parse_args()))
+    main(parser.parse_args())
