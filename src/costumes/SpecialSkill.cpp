@@ -20,7 +20,7 @@ void SpecialSkill::SetUp() {
 }
 
 void SpecialSkill::OnStartSkill() {
-  // Fired in the frame the costume was put on, the skill has not had its Start yet.
+  // SetRageMode in the frame ApplyCostumeByID made the costume's copy comes before this Start.
   SetUp();
   StopSkill();
   Face(false);

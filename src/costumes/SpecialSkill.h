@@ -1,9 +1,10 @@
-// Base class of the rage skill a special costume's avatar carries: a component beside the avatar's
-// animator and HeroProxy that plays "cha_rageSkill", runs a routine of waits and hits aimed at a side,
-// then hands the battle back through HeroProxy::OnEndRageAttack.
+// SpecialSkill: the component on Hero::avator of a costume with bSpecial, beside its Animator and
+// HeroProxy. OnStartSkill plays "cha_rageSkill" and starts ProcessSkill, a routine that waits, calls
+// Hit(LEFT | RIGHT | BOTH) and sets the emitter's pause, and finishes with End(), which calls
+// HeroProxy::OnEndRageAttack so the hero leaves RAGING.
 //
-// Hero::PlayRageAttack calls OnStartSkill on the worn avatar's skill; Hero::Reset calls StopSkill, so a
-// run that restarts during a skill does not carry the skill's routine into the next run.
+// Hero::PlayRageAttack calls OnStartSkill; Hero::Reset calls StopSkill, so a Restart in the middle of a
+// skill leaves no routine running into the next run.
 #pragma once
 #include <string_view>
 
@@ -23,31 +24,32 @@ class SpecialSkill : public engine::Component {
  public:
   // Faces right, plays "cha_rageSkill" from its start and starts ProcessSkill as this component's routine.
   virtual void OnStartSkill();
-  // A hook for a skill that needs to tidy up when it ends; no skill uses it yet.
+  // Called by nothing yet; a subclass that must tidy up at its end would override it.
   virtual void OnEndSkill() {}
-  // The skill's routine, overridden by each costume's skill. The base one only waits (0.8 s, 1.0333333 s
-  // and a frame) and neither hits nor hands the battle back, so an avatar must carry a concrete skill.
+  // Overridden by every concrete skill. This one waits 0.8 s, 1.0333333 s and a frame, then returns
+  // without Hit or End: the hero would stay RAGING, so only subclasses are ever added (CostumeSkills).
   virtual engine::Routine ProcessSkill();
   // Stops the running routine, if any, and hides the skill's effect.
   void StopSkill();
   bool IsRunning() const;
 
-  // The skill's class name, as the trace names it.
+  // The class name, written in the trace's skill events.
   virtual std::string_view Name() const { return "SpecialSkill"; }
 
   engine::Ref<Hero> hero;
   engine::Ref<engine::Animator> animator;
-  // The avatar's skill effect drawing (animated by "cha_rageSkill"); none when the avatar has none.
+  // The effect drawing that "cha_rageSkill" shows at each hit; null when the costume has none.
   engine::Ref<engine::GameObject> effectObject;
 
   static constexpr const char* SKILL_STATE = "cha_rageSkill";
 
  protected:
-  // Fills hero (among the parents) and animator (on this object).
+  // Finds hero among the parents and animator on this object.
   void Start() override;
   bool WantsUpdate() const override { return false; }
 
-  // The building blocks of a skill's routine: a hit on a side, the emitter's pause, a turn, and the end.
+  // What a ProcessSkill routine is made of: Hero::OnRageAttackDirectionHitPoint, EmitController::emitDelay,
+  // a turn of this object, and HeroProxy::OnEndRageAttack.
   void Hit(GameController::DIRECTION direction);
   static void Pause(float seconds);
   void Face(bool left);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <numeric>
 
-#include "SpecialAvatarFixture.h"
+#include "SkillCostumeFixture.h"
 #include "costumes/CopSpecialSkill.h"
 #include "costumes/HulpSpecialSkill.h"
 #include "costumes/JangoSpecialSkill.h"
@@ -53,7 +53,7 @@ const Timeline kTimelines[] = {
     {"WrestlerSpecialSkill", Adds<WrestlerSpecialSkill>(), 60, {{{50}, L}, {{25}, B}, {{20}, R}, {{40}, END}}},
 };
 
-class SkillTiming : public SpecialAvatarFixture {};
+class SkillTiming : public SkillCostumeFixture {};
 
 TEST_F(SkillTiming, EachStepComesWhenItsWaitsHaveRunAndNoTickLaterPerWait) {
   constexpr double kTick = 1.0 / 600;

@@ -1,10 +1,11 @@
-// Each costume avatar's own rage skill fired through the battle: its hits, sides and times against the
-// expected schedule below, the emitter's pause after the last hit, the hand-back (time scale, side),
-// Jango's turns, what the hits kill and remove, and a restart during a skill.
+// Each SpecialSkill subclass fired through GameController::SetRageMode: its skill_hit events, their
+// sides and times against the schedule below, emitDelay after the last hit, the hero's state after
+// OnEndRageAttack (time scale, facing), Jango's turns, what the hits kill and remove, and a Restart in
+// the middle of a skill.
 #include <functional>
 #include <set>
 
-#include "SpecialAvatarFixture.h"
+#include "SkillCostumeFixture.h"
 #include "costumes/CopSpecialSkill.h"
 #include "costumes/HulpSpecialSkill.h"
 #include "costumes/JangoSpecialSkill.h"
@@ -37,7 +38,7 @@ struct SkillSchedule {
   int denominator;
   std::vector<Hit> hits;
   float pause;
-  int end;  // the hand-back
+  int end;  // OnEndRageAttack
   int waits;
 };
 
@@ -68,19 +69,19 @@ const std::vector<SkillSchedule>& Schedules() {
 
 const char* DirectionName(DIR d) { return d == GameController::LEFT ? "left" : d == GameController::RIGHT ? "right" : "both"; }
 
-class SpecialSkillFixture : public SpecialAvatarFixture {
+class SpecialSkillFixture : public SkillCostumeFixture {
  protected:
   void SetUp() override {
-    SpecialAvatarFixture::SetUp();
+    SkillCostumeFixture::SetUp();
     emitter_->emitDelay = kUnset;
   }
   SpecialSkill& Wear(const SkillSchedule& schedule) { return schedule.add(*hero_->avator); }
-  // The skill button: the firing chain from the controller.
+  // What the skill button calls.
   double Fire() {
     game_->SetRageMode();
     return engine::Time::timeAsDouble();
   }
-  // Frames until the skill hands back (or a bound is passed), calling each() after every frame.
+  // Frames until the hero leaves RAGING (or a bound is passed), calling each() after every frame.
   void RunSkill(const std::function<void()>& each = {}) {
     for (int i = 0; i < 600 && hero_->status == Hero::RAGING; ++i) {
       Frames(1);
@@ -89,7 +90,7 @@ class SpecialSkillFixture : public SpecialAvatarFixture {
   }
 };
 
-TEST_F(SpecialSkillFixture, EachSkillHitsItsSidesOnScheduleAndHandsBack) {
+TEST_F(SpecialSkillFixture, EachSkillHitsItsSidesOnScheduleAndEndsTheRageAttack) {
   for (const SkillSchedule& schedule : Schedules()) {
     SCOPED_TRACE(schedule.skill);
     TearDown();
@@ -194,8 +195,7 @@ TEST_F(SpecialSkillFixture, OneSidedHitsKillTheirSideAndRemoveEveryArrow) {
   EXPECT_FLOAT_EQ(game_->RageScore(), rage) << "kills by the skill add no rage";
 }
 
-// A restart during the skill (from the pause panel) ends it: its routine must not hit or hand back in
-// the next run.
+// A Restart during the skill (from the pause panel) stops it: no skill_hit or skill_end in the next run.
 TEST_F(SpecialSkillFixture, ARestartDuringTheSkillStopsItsRoutineAndEffect) {
   SpecialSkill& skill = Wear(Schedules()[0]);
   engine::GameObject& effect = engine::Scene::Active().Create("skillEffect", &hero_->avator->transform());
@@ -215,10 +215,10 @@ TEST_F(SpecialSkillFixture, ARestartDuringTheSkillStopsItsRoutineAndEffect) {
   EXPECT_EQ(hero_->status, Hero::IDLE);
 }
 
-// Every special costume in CostumeInfo carries its skill, and its avatar's own "cha_rageSkill" lasts the
-// skill, raises neither the generic skill's kill nor its end, and shows its effect at each hit. The rest
-// of its controller is the shared avatar's.
-TEST(AvatarSkills, EachSpecialCostumeCarriesItsSkillWithAStateThatLastsIt) {
+// Every bSpecial costume of CostumeInfo gets its SpecialSkill from AddCostumeSkill, and its controller's
+// "cha_rageSkill" lasts as long as the skill, has no OnRageAttackHitPoint or OnEndRageAttack event, and
+// shows skillEffect at each hit; its other states are hero_avatar's.
+TEST(CostumeSkillStates, EachBSpecialCostumeCarriesItsSkillWithAStateThatLastsIt) {
   testsupport::ResetProcessState();
   engine::Application::SetDataPath(std::string(ZORBLAST_BINARY_DIR) + "/bin/data");
   std::set<int> special, covered;
@@ -256,7 +256,7 @@ TEST(AvatarSkills, EachSpecialCostumeCarriesItsSkillWithAStateThatLastsIt) {
     for (size_t i = 0; i < shown.size(); ++i)
       EXPECT_NEAR(shown[i], static_cast<double>(schedule.hits[i].at) / schedule.denominator, 1e-3) << "hit " << i + 1;
     controller["states"].erase("cha_rageSkill");
-    EXPECT_EQ(controller, shared) << "the other states are the shared avatar's";
+    EXPECT_EQ(controller, shared) << "the other states are hero_avatar's";
   }
   EXPECT_EQ(covered, special);
   EXPECT_EQ(scenes::AvatarController(GameProperty::DEFAULT_COSTUME_ID), "hero_avatar");

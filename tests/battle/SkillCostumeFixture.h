@@ -1,6 +1,6 @@
-// The small battle with the hero in a special costume, whose avatar brings its own rage skill: the
-// avatar's "cha_rageSkill" raises neither the generic skill's kill nor its end, so only the skill a test
-// adds to the avatar strikes and hands back.
+// The small battle with the hero's costume flagged bSpecial and its "cha_rageSkill" stripped of the
+// OnRageAttackHitPoint and OnEndRageAttack events, so that only the SpecialSkill a test adds to
+// Hero::avator kills and ends the rage attack.
 #pragma once
 #include <nlohmann/json.hpp>
 
@@ -9,7 +9,7 @@
 
 namespace battle_test {
 
-class SpecialAvatarFixture : public BattleFixture {
+class SkillCostumeFixture : public BattleFixture {
  protected:
   void SetUp() override {
     BattleFixture::SetUp();
