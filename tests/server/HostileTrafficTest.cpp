@@ -88,21 +88,10 @@ TEST_F(HostileTraffic, AnEndlessStreamOfHeaderLinesIsCutOff) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const int fd = Connect(port, {2, 0});
   ASSERT_GE(fd, 0);
-  size_t sent = 0;
-  bool cut = !SendAll(fd, "GET /health HTTP/1.1\r\nHost: x\r\n");
-  const std::string lines = [] {
-    std::string text;
-    for (int i = 0; i < 1024; ++i) text += "X-Flood-" + std::to_string(i) + ": yes\r\n";
-    return text;
-  }();
-  // Up to 64 MiB; the server must stop reading (and close) long before.
-  while (!cut && sent < (64u << 20)) {
-    if (!SendAll(fd, lines)) cut = true;
-    else sent += lines.size();
-    if (sent % (4u << 20) < lines.size()) ExpectStanding("while headers flood in");
-  }
-  EXPECT_TRUE(cut) << sent << " bytes of headers taken";
-  EXPECT_LT(sent, size_t(16) << 20);
+  // The server must stop reading (and close) long before the flood's 64 MiB.
+  const HeaderFlood flood = FloodHeaders(fd, [&] { ExpectStanding("while headers flood in"); });
+  EXPECT_TRUE(flood.cut) << flood.sent << " bytes of headers taken";
+  EXPECT_LT(flood.sent, size_t(16) << 20);
   close(fd);
   ExpectStanding("after a header flood");
 }

@@ -46,6 +46,19 @@ bool SendAll(int fd, const std::string& bytes) {
   return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
 }
 
+HeaderFlood FloodHeaders(int fd, const std::function<void()>& standing) {
+  HeaderFlood flood;
+  std::string lines;
+  for (int i = 0; i < 1024; ++i) lines += "X-Flood-" + std::to_string(i) + ": yes\r\n";
+  flood.cut = !SendAll(fd, "GET /health HTTP/1.1\r\nHost: x\r\n");
+  while (!flood.cut && flood.sent < (64u << 20)) {
+    if (!SendAll(fd, lines)) flood.cut = true;
+    else flood.sent += lines.size();
+    if (flood.sent % (4u << 20) < lines.size()) standing();
+  }
+  return flood;
+}
+
 std::string ReadToEnd(int fd) {
   std::string answer;
   char buffer[4096];

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -199,6 +200,13 @@ std::string RawExchange(int port, const std::string& request);
 // Raw sockets for hostile peers. A loopback connection with receive and send timeouts, or -1.
 int Connect(int port, timeval timeout = {5, 0});
 bool SendAll(int fd, const std::string& bytes);
+// Sends a request's first line and then header lines without end, up to 64 MiB, calling `standing`
+// after every 4 MiB; the bytes taken before the peer stopped reading (all of them when it never did).
+struct HeaderFlood {
+  bool cut = false;
+  size_t sent = 0;
+};
+HeaderFlood FloodHeaders(int fd, const std::function<void()>& standing);
 // Everything the peer sends until it closes (or the socket's timeout passes).
 std::string ReadToEnd(int fd);
 size_t Count(const std::string& text, const std::string& part);
