@@ -32,22 +32,11 @@ TextNumberCounter* CounterOf(const engine::Ref<engine::ui::Text>& text) {
   return text ? text->gameObject().GetComponent<TextNumberCounter>() : nullptr;
 }
 
-// The enemy kinds by the id the wave pattern and the spawn trace give them. An archer's hits are its
-// arrows and a bomber's its bombs, so the kind names the weapon too.
+// The enemy kinds by the id the wave pattern and the emitter give them. An archer's hits are its arrows
+// and a bomber's its bombs, so the kind names the weapon too.
 constexpr const char* kRecapKinds[] = {"soldier", "archer", "bomber", "mole", "eagle", "miner"};
 static_assert(std::size(kRecapKinds) == WavePattern::KIND_COUNT);
 static_assert(EmitController::BOMBER_ID == 2 && EmitController::EAGLE_ID == 4 && EmitController::MINER_ID == 5);
-
-// The enemy id at the end of a spawn trace ("2,1,0,3,type=4"); -1 without one.
-int TraceKind(const std::string& log) {
-  static constexpr std::string_view kType = "type=";
-  const size_t at = log.rfind(kType);
-  if (at == std::string::npos) return -1;
-  const std::string digits = log.substr(at + kType.size());
-  if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
-  const int id = std::stoi(digits);
-  return id < WavePattern::KIND_COUNT ? id : -1;
-}
 
 const Hero* HeroOf(const GameController* game) { return game ? game->hero.get() : nullptr; }
 }  // namespace
@@ -91,9 +80,8 @@ void MissionPanel::OnEnable() {
 // ---- the recap ----------------------------------------------------------------------------------------
 
 std::string MissionPanel::RecapKey(const Hero::LethalHit& hit) {
-  const int kind = TraceKind(hit.log);
-  if (kind < 0) return {};
-  return std::string("recap_") + kRecapKinds[kind] + (hit.bLeft ? "_left" : "_right");
+  if (hit.kind < 0 || hit.kind >= WavePattern::KIND_COUNT) return {};
+  return std::string("recap_") + kRecapKinds[hit.kind] + (hit.bLeft ? "_left" : "_right");
 }
 
 void MissionPanel::RefreshRecap() {

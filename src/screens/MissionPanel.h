@@ -7,7 +7,7 @@
 //
 // Under the missions, a recap of how the run ended: the lethal hit's attacker and side ("An archer's
 // arrow from the left"), read from the hero's record of that hit. A hit whose attacker the game does
-// not know (no spawn trace) shows no recap.
+// not know (not made by the emitter) shows no recap.
 //
 // State dump section "missions" (DumpState; registered by the main scene), with "recap": the recap's
 // text key, or null.
@@ -64,8 +64,8 @@ class MissionPanel : public ScreenPanel {
   // "New missions in h:m:s" (text key "mission_remain_time") to the next local midnight of now; the
   // hours of the span modulo 24, so the text reads 0:0:0 at midnight.
   static std::string RemainTimeText(long long now);
-  // The localisation key of the recap of a lethal hit ("recap_archer_left"); empty when the hit's spawn
-  // trace names no enemy kind.
+  // The localisation key of the recap of a lethal hit ("recap_archer_left"); empty when the hit's
+  // attacker has no known enemy kind.
   static std::string RecapKey(const Hero::LethalHit& hit);
   // Shows the recap of the hero's last lethal hit, or hides it.
   void RefreshRecap();
