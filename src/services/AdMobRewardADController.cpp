@@ -2,13 +2,12 @@
 
 #include <string>
 
-#include "battle/InformText.h"
-#include "game/RuntimeGameobject.h"
 #include "platform/core/Debug.h"
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/core/Trace.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/Settings.h"
+#include "services/FloatingNotice.h"
 #include "services/RewardedAdReward.h"
 
 namespace Kelvaran {
@@ -49,7 +48,7 @@ void AdMobRewardADController::Show(REWARD_TYPE type) {
     rewardedAd->Show();
     return;
   }
-  if (InformText* notice = RuntimeGameobject::Instance().informText.get()) notice->ShowText("Ad not ready yet...");
+  if (FloatingNotice* notice = notReadyNotice.get()) notice->ShowText("Ad not ready yet...");
   CreateAndLoadRewardedAd(false);
 }
 
@@ -80,6 +79,7 @@ void AdMobRewardADController::ResetForTests() {
   rewardType = CHARGE_RUBI;
   rewardArmed_.store(false);
   rewards_.clear();
+  notReadyNotice.reset();
 }
 
 }  // namespace Kelvaran

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "data/Singleton.h"
+#include "platform/core/Ref.h"
 
 namespace engine::ads {
 class RewardedAd;
@@ -19,6 +20,7 @@ class RewardedAd;
 
 namespace Kelvaran {
 
+class FloatingNotice;
 class RewardedAdReward;
 
 class AdMobRewardADController : public Singleton<AdMobRewardADController> {
@@ -41,8 +43,10 @@ class AdMobRewardADController : public Singleton<AdMobRewardADController> {
   REWARD_TYPE rewardType = CHARGE_RUBI;
   std::unique_ptr<engine::ads::RewardedAd> rewardedAd;
   bool bLoading = false;
+  // Where "Ad not ready yet..." is shown (the scene's floating notice; wired by the scene builder).
+  engine::Ref<FloatingNotice> notReadyNotice;
 
-  // Test fixtures: no advertisement, nothing loading, no reward registered.
+  // Test fixtures: no advertisement, nothing loading, no reward or notice registered.
   void ResetForTests();
 
  private:
