@@ -6,7 +6,6 @@
 #include "battle/EmitController.h"
 #include "battle/GameController.h"
 #include "battle/GaugeController.h"
-#include "data/GameProperty.h"
 #include "data/Util.h"
 #include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
