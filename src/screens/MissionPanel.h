@@ -49,8 +49,7 @@ class MissionPanel : public ScreenPanel {
   // The advertising layer's new-missions offer.
   void WatchAdForNewMissions();
 
-  // Replaces every completed and paid mission (count 0, a newly drawn position, flag cleared); open
-  // missions keep their position and count. Needs no panel.
+  // Replaces every completed and paid mission (DailyMissions::Renew). Needs no panel.
   static void LogicRest();
   // LogicRest, the current missions loaded, now stored as the start of the mission day.
   void Reset();
