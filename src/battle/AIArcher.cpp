@@ -19,6 +19,7 @@ void AIArcher::OnAttackHitPoint() {
   if (!projectile) return;
   projectile->SetProjetile(hero ? &hero->gameObject() : nullptr, ARROW_SPEED);
   projectile->emitSequenceLog = emitSequenceLog;
+  projectile->kind = kind;
   projectile->bLeft = left;
 }
 

@@ -141,7 +141,7 @@ void AIBase::OnAttackHitPoint() {
   if (bDie) return;
   HideCue();
   didSuccessAttack = true;
-  if (hero) hero->OnDead(heroDeadAnimationName, left, emitSequenceLog);
+  if (hero) hero->OnDead(heroDeadAnimationName, left, emitSequenceLog, kind);
   // Only the bomber itself explodes; kinds derived from it would not.
   if (typeid(*this) == typeid(AIBomber)) SpawnBombEffect();
 }

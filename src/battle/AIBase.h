@@ -34,6 +34,8 @@ class AIBase : public engine::Component {
   float speed = 1.0f;
   float coinDropProbability = 0;
   std::string emitSequenceLog;
+  // The enemy id the emitter spawned this enemy as (0 soldier to 5 miner); -1 for one it did not make.
+  int kind = -1;
   bool didSuccessAttack = false;
   float elapseDeadTime = 0;
   engine::Ref<engine::Animator> animator;

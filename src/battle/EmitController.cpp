@@ -100,6 +100,7 @@ void EmitController::Spawn(const WavePattern::SubType& s) {
     if (AIBase* ai = enemy.GetComponentInChildren<AIBase>()) {
       ai->left = side;
       ai->emitSequenceLog = trace;
+      ai->kind = s.id;
       ai->traceId = id;
     }
     engine::Trace::Event("spawn", {{"trace", trace}, {"id", id}, {"kind", s.id}, {"side", side ? "left" : "right"}});

@@ -255,7 +255,7 @@ void Hero::ReArrangeLifeHearts() {
   }
 }
 
-void Hero::OnDead(const std::string& deadAnimation, bool bLeft, const std::string& log) {
+void Hero::OnDead(const std::string& deadAnimation, bool bLeft, const std::string& log, int kind) {
   if (isInvincibility) return;
   _life -= 1;
   ReArrangeLifeHearts();
@@ -269,7 +269,7 @@ void Hero::OnDead(const std::string& deadAnimation, bool bLeft, const std::strin
     if (BattleScreens* screens = GameController::Screens()) screens->DisableRageAttackButton();
     status = DEAD;
     if (KillFeedback* feedback = KillFeedback::Current()) feedback->ResetCombo();
-    lethalHit = {log, bLeft, deadAnimation};
+    lethalHit = {log, bLeft, deadAnimation, kind};
     if (animator) animator->Play(deadAnimation);
     Invoke([this] { GameOver(); }, GAME_OVER_DELAY);
     GACenter::Instance().LogEventWithParams(
@@ -308,16 +308,16 @@ void Hero::OnInvincibilityAnimationEnd() {
 void Hero::OnTriggerEnter2D(engine::Collider2D& other) {
   engine::GameObject& body = other.gameObject();
   if (body.CompareTag(Tags::ARROW)) {
-    if (Projectile* arrow = body.GetComponent<Projectile>()) OnDead("cha_deadByAllow", arrow->bLeft, arrow->emitSequenceLog);
+    if (Projectile* arrow = body.GetComponent<Projectile>()) OnDead("cha_deadByAllow", arrow->bLeft, arrow->emitSequenceLog, arrow->kind);
     // Also when the shield took it.
     engine::Destroy(&body);
   } else if (body.CompareTag(Tags::EAGLE)) {
     if (AIEagle* eagle = body.GetComponent<AIEagle>()) {
-      OnDead("cha_dead01", eagle->left, eagle->emitSequenceLog);
+      OnDead("cha_dead01", eagle->left, eagle->emitSequenceLog, eagle->kind);
       eagle->stopMove = true;
     }
   } else if (body.CompareTag(Tags::MOLE)) {
-    if (AIMole* mole = body.GetComponent<AIMole>()) OnDead("cha_deadBysword", mole->left, mole->emitSequenceLog);
+    if (AIMole* mole = body.GetComponent<AIMole>()) OnDead("cha_deadBysword", mole->left, mole->emitSequenceLog, mole->kind);
   }
 }
 

@@ -48,8 +48,9 @@ class Hero : public engine::Component {
   void ApplyCostumeByID(int id, bool bSpecialAnim);
   void ApplyUpgradeEffect();
   void PlayStartAnimation();
-  // Being hit (by an enemy's attack or a contact): a life, a shield, or the death.
-  void OnDead(const std::string& deadAnimation, bool bLeft, const std::string& log);
+  // Being hit (by an enemy's attack or a contact): a life, a shield, or the death. The attacker is told by
+  // its spawn trace (log) and its enemy id (kind; -1 for an attacker the emitter did not make).
+  void OnDead(const std::string& deadAnimation, bool bLeft, const std::string& log, int kind = -1);
   void GameOver();
   void PlayRageAttack();
   void OnRageAttackHitPoint();
@@ -106,11 +107,13 @@ class Hero : public engine::Component {
   bool isInvincibility = false;
   int _life = 1;
   // The hit that took the last life, as the game-over detail reports it: the attacker's spawn trace, the
-  // attacker's side and the death state played. Empty until the hero dies; Reset clears it.
+  // attacker's side, the death state played and the attacker's enemy id (-1 when unknown). Empty until
+  // the hero dies; Reset clears it.
   struct LethalHit {
     std::string log;
     bool bLeft = false;
     std::string deadAnimation;
+    int kind = -1;
   };
   LethalHit lethalHit;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "services/FloatingNotice.h"
 
 namespace engine {
 class Sequence;
@@ -14,9 +15,9 @@ class Text;
 
 namespace Kelvaran {
 
-class InformText : public engine::Component {
+class InformText : public engine::Component, public FloatingNotice {
  public:
-  void ShowText(const std::string& text);
+  void ShowText(const std::string& text) override;
   void EnableText();
   void DisableText();
   void AnimationEndEvent();

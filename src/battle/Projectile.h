@@ -15,6 +15,8 @@ class Projectile : public engine::Component {
   bool bMoving = false;
   engine::Ref<engine::GameObject> targetObject;
   std::string emitSequenceLog;
+  // The enemy id of the archer that shot it; -1 when unknown.
+  int kind = -1;
   float speed = 0;
   bool bLeft = true;
   engine::Vector3 offsetY;

@@ -22,8 +22,7 @@ class BoostController : public engine::Component {
   void Refresh();
   // The button: while no boost runs, asks for the boost advertisement.
   void ShowAds();
-  // The advertising layer's boost offer. Until rewarded advertisements exist none is ever ready, and the
-  // player gets the notice a rewarded advertisement that is not ready gives.
+  // The advertising layer's boost offer (RUBI_BOOST, paid by RubiBoostReward).
   void WatchAdForBoost();
   // bBoost as of now: refreshed first when a boost was started, so a drop never pays for a boost whose
   // time ran out while this widget was hidden (during a run).

@@ -20,8 +20,7 @@ class UpgradeCell : public engine::Component {
   void BuyUsingDaimond();
   // Rubies for a rewarded advertisement; buys nothing by itself.
   void WatchAD();
-  // The advertising layer's ruby offer. Until rewarded advertisements exist none is ever ready, and the
-  // player gets the notice a rewarded advertisement that is not ready gives.
+  // The advertising layer's ruby offer (CHARGE_RUBI).
   void WatchAdForRubies();
   // Reads the stored level: the records, the price or the max mark, the pips.
   void Refresh();

@@ -1,5 +1,7 @@
 #include "scenes/HomeScreens.h"
 
+#include <memory>
+
 #include "battle/GameController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -10,8 +12,10 @@
 #include "scenes/LayoutBinder.h"
 #include "scenes/ProgressionScreens.h"
 #include "scenes/SidePanels.h"
+#include "screens/ChargeRubiReward.h"
 #include "screens/MainPanel.h"
 #include "screens/UIController.h"
+#include "services/AdMobRewardADController.h"
 #include "startup/CouponPanel.h"
 
 namespace scenes {
@@ -94,6 +98,8 @@ void BuildCouponPanel(GameObject& canvas, const std::shared_ptr<HomeScreens>& ho
 
 void BuildHomePanels(GameObject& canvas, UIController& ui, const std::shared_ptr<HomeScreens>& home) {
   MainPanel& panel = *ui.mainPanel;
+  // Rubies for an advertisement, asked for by the main screen, the costume shop and the upgrade cells.
+  AdMobRewardADController::Instance().Register(AdMobRewardADController::CHARGE_RUBI, std::make_unique<ChargeRubiReward>());
   home->costumePanel = &BuildCostumePanel(canvas, ui);
   home->upgradePanel = &BuildUpgradePanel(canvas, home);
   BuildDailyScreens(canvas, ui, home);

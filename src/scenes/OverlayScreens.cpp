@@ -9,6 +9,7 @@
 #include "screens/InformPanel.h"
 #include "screens/KelvaranFader.h"
 #include "screens/UIController.h"
+#include "services/AdMobRewardADController.h"
 
 namespace scenes {
 using namespace engine;
@@ -16,7 +17,9 @@ using namespace Kelvaran;
 
 void BuildInformText(GameObject& canvas) {
   LayoutBinder view("inform_text", canvas);
-  view.Object("InformText").AddComponent<InformText>().textObject = &view.Text("InformText");
+  auto& notice = view.Object("InformText").AddComponent<InformText>();
+  notice.textObject = &view.Text("InformText");
+  AdMobRewardADController::Instance().notReadyNotice = &notice;
   view.Finish();
 }
 

@@ -1,5 +1,6 @@
 #include "scenes/ProgressionScreens.h"
 
+#include <memory>
 #include <string>
 
 #include "battle/GaugeController.h"
@@ -8,12 +9,14 @@
 #include "daily/AttendanceController.h"
 #include "daily/AttendancePanel.h"
 #include "daily/BoostController.h"
+#include "daily/RubiBoostReward.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Trace.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "progression/NewMissionReward.h"
 #include "progression/UpgradeCell.h"
 #include "progression/UpgradePanel.h"
 #include "scenes/LayoutBinder.h"
@@ -22,6 +25,7 @@
 #include "screens/MissionPanel.h"
 #include "screens/TextNumberCounter.h"
 #include "screens/UIController.h"
+#include "services/AdMobRewardADController.h"
 
 namespace scenes {
 using namespace engine;
@@ -102,6 +106,8 @@ MissionPanel& BuildMissionPanel(InGamePanel& panel, const RunScreens& run) {
   }
   if (Transform* pause = panel.transform().Find("topPanel/PauseButton")) mission.pauseButton = &pause->gameObject();
   panel.missionPanel = &mission.gameObject();
+  AdMobRewardADController::Instance().Register(AdMobRewardADController::NEW_MISSION,
+                                               std::make_unique<NewMissionReward>(&mission));
   view.Finish();
   return mission;
 }
@@ -124,6 +130,7 @@ void BuildDailyScreens(GameObject& canvas, UIController& ui, const std::shared_p
     boost.button = &view.OnClick("BoostButton", [&boost] { boost.ShowAds(); });
     view.Finish();
   }
+  AdMobRewardADController::Instance().Register(AdMobRewardADController::RUBI_BOOST, std::make_unique<RubiBoostReward>());
   StateDump::Register("missions", [] { return MissionPanel::DumpState(); });
   StateDump::Register("attendance", [] { return AttendanceController::DumpAttendance(); });
   StateDump::Register("boost", [] { return AttendanceController::Instance().DumpBoost(); });

@@ -1,5 +1,6 @@
 #include "scenes/RunScreens.h"
 
+#include <memory>
 #include <string>
 
 #include "battle/AnimatorEventHandler.h"
@@ -12,6 +13,7 @@
 #include "scenes/LayoutBinder.h"
 #include "scenes/PlayStateOnEnable.h"
 #include "scenes/ProgressionScreens.h"
+#include "services/AdMobRewardADController.h"
 #include "services/ScreenShot.h"
 #include "screens/ClickToStartPanel.h"
 #include "screens/GameoverPanel.h"
@@ -19,6 +21,7 @@
 #include "screens/MissionPanel.h"
 #include "screens/NumberCounter.h"
 #include "screens/PausePanel.h"
+#include "screens/RetryGameReward.h"
 #include "screens/RetryPanel.h"
 #include "screens/TapStrikeInput.h"
 #include "screens/UIController.h"
@@ -97,6 +100,8 @@ void BuildRetry(InGamePanel& panel, const RunScreens& run) {
   retry.watchButton = &view.OnClick("RetryAdButton", [&retry] { retry.RetryByAd(); });
   view.OnClick("RetryDeclineButton", [&retry] { retry.BackAction(); });
   panel.retryPanel = &retry.gameObject();
+  AdMobRewardADController::Instance().Register(AdMobRewardADController::RETRY_GAME,
+                                               std::make_unique<RetryGameReward>(&retry, &run.ui));
   view.Finish();
 }
 

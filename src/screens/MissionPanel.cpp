@@ -6,19 +6,15 @@
 #include "battle/EmitController.h"
 #include "battle/GameController.h"
 #include "battle/GaugeController.h"
-#include "battle/InformText.h"
-#include "data/GameProperty.h"
 #include "data/Util.h"
 #include "game/RuntimeGameobject.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Trace.h"
-#include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "progression/DailyMissions.h"
 #include "progression/MissionInfoParser.h"
 #include "screens/GameoverPanel.h"
-#include "screens/InGamePanel.h"
 #include "screens/TextNumberCounter.h"
 #include "services/AdMobRewardADController.h"
 #include "services/AudioController.h"
@@ -27,83 +23,6 @@
 
 namespace Kelvaran {
 namespace {
-constexpr MissionInfo::CATEGORY kCategories[] = {MissionInfo::GAME, MissionInfo::ENEMYKILL, MissionInfo::SKILL};
-
-const char* CategoryName(MissionInfo::CATEGORY category) {
-  switch (category) {
-    case MissionInfo::GAME: return "game";
-    case MissionInfo::ENEMYKILL: return "enemykill";
-    case MissionInfo::SKILL: return "skill";
-  }
-  return "";
-}
-
-int StoredCount(MissionInfo::CATEGORY category) {
-  GameProperty& p = GameProperty::Instance();
-  switch (category) {
-    case MissionInfo::GAME: return p.GetMissionGameCount();
-    case MissionInfo::ENEMYKILL: return p.GetMissionEnemykillCount();
-    case MissionInfo::SKILL: return p.GetMissionSkillCount();
-  }
-  return 0;
-}
-
-void StoreCount(MissionInfo::CATEGORY category, int count) {
-  GameProperty& p = GameProperty::Instance();
-  switch (category) {
-    case MissionInfo::GAME: p.SetMissionGameCount(count); break;
-    case MissionInfo::ENEMYKILL: p.SetMissionEnemykillCount(count); break;
-    case MissionInfo::SKILL: p.SetMissionSkillCount(count); break;
-  }
-}
-
-bool StoredPaid(MissionInfo::CATEGORY category) {
-  GameProperty& p = GameProperty::Instance();
-  switch (category) {
-    case MissionInfo::GAME: return p.GetMissionGameRewarded();
-    case MissionInfo::ENEMYKILL: return p.GetMissionEnemykillRewarded();
-    case MissionInfo::SKILL: return p.GetMissionSkillRewarded();
-  }
-  return false;
-}
-
-void StorePaid(MissionInfo::CATEGORY category, bool paid) {
-  GameProperty& p = GameProperty::Instance();
-  switch (category) {
-    case MissionInfo::GAME: p.SetMissionGameRewarded(paid); break;
-    case MissionInfo::ENEMYKILL: p.SetMissionEnemykillRewarded(paid); break;
-    case MissionInfo::SKILL: p.SetMissionSkillRewarded(paid); break;
-  }
-}
-
-void StoreIndex(MissionInfo::CATEGORY category, int index) {
-  GameProperty& p = GameProperty::Instance();
-  switch (category) {
-    case MissionInfo::GAME: p.SetMissionGameInfoIndex(index); break;
-    case MissionInfo::ENEMYKILL: p.SetMissionEnemykillInfoIndex(index); break;
-    case MissionInfo::SKILL: p.SetMissionSkillInfoIndex(index); break;
-  }
-}
-
-// The count shown and counted on: a stored count is never taken beyond the target.
-int ShownCount(MissionInfo::CATEGORY category, const MissionInfo& info) {
-  return std::clamp(StoredCount(category), 0, info.maxMission);
-}
-
-void TraceMission(MissionInfo::CATEGORY category, int count, int target, bool paid) {
-  engine::Trace::Event("mission", {{"category", CategoryName(category)}, {"count", count}, {"target", target}, {"paid", paid}});
-}
-
-std::string Title(MissionInfo::CATEGORY category, int target) {
-  const std::string n = std::to_string(target);
-  switch (category) {
-    case MissionInfo::GAME: return "Play game " + n + " times";
-    case MissionInfo::ENEMYKILL: return "Kill " + n + " enemies";
-    case MissionInfo::SKILL: return "Use skill " + n + " times";
-  }
-  return "";
-}
-
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (object) object->SetActive(active);
 }
@@ -112,31 +31,18 @@ TextNumberCounter* CounterOf(const engine::Ref<engine::ui::Text>& text) {
   return text ? text->gameObject().GetComponent<TextNumberCounter>() : nullptr;
 }
 
-// The enemy kinds by the id the wave pattern and the spawn trace give them. An archer's hits are its
-// arrows and a bomber's its bombs, so the kind names the weapon too.
+// The enemy kinds by the id the wave pattern and the emitter give them. An archer's hits are its arrows
+// and a bomber's its bombs, so the kind names the weapon too.
 constexpr const char* kRecapKinds[] = {"soldier", "archer", "bomber", "mole", "eagle", "miner"};
 static_assert(std::size(kRecapKinds) == WavePattern::KIND_COUNT);
 static_assert(EmitController::BOMBER_ID == 2 && EmitController::EAGLE_ID == 4 && EmitController::MINER_ID == 5);
 
-// The enemy id at the end of a spawn trace ("2,1,0,3,type=4"); -1 without one.
-int TraceKind(const std::string& log) {
-  static constexpr std::string_view kType = "type=";
-  const size_t at = log.rfind(kType);
-  if (at == std::string::npos) return -1;
-  const std::string digits = log.substr(at + kType.size());
-  if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
-  const int id = std::stoi(digits);
-  return id < WavePattern::KIND_COUNT ? id : -1;
-}
-
-const Hero* CurrentHero(const GameController* game) {
-  if (game && game->hero) return game->hero.get();
-  return RuntimeGameobject::Instance().hero.get();
-}
+const Hero* HeroOf(const GameController* game) { return game ? game->hero.get() : nullptr; }
 }  // namespace
 
-// The widgets and the record of one category.
+// The widgets of one mission and the animation state of its reward.
 struct MissionPanel::Row {
+  const DailyMissions::Slot& slot;
   MissionInfo* info;
   GaugeController* gauge;
   engine::ui::Text* title;
@@ -145,21 +51,20 @@ struct MissionPanel::Row {
   engine::Ref<engine::GameObject> rewardRoot;
   engine::Ref<engine::GameObject> completeMark;
   const char* state;
-  const char* action;
 };
 
-MissionPanel::Row MissionPanel::RowOf(MissionInfo::CATEGORY category) {
-  switch (category) {
+MissionPanel::Row MissionPanel::RowOf(const DailyMissions::Slot& slot) {
+  switch (slot.category) {
     case MissionInfo::ENEMYKILL:
-      return {&enemyKillMissionInfo, killGaugeController.get(), killTitleText.get(), killText.get(), killDiamondText,
-              killRewardRoot, killCompleteMark, "mission_reward_middle", "success_enemy"};
+      return {slot, &enemyKillMissionInfo, killGaugeController.get(), killTitleText.get(), killText.get(),
+              killDiamondText, killRewardRoot, killCompleteMark, "mission_reward_middle"};
     case MissionInfo::SKILL:
-      return {&skillMissionInfo, skillGaugeController.get(), skillTitleText.get(), skillText.get(), skillDiamondText,
-              skillRewardRoot, skillCompleteMark, "mission_rewardbottom", "success_skill"};
+      return {slot, &skillMissionInfo, skillGaugeController.get(), skillTitleText.get(), skillText.get(),
+              skillDiamondText, skillRewardRoot, skillCompleteMark, "mission_rewardbottom"};
     case MissionInfo::GAME: break;
   }
-  return {&gameMissionInfo, gameGaugeController.get(), gameTitleText.get(), gameText.get(), gameDiamondText,
-          gameRewardRoot, gameCompleteMark, "mission_reward_top", "success_game"};
+  return {slot, &gameMissionInfo, gameGaugeController.get(), gameTitleText.get(), gameText.get(), gameDiamondText,
+          gameRewardRoot, gameCompleteMark, "mission_reward_top"};
 }
 
 // ---- shown and hidden ---------------------------------------------------------------------------------
@@ -174,13 +79,12 @@ void MissionPanel::OnEnable() {
 // ---- the recap ----------------------------------------------------------------------------------------
 
 std::string MissionPanel::RecapKey(const Hero::LethalHit& hit) {
-  const int kind = TraceKind(hit.log);
-  if (kind < 0) return {};
-  return std::string("recap_") + kRecapKinds[kind] + (hit.bLeft ? "_left" : "_right");
+  if (hit.kind < 0 || hit.kind >= WavePattern::KIND_COUNT) return {};
+  return std::string("recap_") + kRecapKinds[hit.kind] + (hit.bLeft ? "_left" : "_right");
 }
 
 void MissionPanel::RefreshRecap() {
-  const Hero* hero = CurrentHero(gamecontroller.get());
+  const Hero* hero = HeroOf(gamecontroller.get());
   const std::string key = hero ? RecapKey(hero->lethalHit) : std::string();
   SetActive(recapRoot, !key.empty());
   if (recapText) recapText->SetText(key.empty() ? std::string() : Util::LocalizedText(key));
@@ -195,10 +99,7 @@ void MissionPanel::OnDisable() {
 
 void MissionPanel::NextButtonAction() {
   gameObject().SetActive(false);
-  GameoverPanel* gameover = gameoverPanel.get();
-  if (!gameover)
-    if (InGamePanel* panel = InGamePanel::Current()) gameover = panel->gameoverPanel.get();
-  if (gameover) gameover->Show();
+  if (gameoverPanel) gameoverPanel->Show();
 }
 
 void MissionPanel::NewMissionButtonAction() {
@@ -212,18 +113,7 @@ void MissionPanel::WatchAdForNewMissions() {
 
 // ---- the mission day ----------------------------------------------------------------------------------
 
-void MissionPanel::LogicRest() {
-  const MissionInfoParser& parser = MissionInfoParser::Instance();
-  for (MissionInfo::CATEGORY category : kCategories) {
-    if (!StoredPaid(category)) continue;
-    // The new mission and the cleared flag are stored together: never a fresh mission marked as paid.
-    engine::PlayerPrefs::Batch batch;
-    StoreCount(category, 0);
-    StoreIndex(category, parser.DrawIndex(category));
-    StorePaid(category, false);
-    TraceMission(category, 0, parser.GetMissionInfo(category).maxMission, false);
-  }
-}
+void MissionPanel::LogicRest() { DailyMissions::Renew(); }
 
 void MissionPanel::LoadCurrentMissions() {
   const MissionInfoParser& parser = MissionInfoParser::Instance();
@@ -235,9 +125,7 @@ void MissionPanel::LoadCurrentMissions() {
 void MissionPanel::Reset() {
   LogicRest();
   LoadCurrentMissions();
-  // An unknown time is no start of a day: the next known one judges the day.
-  const ServerClock& clock = ServerClock::Instance();
-  if (clock.Known()) GameProperty::Instance().SetMissionStartTimestamp(static_cast<double>(clock.Now()));
+  DailyMissions::StartDay();
 }
 
 void MissionPanel::ResetAndRefresh() {
@@ -246,9 +134,7 @@ void MissionPanel::ResetAndRefresh() {
 }
 
 void MissionPanel::CheckAtStart() {
-  const ServerClock& clock = ServerClock::Instance();
-  // A clock that went back (the start date after today) gives a negative span: no reset.
-  if (clock.Known() && Util::Differance(static_cast<double>(clock.Now()), GameProperty::Instance().GetMissionStartTimestamp()).count() > 0)
+  if (DailyMissions::DayOver())
     Reset();
   else
     LoadCurrentMissions();
@@ -259,11 +145,11 @@ void MissionPanel::CheckAtStart() {
 // ---- the screen ---------------------------------------------------------------------------------------
 
 void MissionPanel::RefreshAll() {
-  for (MissionInfo::CATEGORY category : kCategories) {
-    const Row row = RowOf(category);
+  for (const DailyMissions::Slot& slot : DailyMissions::Slots()) {
+    const Row row = RowOf(slot);
     const int target = row.info->maxMission;
-    const int count = ShownCount(category, *row.info);
-    if (row.title) row.title->SetText(Title(category, target));
+    const int count = DailyMissions::Count(slot, *row.info);
+    if (row.title) row.title->SetText(DailyMissions::Title(slot, target));
     if (row.text) row.text->SetText(std::to_string(count) + " / " + std::to_string(target));
     if (row.gauge) row.gauge->SetPortion(static_cast<float>(count) / static_cast<float>(target), 0);
     SetActive(row.rewardRoot, count < target);
@@ -274,8 +160,7 @@ void MissionPanel::RefreshAll() {
 }
 
 void MissionPanel::RefreshNewMissions() {
-  int n = 0;
-  for (MissionInfo::CATEGORY category : kCategories) n += StoredPaid(category) ? 1 : 0;
+  const int n = DailyMissions::PaidCount();
   SetActive(newMissionButton, n > 0);
   if (newMissionButtonText)
     newMissionButtonText->SetText(Util::Format(Util::LocalizedText("mission_new_missions"), {std::to_string(n)}));
@@ -303,49 +188,35 @@ engine::Routine MissionPanel::ProgressRoutine() {
   SetActive(nextButton, false);
   // The gauges take their first frame before they are animated.
   co_await engine::NextFrame{};
-  const GameController* game = gamecontroller.get();
-  if (!game) game = RuntimeGameobject::Instance().gameController.get();
-  const int score = game ? game->score : 0;
-  const int skills = game ? game->missionSkillCount : 0;
-  co_await Progress(MissionInfo::GAME, 1);
-  co_await Progress(MissionInfo::ENEMYKILL, score);
-  co_await Progress(MissionInfo::SKILL, skills);
+  MissionRun run;
+  if (const GameController* game = gamecontroller.get()) {
+    run.score = game->score;
+    run.missionSkillCount = game->missionSkillCount;
+  }
+  for (const DailyMissions::Slot& slot : DailyMissions::Slots()) co_await Progress(slot, run);
   if (animator) animator->SetEnabled(false);
   SetActive(nextButton, true);
   RefreshNewMissions();
   progressing_ = false;
 }
 
-engine::Routine MissionPanel::Progress(MissionInfo::CATEGORY category, int gained) {
-  if (StoredPaid(category)) co_return;
-  const Row row = RowOf(category);
+engine::Routine MissionPanel::Progress(const DailyMissions::Slot& slot, MissionRun run) {
+  const Row row = RowOf(slot);
   const int target = row.info->maxMission;
-  const int count = static_cast<int>(std::min<long long>(static_cast<long long>(ShownCount(category, *row.info)) + std::max(gained, 0), target));
-  // The game mission counts every run; kills and skill uses only move when the run had some.
-  if (category == MissionInfo::GAME || gained >= 1) {
-    if (row.gauge) row.gauge->SetPortion(static_cast<float>(count) / static_cast<float>(target), GAUGE_TIME);
-    StoreCount(category, count);
-    TraceMission(category, count, target, false);
+  const DailyMissions::Progress progress = DailyMissions::Add(slot, *row.info, run);
+  // Kills and skill uses only move when the run had some; a paid mission is left as it is.
+  if (progress.moved) {
+    if (row.gauge) row.gauge->SetPortion(static_cast<float>(progress.count) / static_cast<float>(target), GAUGE_TIME);
     co_await engine::Seconds(GAUGE_TIME);
-    if (row.text) row.text->SetText(std::to_string(count) + " / " + std::to_string(target));
+    if (row.text) row.text->SetText(std::to_string(progress.count) + " / " + std::to_string(target));
   }
-  if (count >= target) co_await RewardSequence(category);
+  if (progress.completed) co_await RewardSequence(slot);
 }
 
-engine::Routine MissionPanel::RewardSequence(MissionInfo::CATEGORY category) {
-  const Row row = RowOf(category);
+engine::Routine MissionPanel::RewardSequence(const DailyMissions::Slot& slot) {
+  const Row row = RowOf(slot);
   const int reward = row.info->reward;
-  GameProperty& profile = GameProperty::Instance();
-  int before = 0;
-  int after = 0;
-  {
-    engine::PlayerPrefs::Batch batch;
-    StorePaid(category, true);
-    before = profile.GetRubi();
-    profile.AddRubi(reward, "mission");
-    after = profile.GetRubi();
-  }
-  TraceMission(category, row.info->maxMission, row.info->maxMission, true);
+  const DailyMissions::Payment payment = DailyMissions::Pay(slot, *row.info);
 
   if (animator) animator->SetEnabled(true);
   engine::ui::Image* badgeImage = row.rewardRoot ? row.rewardRoot->GetComponent<engine::ui::Image>() : nullptr;
@@ -357,39 +228,27 @@ engine::Routine MissionPanel::RewardSequence(MissionInfo::CATEGORY category) {
   if (audio && audio->coinCount) audio->coinCount->Play();
   if (TextNumberCounter* counter = CounterOf(row.diamondText)) counter->SetNumberCounting(reward, -reward, REWARD_TIME);
   if (TextNumberCounter* counter = CounterOf(ingameTopText)) {
-    counter->SetNumberCounting(before, after - before, REWARD_TIME);
-    ingameTopText->SetText(std::to_string(before));  // the balance is shown rising from what it was
+    counter->SetNumberCounting(payment.before, payment.after - payment.before, REWARD_TIME);
+    ingameTopText->SetText(std::to_string(payment.before));  // the balance is shown rising from what it was
   }
   co_await engine::Seconds(REWARD_TIME);
   if (audio && audio->coinCount) audio->coinCount->Stop();
-  if (category == MissionInfo::SKILL && animator) animator->SetEnabled(false);
+  if (slot.category == MissionInfo::SKILL && animator) animator->SetEnabled(false);
   if (badgeImage) badgeImage->SetEnabled(true);
   SetActive(row.rewardRoot, false);
   SetActive(row.completeMark, true);
-  GACenter::Instance().LogEvent(GACenter::CATEGORY::MISSION, row.action);
+  GACenter::Instance().LogEvent(GACenter::CATEGORY::MISSION, slot.action);
 }
 
 // ---- state dump ---------------------------------------------------------------------------------------
 
 nlohmann::json MissionPanel::DumpState() {
-  const MissionInfoParser& parser = MissionInfoParser::Instance();
   const ServerClock& clock = ServerClock::Instance();
-  const Hero* hero = CurrentHero(RuntimeGameobject::Instance().gameController.get());
+  const Hero* hero = HeroOf(RuntimeGameobject::Instance().gameController.get());
   const std::string recap = hero ? RecapKey(hero->lethalHit) : std::string();
-  nlohmann::json out = {{"mission_start_timestamp", GameProperty::Instance().GetMissionStartTimestamp()},
-                        {"recap", recap.empty() ? nlohmann::json(nullptr) : nlohmann::json(recap)},
-                        {"remainTime", clock.Known() ? nlohmann::json(RemainTimeText(clock.Now())) : nlohmann::json(nullptr)}};
-  GameProperty& p = GameProperty::Instance();
-  const int positions[] = {p.GetMissionGameInfoIndex(), p.GetMissionEnemykillInfoIndex(), p.GetMissionSkillInfoIndex()};
-  for (MissionInfo::CATEGORY category : kCategories) {
-    const MissionInfo& info = parser.GetMissionInfo(category);
-    out[CategoryName(category)] = {{"position", positions[category]},
-                                   {"count", StoredCount(category)},
-                                   {"target", info.maxMission},
-                                   {"reward", info.reward},
-                                   {"constraintScore", info.constraintScore},
-                                   {"paid", StoredPaid(category)}};
-  }
+  nlohmann::json out = DailyMissions::Dump();
+  out["recap"] = recap.empty() ? nlohmann::json(nullptr) : nlohmann::json(recap);
+  out["remainTime"] = clock.Known() ? nlohmann::json(RemainTimeText(clock.Now())) : nlohmann::json(nullptr);
   return out;
 }
 

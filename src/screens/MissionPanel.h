@@ -1,19 +1,14 @@
-// The end-of-run mission screen: three daily missions (games, kills, skill uses) gain the run's
-// progress with a short animation, and a mission reaching its target is paid. Completed missions stay
-// completed until replaced: at the first finished run of a new local day, or by new missions for an
-// advertisement. The Next button, shown when the routine has run to its end, leads to the game over.
-//
-// Payments: a mission's paid flag and its rubies are stored in one profile transaction as its reward
-// sequence begins; the animation then only shows what was paid.
+// The end-of-run mission screen: shows the three daily missions (progression/DailyMissions) gaining
+// the run's progress with a short animation, and the reward of a mission reaching its target being
+// paid. The Next button, shown when the routine has run to its end, leads to the game over.
 //
 // The mission day is judged on the server clock; while its time is unknown no day change is judged
 // and the countdown to new missions is hidden.
 //
 // Under the missions, a recap of how the run ended: the lethal hit's attacker and side ("An archer's
 // arrow from the left"), read from the hero's record of that hit. A hit whose attacker the game does
-// not know (no spawn trace) shows no recap.
+// not know (not made by the emitter) shows no recap.
 //
-// Trace event "mission" {category, count, target, paid} for each stored progress and each payment.
 // State dump section "missions" (DumpState; registered by the main scene), with "recap": the recap's
 // text key, or null.
 #pragma once
@@ -24,6 +19,7 @@
 #include "battle/Hero.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "progression/DailyMissions.h"
 #include "progression/MissionInfo.h"
 #include "screens/ScreenPanel.h"
 
@@ -50,12 +46,10 @@ class MissionPanel : public ScreenPanel {
   void NextButtonAction();
   // The new-missions offer: analytics, then the advertisement.
   void NewMissionButtonAction();
-  // The advertising layer's new-missions offer. Until rewarded advertisements exist none is ever ready,
-  // and the player gets the notice a rewarded advertisement that is not ready gives.
+  // The advertising layer's new-missions offer.
   void WatchAdForNewMissions();
 
-  // Replaces every completed and paid mission (count 0, a newly drawn position, flag cleared); open
-  // missions keep their position and count. Needs no panel.
+  // Replaces every completed and paid mission (DailyMissions::Renew). Needs no panel.
   static void LogicRest();
   // LogicRest, the current missions loaded, now stored as the start of the mission day.
   void Reset();
@@ -69,8 +63,8 @@ class MissionPanel : public ScreenPanel {
   // "New missions in h:m:s" (text key "mission_remain_time") to the next local midnight of now; the
   // hours of the span modulo 24, so the text reads 0:0:0 at midnight.
   static std::string RemainTimeText(long long now);
-  // The localisation key of the recap of a lethal hit ("recap_archer_left"); empty when the hit's spawn
-  // trace names no enemy kind.
+  // The localisation key of the recap of a lethal hit ("recap_archer_left"); empty when the hit's
+  // attacker has no known enemy kind.
   static std::string RecapKey(const Hero::LethalHit& hit);
   // Shows the recap of the hero's last lethal hit, or hides it.
   void RefreshRecap();
@@ -106,11 +100,11 @@ class MissionPanel : public ScreenPanel {
 
  private:
   struct Row;
-  Row RowOf(MissionInfo::CATEGORY category);
+  Row RowOf(const DailyMissions::Slot& slot);
   void LoadCurrentMissions();
   engine::Routine ProgressRoutine();
-  engine::Routine Progress(MissionInfo::CATEGORY category, int gained);
-  engine::Routine RewardSequence(MissionInfo::CATEGORY category);
+  engine::Routine Progress(const DailyMissions::Slot& slot, MissionRun run);
+  engine::Routine RewardSequence(const DailyMissions::Slot& slot);
 
   bool progressing_ = false;
 };

@@ -1,20 +1,27 @@
 // Rewarded advertisements the player chooses to watch: rubies, the run's second chance, new daily
 // missions or the ruby boost. Not governed by the remote switch.
 //
-// The network sends the reward notice on a thread of its own; the notice only picks the handler of the
-// reward type and hands it to the main-thread dispatcher. A notice that comes twice for one showing
-// pays once.
+// Each reward is paid by the feature that owns it (services/RewardedAdReward.h), registered here for its
+// type; this controller only dispatches. The network sends the reward notice on a thread of its own;
+// the notice only hands the reward type to the main-thread dispatcher, which pays it there. A notice that
+// comes twice for one showing pays once. A type without a registered reward is reported: the trace event
+// "ad" {kind: "rewarded", paid: the type's number, unknown: true} and an error line.
 #pragma once
 #include <atomic>
+#include <map>
 #include <memory>
 
 #include "data/Singleton.h"
+#include "platform/core/Ref.h"
 
 namespace engine::ads {
 class RewardedAd;
 }
 
 namespace Kelvaran {
+
+class FloatingNotice;
+class RewardedAdReward;
 
 class AdMobRewardADController : public Singleton<AdMobRewardADController> {
  public:
@@ -28,17 +35,18 @@ class AdMobRewardADController : public Singleton<AdMobRewardADController> {
   // Shows the rewarded advertisement for type, or the notice "Ad not ready yet..." and a load.
   void Show(REWARD_TYPE type);
 
-  // The handlers, run on the main thread.
-  void RewardChargeRubi();
-  void RewardRetryGame();
-  void RewardNewMission();
-  void RewardRubiBoost();
+  // Who pays the reward of type from now on; a scene reload registers anew and replaces it.
+  void Register(REWARD_TYPE type, std::unique_ptr<RewardedAdReward> reward);
+  // Pays the reward of type on the main thread, or reports a type that has none.
+  void Pay(int type);
 
   REWARD_TYPE rewardType = CHARGE_RUBI;
   std::unique_ptr<engine::ads::RewardedAd> rewardedAd;
   bool bLoading = false;
+  // Where "Ad not ready yet..." is shown (the scene's floating notice; wired by the scene builder).
+  engine::Ref<FloatingNotice> notReadyNotice;
 
-  // Test fixtures: no advertisement, nothing loading.
+  // Test fixtures: no advertisement, nothing loading, no reward or notice registered.
   void ResetForTests();
 
  private:
@@ -50,6 +58,7 @@ class AdMobRewardADController : public Singleton<AdMobRewardADController> {
   // Set when an advertisement opens, taken by its first reward notice.
   std::atomic<bool> rewardArmed_{false};
   std::atomic<int> armedType_{CHARGE_RUBI};
+  std::map<int, std::unique_ptr<RewardedAdReward>> rewards_;
 };
 
 }  // namespace Kelvaran

@@ -60,29 +60,33 @@ TEST_F(LethalHit, EveryKindThatKillsTheHeroIsRecappedWithItsSide) {
   EXPECT_EQ(engine::Localization::Text("recap_archer_left"), "An archer's arrow from the left");
 }
 
-// Only the lethal hit is kept: a hit the hero survives leaves nothing, and a spawn trace without an
-// enemy kind (an enemy the emitter did not make) gives no recap at all.
+// Only the lethal hit is kept: a hit the hero survives leaves nothing, and an attacker without an enemy
+// kind (an enemy the emitter did not make) gives no recap at all. The kind is the attacker's own value,
+// never read back out of its spawn trace.
 TEST_F(LethalHit, OnlyAKnownLethalHitMakesARecap) {
   game_->StartGame();
-  hero_->OnDead("cha_deadBySoldier", true, "0,0,0,0,type=1");
+  hero_->OnDead("cha_deadBySoldier", true, "0,0,0,0,type=1", 1);
   EXPECT_GT(hero_->Life(), 0);
   EXPECT_TRUE(hero_->lethalHit.log.empty());
   hero_->OnInvincibilityAnimationEnd();
 
   const struct {
     const char* log;
+    int kind;
     bool bLeft;
     const char* key;
   } cases[] = {
-      {"0,0,0,0,type=1", true, "recap_archer_left"}, {"3,1,2,0,type=5", false, "recap_miner_right"},
-      {"", true, ""},          {"test,2", true, ""}, {"0,0,0,0,type=6", true, ""},
-      {"0,0,0,0,type=", true, ""}, {"0,0,0,0,type=-1", true, ""},
+      {"0,0,0,0,type=1", 1, true, "recap_archer_left"}, {"3,1,2,0,type=5", 5, false, "recap_miner_right"},
+      {"", 4, true, "recap_eagle_left"},                {"test,2", 0, false, "recap_soldier_right"},
+      {"0,0,0,0,type=1", -1, true, ""},                 {"", -1, true, ""},
+      {"0,0,0,0,type=5", 6, true, ""},
   };
   for (const auto& c : cases) {
     Hero::LethalHit hit;
     hit.log = c.log;
+    hit.kind = c.kind;
     hit.bLeft = c.bLeft;
-    EXPECT_EQ(MissionPanel::RecapKey(hit), c.key) << c.log;
+    EXPECT_EQ(MissionPanel::RecapKey(hit), c.key) << c.log << " kind " << c.kind;
   }
 }
 

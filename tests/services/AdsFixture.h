@@ -1,9 +1,16 @@
-// The screens of a run (InGameFixture) with a deterministic ad network that fills every load within a
-// frame, and helpers to watch or close the advertisement on screen.
+// The screens of a run (InGameFixture) with their rewards registered, a deterministic ad network that
+// fills every load within a frame, and helpers to watch or close the advertisement on screen.
 #pragma once
+#include <memory>
+
+#include "daily/RubiBoostReward.h"
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/Overlay.h"
+#include "progression/NewMissionReward.h"
+#include "screens/ChargeRubiReward.h"
+#include "screens/MissionPanel.h"
+#include "screens/RetryGameReward.h"
 #include "screens/ingame/InGameFixture.h"
 #include "services/AdMobController.h"
 #include "services/AdMobRewardADController.h"
@@ -17,6 +24,13 @@ class AdsFixture : public InGameFixture {
   void SetUp() override {
     engine::MainThreadDispatcher::SetDeterministic(true);
     InGameFixture::SetUp();
+    // The rewards of this small scene, registered as the main scene's builders register theirs.
+    using Kelvaran::AdMobRewardADController;
+    Rewarded().Register(AdMobRewardADController::CHARGE_RUBI, std::make_unique<Kelvaran::ChargeRubiReward>());
+    Rewarded().Register(AdMobRewardADController::RETRY_GAME, std::make_unique<Kelvaran::RetryGameReward>(retry, ui));
+    Rewarded().Register(AdMobRewardADController::NEW_MISSION, std::make_unique<Kelvaran::NewMissionReward>(
+                                                                  ingame->missionPanel->GetComponent<Kelvaran::MissionPanel>()));
+    Rewarded().Register(AdMobRewardADController::RUBI_BOOST, std::make_unique<Kelvaran::RubiBoostReward>());
     Configure([](engine::ads::NetworkSettings&) {});
     Kelvaran::GameConfig::Instance().disableAllAds = false;
     Kelvaran::InterstitialPeriods::Instance().interstitialADPeriods = {3};

@@ -12,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "screens/AlertView.h"
 #include "screens/AlertViewController.h"
+#include "services/RewardedAdReward.h"
 #include "startup/ServerClock.h"
 
 namespace {
@@ -207,7 +208,7 @@ TEST_F(Rewards, ChargeRubiPaysThirtyToOneHundredNineteenOnlyWhenConfirmed) {
   GameProperty& profile = GameProperty::Instance();
   for (int i = 0; i < 300; ++i) {
     profile.SetRubi(0);
-    Rewarded().RewardChargeRubi();
+    Rewarded().Pay(AdMobRewardADController::CHARGE_RUBI);
     const int n = AdEvents("rubies").back()["rubies"];
     amounts.insert(n);
     EXPECT_EQ(profile.GetRubi(), 0) << "nothing before the alert is confirmed";
@@ -241,6 +242,32 @@ TEST_F(Rewards, AReportedRewardTwiceForOneShowingPaysOnce) {
   Frames(2);
   Watch(AdMobRewardADController::CHARGE_RUBI);
   EXPECT_EQ(AdEvents("paid").size(), 2u) << "one per showing";
+}
+
+// The controller only hands the reward to whoever registered for its type; a type nobody pays is
+// reported rather than dropped.
+TEST_F(Rewards, EachRewardIsPaidByItsRegisteredPayerAndAnUnpaidTypeIsReported) {
+  struct Counting : RewardedAdReward {
+    explicit Counting(int& paid) : paid(paid) {}
+    void Pay() override { ++paid; }
+    int& paid;
+  };
+  int paid = 0;
+  Rewarded().Register(AdMobRewardADController::CHARGE_RUBI, std::make_unique<Counting>(paid));
+  Watch(AdMobRewardADController::CHARGE_RUBI);
+  EXPECT_EQ(paid, 1) << "the last registration replaces the earlier one";
+  EXPECT_TRUE(AdEvents("rubies").empty()) << "the replaced reward pays nothing";
+  Frames(2);
+
+  Rewarded().Register(AdMobRewardADController::RUBI_BOOST, nullptr);
+  Watch(AdMobRewardADController::RUBI_BOOST);
+  Rewarded().Pay(7);
+  const auto reported = AdEvents("unknown");
+  ASSERT_EQ(reported.size(), 2u);
+  EXPECT_EQ(reported[0]["paid"], AdMobRewardADController::RUBI_BOOST);
+  EXPECT_EQ(reported[1]["paid"], 7);
+  EXPECT_EQ(AttendanceController::Instance().boostEndTimeStamp, 0);
+  EXPECT_EQ(paid, 1);
 }
 
 TEST_F(Rewards, TheRetryRewardBuysTheSecondChance) {

@@ -44,19 +44,19 @@ class RecapTest : public InGameFixture {
 };
 
 TEST_F(RecapTest, TheLethalHitIsToldInTheCurrentLanguage) {
-  hero->lethalHit = {"2,0,1,3,type=1", true, "cha_deadByAllow"};
+  hero->lethalHit = {"2,0,1,3,type=1", true, "cha_deadByAllow", 1};
   Open();
   EXPECT_TRUE(Shown());
   EXPECT_EQ(Line(), "An archer's arrow from the left");
 
-  hero->lethalHit = {"0,1,0,0,type=2", false, "cha_dead01"};
+  hero->lethalHit = {"0,1,0,0,type=2", false, "cha_dead01", 2};
   engine::Localization::SetCurrentLanguage("ko");
   Open();
   EXPECT_EQ(Line(), "오른쪽에서 터진 폭탄병의 폭탄");
 }
 
 TEST_F(RecapTest, NoKnownAttackerHidesTheRecap) {
-  hero->lethalHit = {"0,0,0,0,type=5", true, "cha_deadBysword"};
+  hero->lethalHit = {"0,0,0,0,type=5", true, "cha_deadBysword", 5};
   Open();
   ASSERT_TRUE(Shown());
   const struct {
@@ -64,7 +64,7 @@ TEST_F(RecapTest, NoKnownAttackerHidesTheRecap) {
     Hero::LethalHit hit;
   } cases[] = {
       {"no lethal hit (a new run, after the hero's reset)", {}},
-      {"an attacker the emitter did not make", {"test,0", true, "cha_deadBySoldier"}},
+      {"an attacker the emitter did not make", {"test,0", true, "cha_deadBySoldier", -1}},
   };
   for (const auto& c : cases) {
     hero->lethalHit = c.hit;
@@ -72,7 +72,7 @@ TEST_F(RecapTest, NoKnownAttackerHidesTheRecap) {
     EXPECT_FALSE(Shown()) << c.why;
     EXPECT_EQ(Line(), "") << c.why;
   }
-  hero->lethalHit = {"0,0,0,0,type=5", true, "cha_deadBysword"};
+  hero->lethalHit = {"0,0,0,0,type=5", true, "cha_deadBysword", 5};
   hero->Reset(false);
   Open();
   EXPECT_FALSE(Shown()) << "the reset of a new run forgets the last one's hit";
