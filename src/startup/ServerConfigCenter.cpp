@@ -18,6 +18,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/UntilDone.h"
 #include "platform/services/Settings.h"
 #include "platform/store/PlayerPrefs.h"
 #include "screens/ActivityIndicatorController.h"
@@ -212,9 +213,7 @@ engine::Routine ServerConfigCenter::ConfigRoutine() {
   const int version = GameProperty::Instance().GetWaveVersion();
   auto request = engine::net::HttpClient::Get(baseURL, "/config?wave_ver=" + std::to_string(version),
                                               {{"User-Agent", CONFIG_USER_AGENT}});
-  // The predicate holds a plain pointer (the local keeps the request alive): GCC 12 can destroy a
-  // co_await operand's temporaries twice, which a captured shared_ptr does not survive.
-  co_await engine::Until([r = request.get()] { return r->isDone(); });
+  co_await engine::net::UntilDone(request);
   const auto& result = request->result();
   if (!result.ok) {
     engine::Debug::Log("configuration request failed: " + result.error);
@@ -260,9 +259,7 @@ engine::Routine ServerConfigCenter::CouponRoutine(std::string coupon, std::funct
   const std::string query = "/verifyCoupon?coupon=" + engine::net::HttpClient::EncodeQueryValue(coupon) +
                             "&install=" + InstallId::Get();
   auto request = engine::net::HttpClient::Get(baseURL, query, {{"User-Agent", COUPON_USER_AGENT}});
-  // The predicate holds a plain pointer (the local keeps the request alive): GCC 12 can destroy a
-  // co_await operand's temporaries twice, which a captured shared_ptr does not survive.
-  co_await engine::Until([r = request.get()] { return r->isDone(); });
+  co_await engine::net::UntilDone(request);
   const auto& result = request->result();
   if (!result.ok) {
     // Nothing is shown: the activity indicator gives up on its own.
