@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "contract/Wire.h"
+
 namespace zorblast::server {
 
-// The most coins or rubies one coupon may grant: the game counts a larger amount as nothing, so such
-// a coupon is neither made nor spent.
-inline constexpr int32_t kMaxCouponAmount = 1'000'000;
+using contract::kMaxCouponAmount;
 
 struct Coupon {
   std::string code;

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "StoreFixture.h"
-#include "startup/CouponPanel.h"
 
 namespace zorblast::server::test {
 namespace {
@@ -128,8 +127,6 @@ TEST_P(CouponStoreContract, EachRefusalHasItsReason) {
 }
 
 TEST_P(CouponStoreContract, ACouponGrantingMoreThanTheGamePaysIsNeverSpent) {
-  // The one bound of the admin commands and of the game.
-  EXPECT_EQ(kMaxCouponAmount, Kelvaran::CouponPanel::MAX_COUPON_AMOUNT);
   auto store = Open();
   ASSERT_TRUE(store);
   std::string error;
