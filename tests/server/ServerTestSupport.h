@@ -115,8 +115,8 @@ struct RunningService {
   int port() const { return service->port(); }
 
   void Add(Coupon c) {
-    std::string error;
-    if (!store->Create({c}, &error)) throw std::runtime_error(error);
+    CreateFailure failure;
+    if (!store->Create({c}, &failure)) throw std::runtime_error(failure.message);
   }
 
   httplib::Client Client(const char* agent) const {

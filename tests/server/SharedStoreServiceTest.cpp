@@ -101,7 +101,8 @@ TEST(SharedPostgres, ARestartUnderLoadLosesAndDoublesNothing) {
   constexpr int kCodes = 20000;
   std::vector<Coupon> coupons;
   for (int i = 0; i < kCodes; ++i) coupons.push_back(MakeCoupon("R" + std::to_string(i), 1));
-  ASSERT_TRUE(a.store->Create(coupons, &error)) << error;
+  CreateFailure failure;
+  ASSERT_TRUE(a.store->Create(coupons, &failure)) << failure.message;
 
   enum Phase { kBefore, kDown, kAfter };
   std::atomic<int> phase{kBefore};

@@ -25,7 +25,7 @@ class FixedStore : public CouponStore {
     answer_.outcome = outcome;
     answer_.grant.rubi = 5;
   }
-  bool Create(const std::vector<Coupon>&, std::string*) override { return false; }
+  bool Create(const std::vector<Coupon>&, CreateFailure*) override { return false; }
   std::vector<Coupon> List() override { return {}; }
   bool Revoke(const std::string&) override { return false; }
   Redemption Redeem(const std::string&, int64_t, const std::string&) override { return answer_; }
