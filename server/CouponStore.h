@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "contract/Wire.h"
+
 namespace zorblast::server {
 
-// The most coins or rubies one coupon may grant: the game counts a larger amount as nothing, so such
-// a coupon is neither made nor spent.
-inline constexpr int32_t kMaxCouponAmount = 1'000'000;
+using contract::kMaxCouponAmount;
 
 struct Coupon {
   std::string code;
@@ -33,12 +33,19 @@ struct Redemption {
   Coupon grant;  // filled on success and repeat
 };
 
+// Why Create added nothing.
+struct CreateFailure {
+  std::string message;       // for the operator
+  std::string existingCode;  // the code that is taken (stored already, or twice in the batch); empty
+                             // when the store failed otherwise or cannot tell which
+};
+
 class CouponStore {
  public:
   virtual ~CouponStore() = default;
 
-  // Adds all coupons or none; false (with *error) when a code exists already or the store fails.
-  virtual bool Create(const std::vector<Coupon>& coupons, std::string* error) = 0;
+  // Adds all coupons or none; false (with *failure) when a code is taken or the store fails.
+  virtual bool Create(const std::vector<Coupon>& coupons, CreateFailure* failure) = 0;
   virtual std::vector<Coupon> List() = 0;
   // False when no coupon has that code.
   virtual bool Revoke(const std::string& code) = 0;

@@ -3,22 +3,31 @@
 #include <nlohmann/json.hpp>
 
 #include "CouponCode.h"
+#include "contract/Wire.h"
 
 namespace zorblast::server {
+namespace {
+
+// {"result": text}, the start of every answer the game acts on.
+nlohmann::ordered_json Result(contract::CouponResult result) {
+  return {{contract::CouponAnswerKeys::kResult, std::string(contract::Text(result))}};
+}
+
+}  // namespace
 
 CouponAnswer CouponVerifier::Verify(const QueryParams& query, int64_t now) {
   CouponAnswer answer;
   const auto refuse = [&answer](const char* outcome = "invalid") {
-    answer.body = R"({"result":"invalid"})";
+    answer.body = Result(contract::CouponResult::Invalid).dump();
     answer.outcome = outcome;
     answer.invalid = true;
     return answer;
   };
   // One code exactly, and at most one install; a repeated parameter is as malformed as a missing
   // code. A request without an install is served as before installs were sent.
-  const std::vector<std::string> codes = query.Values("coupon");
+  const std::vector<std::string> codes = query.Values(contract::CouponRequest::kCode);
   if (codes.size() != 1 || !CouponCode::IsWellFormed(codes[0])) return refuse();
-  const std::vector<std::string> installs = query.Values("install");
+  const std::vector<std::string> installs = query.Values(contract::CouponRequest::kInstall);
   if (installs.size() > 1 || (installs.size() == 1 && !CouponCode::IsInstallId(installs[0]))) return refuse();
 
   const Redemption r = store_.Redeem(codes[0], now, installs.empty() ? std::string() : installs[0]);
@@ -26,14 +35,16 @@ CouponAnswer CouponVerifier::Verify(const QueryParams& query, int64_t now) {
     case Redemption::Outcome::Success:
     case Redemption::Outcome::Repeat: {
       // A repeat is the answer the install did not get to credit: the same, word for word.
-      nlohmann::ordered_json body = {{"result", "success"}, {"rubi", r.grant.rubi}, {"coin", r.grant.coin}};
-      if (r.grant.costumeId != 0) body["costume_id"] = r.grant.costumeId;
+      nlohmann::ordered_json body = Result(contract::CouponResult::Success);
+      body[contract::CouponAnswerKeys::kRubi] = r.grant.rubi;
+      body[contract::CouponAnswerKeys::kCoin] = r.grant.coin;
+      if (r.grant.costumeId != 0) body[contract::CouponAnswerKeys::kCostume] = r.grant.costumeId;
       answer.body = body.dump();
       answer.outcome = r.outcome == Redemption::Outcome::Repeat ? "repeat" : "success";
       return answer;
     }
     case Redemption::Outcome::UsedUp:
-      answer.body = R"({"result":"used_coupon"})";
+      answer.body = Result(contract::CouponResult::UsedCoupon).dump();
       answer.outcome = "used_coupon";
       return answer;
     case Redemption::Outcome::Invalid:

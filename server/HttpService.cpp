@@ -11,6 +11,7 @@
 #include "CouponCode.h"
 #include "HttpSession.h"
 #include "QueryParams.h"
+#include "contract/Wire.h"
 
 namespace zorblast::server {
 
@@ -29,7 +30,7 @@ std::string UtcNow() {
 }
 
 std::optional<int64_t> ParseVersion(const QueryParams& params) {
-  const auto values = params.Values("wave_ver");
+  const auto values = params.Values(contract::ConfigRequest::kWaveVersion);
   if (values.empty()) return std::nullopt;
   const std::string& text = values.front();
   if (text.empty() || text.size() > 11) return std::nullopt;
@@ -230,7 +231,7 @@ void HttpService::Stop() {
   asio::post(engine_->io, [engine = engine_.get()] { engine->StopServing(); });
 }
 
-bool HttpService::WaitsForStore(const Request& request) { return request.path() == "/verifyCoupon"; }
+bool HttpService::WaitsForStore(const Request& request) { return request.path() == contract::CouponRequest::kPath; }
 
 // The client's address: the peer's, or behind the trusted balancer the one it appended last to
 // X-Forwarded-For (earlier entries come from the client and prove nothing).
@@ -249,15 +250,15 @@ std::string HttpService::ClientAddress(const Request& request) const {
 HttpService::Answer HttpService::Handle(const Request& request) {
   const std::string_view path = request.path();
   if (request.method != "GET") return JsonAnswer(404, R"({"error":"not_found"})", "-");
-  if (path == "/health") return JsonAnswer(200, R"({"status":"ok"})", "ok");
-  if (path == "/config") {
-    if (request.agent != kConfigAgent) return Forbidden();
+  if (path == contract::kHealthPath) return JsonAnswer(200, R"({"status":"ok"})", "ok");
+  if (path == contract::ConfigRequest::kPath) {
+    if (request.agent != contract::ConfigRequest::kAgent) return Forbidden();
     const auto doc = config();
     const auto client = ParseVersion(QueryParams::FromTarget(request.target));
     return JsonAnswer(200, doc->Render(client, now()), client == doc->waveVersion() ? "same_version" : "with_pattern");
   }
-  if (path == "/verifyCoupon") {
-    if (request.agent != kCouponAgent) return Forbidden();
+  if (path == contract::CouponRequest::kPath) {
+    if (request.agent != contract::CouponRequest::kAgent) return Forbidden();
     const auto start = std::chrono::steady_clock::now();
     const std::string client = ClientAddress(request);
     // Checked before the store: a limited address learns nothing, not even about a valid code.
@@ -278,7 +279,7 @@ HttpService::Answer HttpService::Handle(const Request& request) {
 // balancer and says nothing about players; the balancer logs a change of an instance's state itself.
 bool HttpService::IsBalancerCheck(const Request& request) const {
   return !options_.trustedProxy.empty() && request.peer == options_.trustedProxy && request.forwardedFor.empty() &&
-         request.path() == "/health";
+         request.path() == contract::kHealthPath;
 }
 
 void HttpService::LogAnswer(const Request& request, const Answer& answer, double milliseconds) {
@@ -291,7 +292,7 @@ void HttpService::LogAnswer(const Request& request, const Answer& answer, double
     if (!query.empty()) query += '&';
     query += AccessLog::Escape(key) + "=";
     // An install id is kept as private as a code: a tag links its requests without naming it.
-    const bool secret = key == "coupon" || key == "install";
+    const bool secret = key == contract::CouponRequest::kCode || key == contract::CouponRequest::kInstall;
     query += secret ? "#" + CouponCode::LogTag(logKey_, value) : AccessLog::Escape(value);
   }
   char timing[32];
@@ -304,7 +305,8 @@ void HttpService::LogAnswer(const Request& request, const Answer& answer, double
   line += ' ';
   // Only known paths are written out: an unknown one may carry a code typed in the wrong place.
   const std::string_view path = request.path();
-  const bool known = path == "/config" || path == "/verifyCoupon" || path == "/health";
+  const bool known =
+      path == contract::ConfigRequest::kPath || path == contract::CouponRequest::kPath || path == contract::kHealthPath;
   line += known ? std::string(path) : "#" + CouponCode::LogTag(logKey_, std::string(path));
   line += ' ';
   line += query.empty() ? "-" : query;

@@ -49,10 +49,6 @@ struct ServiceOptions {
   std::string trustedProxy;
 };
 
-// The texts the game compares against: requests without them are refused with 403.
-inline constexpr const char* kConfigAgent = "gxjnxnp_7";
-inline constexpr const char* kCouponAgent = "zinkpow";
-
 class HttpService {
  public:
   HttpService(ServiceOptions options, std::shared_ptr<const ConfigDocument> config, CouponStore& store,

@@ -290,22 +290,23 @@ PgCouponStore::~PgCouponStore() {
   for (PGconn* conn : idle_) PQfinish(conn);
 }
 
-bool PgCouponStore::Create(const std::vector<Coupon>& coupons, std::string* error) {
+bool PgCouponStore::Create(const std::vector<Coupon>& coupons, CreateFailure* failure) {
   std::string why;
   Lease lease(*this, &why);
   if (!lease) {
-    if (error) *error = why;
+    if (failure) *failure = {why, ""};
     return false;
   }
   PGconn* conn = lease.get();
   const auto fail = [&](const Result& r) {
+    std::string code;
     if (r.field(PG_DIAG_SQLSTATE) == "23505") {
-      const std::string code = ExistingCode(r.field(PG_DIAG_MESSAGE_DETAIL));
+      code = ExistingCode(r.field(PG_DIAG_MESSAGE_DETAIL));
       why = code.empty() ? "a coupon with one of these codes exists" : "a coupon with the code " + code + " exists";
     } else {
       why = Trimmed(PQerrorMessage(conn));
     }
-    if (error) *error = why;
+    if (failure) *failure = {why, code};
     Run(conn, "rollback");
     return false;
   };

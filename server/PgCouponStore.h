@@ -34,7 +34,7 @@ class PgCouponStore final : public CouponStore {
   static std::unique_ptr<PgCouponStore> Open(const std::string& conninfo, PgOptions options, std::string* error);
   ~PgCouponStore() override;
 
-  bool Create(const std::vector<Coupon>& coupons, std::string* error) override;
+  bool Create(const std::vector<Coupon>& coupons, CreateFailure* failure) override;
   std::vector<Coupon> List() override;
   bool Revoke(const std::string& code) override;
   Redemption Redeem(const std::string& code, int64_t now, const std::string& install) override;

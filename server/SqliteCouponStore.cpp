@@ -192,11 +192,12 @@ bool SqliteCouponStore::Prepare(std::string* error) {
   return true;
 }
 
-bool SqliteCouponStore::Create(const std::vector<Coupon>& coupons, std::string* error) {
+bool SqliteCouponStore::Create(const std::vector<Coupon>& coupons, CreateFailure* failure) {
   std::lock_guard lock(mutex_);
   std::string why;
+  std::string taken;
   if (!Exec(db_, "BEGIN IMMEDIATE", &why)) {
-    if (error) *error = why;
+    if (failure) *failure = {why, ""};
     return false;
   }
   sqlite3_stmt* stmt = nullptr;
@@ -219,15 +220,15 @@ bool SqliteCouponStore::Create(const std::vector<Coupon>& coupons, std::string* 
     sqlite3_bind_int(stmt, 7, c.revoked ? 1 : 0);
     const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_DONE) {
-      why = sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_PRIMARYKEY ? "a coupon with the code " + c.code + " exists"
-                                                                         : Message(db_);
+      if (sqlite3_extended_errcode(db_) == SQLITE_CONSTRAINT_PRIMARYKEY) taken = c.code;
+      why = taken.empty() ? Message(db_) : "a coupon with the code " + taken + " exists";
       ok = false;
     }
     sqlite3_reset(stmt);
   }
   sqlite3_finalize(stmt);
   if (ok && Exec(db_, "COMMIT", &why)) return true;
-  if (error) *error = why.empty() ? Message(db_) : why;
+  if (failure) *failure = {why.empty() ? Message(db_) : why, taken};
   Exec(db_, "ROLLBACK", nullptr);
   return false;
 }

@@ -26,7 +26,7 @@ class SqliteCouponStore final : public CouponStore {
   static std::unique_ptr<SqliteCouponStore> Open(const std::string& path, std::string* error);
   ~SqliteCouponStore() override;
 
-  bool Create(const std::vector<Coupon>& coupons, std::string* error) override;
+  bool Create(const std::vector<Coupon>& coupons, CreateFailure* failure) override;
   std::vector<Coupon> List() override;
   bool Revoke(const std::string& code) override;
   Redemption Redeem(const std::string& code, int64_t now, const std::string& install) override;

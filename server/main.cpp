@@ -260,9 +260,9 @@ int CouponCreate(const std::vector<std::string>& words) {
   }
   auto store = OpenStore(db, createDb);
   if (!store) return 1;
-  std::string error;
-  if (!store->Create(coupons, &error)) {
-    Say("no coupon made: " + error);
+  CreateFailure failure;
+  if (!store->Create(coupons, &failure)) {
+    Say("no coupon made: " + failure.message);
     return 1;
   }
   std::string out;
@@ -326,15 +326,13 @@ int CouponImport(const std::vector<std::string>& words) {
   }
   auto store = OpenStore(db, createDb);
   if (!store) return 1;
-  std::string error;
-  if (!store->Create(parsed.coupons, &error)) {
+  CreateFailure failure;
+  if (!store->Create(parsed.coupons, &failure)) {
     // Name the line of a code that exists already.
-    for (size_t i = 0; i < parsed.coupons.size(); ++i)
-      if (error == "a coupon with the code " + parsed.coupons[i].code + " exists") {
-        error = "line " + std::to_string(parsed.lines[i]) + ": " + error;
-        break;
-      }
-    Say(file + ": " + error + "; no coupon added");
+    std::string where;
+    for (size_t i = 0; i < parsed.coupons.size() && where.empty() && !failure.existingCode.empty(); ++i)
+      if (parsed.coupons[i].code == failure.existingCode) where = "line " + std::to_string(parsed.lines[i]) + ": ";
+    Say(file + ": " + where + failure.message + "; no coupon added");
     return 1;
   }
   std::printf("imported %zu coupons\n", parsed.coupons.size());

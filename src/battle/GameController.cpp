@@ -21,6 +21,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Trace.h"
+#include "platform/net/UntilDone.h"
 #include "platform/ui/Button.h"
 #include "progression/UpgradeInfoParser.h"
 #include "platform/core/Routine.h"
@@ -293,13 +294,11 @@ void GameController::ShowAndroidReview() {
 engine::Routine GameController::ReviewRoutine() {
   if (!reviewManager) reviewManager = std::make_unique<engine::review::ReviewManager>();
   auto request = reviewManager->RequestReviewFlow();
-  // Plain pointers in the predicates (the locals keep the operations alive): GCC 12 can destroy a
-  // co_await operand's temporaries twice, which a captured shared_ptr does not survive.
-  co_await engine::Until([r = request.get()] { return r->isDone; });
+  co_await engine::net::UntilDone(request);
   if (request->error != 0) co_return;
   reviewInfo = request->result;
   auto launch = reviewManager->LaunchReviewFlow(*reviewInfo);
-  co_await engine::Until([l = launch.get()] { return l->isDone; });
+  co_await engine::net::UntilDone(launch);
   reviewInfo.reset();
 }
 

@@ -26,12 +26,12 @@ namespace {
 
 using json = nlohmann::json;
 
-// An amount of the answer: 0 when absent, not an integer, or outside 0..MAX_COUPON_AMOUNT.
+// An amount of the answer: 0 when absent, not an integer, or outside 0..kMaxCouponAmount.
 int Amount(const json& data, const char* key) {
   const auto it = data.find(key);
   if (it == data.end() || !StrictJson::IsInt32(*it)) return 0;
   const long long v = it->get<long long>();
-  return v < 0 || v > CouponPanel::MAX_COUPON_AMOUNT ? 0 : static_cast<int>(v);
+  return v < 0 || v > contract::kMaxCouponAmount ? 0 : static_cast<int>(v);
 }
 
 SettingPanel* FindSettingPanel() {
@@ -67,31 +67,31 @@ void CouponPanel::VerifyCoupon() {
   });
 }
 
+std::optional<contract::CouponResult> CouponPanel::ResultOf(const json& answer) {
+  const auto it = answer.find(contract::CouponAnswerKeys::kResult);
+  if (it == answer.end() || !it->is_string()) return std::nullopt;
+  return contract::ParseCouponResult(it->get_ref<const std::string&>());
+}
+
 void CouponPanel::RefreshReslut(const json& data) {
-  const auto resultIt = data.find("result");
+  const auto resultIt = data.find(contract::CouponAnswerKeys::kResult);
   if (resultIt == data.end() || !resultIt->is_string()) return;
-  const std::string result = resultIt->get<std::string>();
+  // The trace names the text as it came, also one the game does not act on.
+  const std::string text = resultIt->get<std::string>();
+  const std::optional<contract::CouponResult> result = ResultOf(data);
   AlertViewController& alert = AlertViewController::Instance();
-  if (result == "used_coupon") {
-    TraceCoupon(result, 0, 0, 0);
-    alert.Show(Util::LocalizedText("alread_used_coupon"), nullptr);
-    return;
-  }
-  if (result == "invalid") {
-    TraceCoupon(result, 0, 0, 0);
-    alert.Show(Util::LocalizedText("invalid_coupon"), nullptr);
-    return;
-  }
-  if (result != "success") {
-    TraceCoupon(result, 0, 0, 0);
+  if (result != contract::CouponResult::Success) {
+    TraceCoupon(text, 0, 0, 0);
+    if (result == contract::CouponResult::UsedCoupon) alert.Show(Util::LocalizedText("alread_used_coupon"), nullptr);
+    if (result == contract::CouponResult::Invalid) alert.Show(Util::LocalizedText("invalid_coupon"), nullptr);
     return;
   }
 
-  const int coin = Amount(data, "coin");
-  const int rubi = Amount(data, "rubi");
+  const int coin = Amount(data, contract::CouponAnswerKeys::kCoin);
+  const int rubi = Amount(data, contract::CouponAnswerKeys::kRubi);
   int costumeId = 0;
   const CostumeInfo* info = nullptr;
-  if (const int asked = Amount(data, "costume_id"); asked > 0) {
+  if (const int asked = Amount(data, contract::CouponAnswerKeys::kCostume); asked > 0) {
     // A costume the catalogue does not know grants nothing; the coupon then pays its rubies only.
     info = CostumeInfoParser::Instance().GetCostumeInfoByID(asked);
     if (info) costumeId = asked;
@@ -124,7 +124,7 @@ void CouponPanel::RefreshReslut(const json& data) {
     if (rubi > 0) profile.AddRubi(rubi, "coupon");
   }
   GACenter::Instance().LogEvent(GACenter::CATEGORY::GAME, "use_server_coupon");
-  TraceCoupon(result, rubi, coin, costumeId > 0 && rubi > 0 ? costumeId : 0);
+  TraceCoupon(text, rubi, coin, costumeId > 0 && rubi > 0 ? costumeId : 0);
   if (inputField) inputField->SetText("");
 }
 

@@ -5,8 +5,11 @@
 // announced, the costume granted or 0), or the result text of any other answer with zeros; written once
 // the profile has committed what it paid.
 #pragma once
+#include <optional>
+
 #include <nlohmann/json_fwd.hpp>
 
+#include "contract/Wire.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -16,9 +19,6 @@ namespace Kelvaran {
 
 class CouponPanel : public BackButtonSupport {
  public:
-  // Amounts a coupon can grant; anything outside counts as 0.
-  static constexpr long long MAX_COUPON_AMOUNT = 1000000;
-
   engine::Ref<engine::ui::InputField> inputField;
   engine::Ref<engine::ui::Button> submitButton;
 
@@ -27,6 +27,8 @@ class CouponPanel : public BackButtonSupport {
   void VerifyCoupon();
   // Applies the server's answer to a coupon request.
   void RefreshReslut(const nlohmann::json& data);
+  // The result of an answer, when it is one the game acts on.
+  static std::optional<contract::CouponResult> ResultOf(const nlohmann::json& answer);
 
   bool requestInFlight() const { return requestInFlight_; }
 

@@ -9,6 +9,7 @@
 
 #include "battle/GameCenter.h"
 #include "battle/GameController.h"
+#include "contract/Wire.h"
 #include "daily/AttendanceController.h"
 #include "data/GameProperty.h"
 #include "data/Util.h"
@@ -18,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/UntilDone.h"
 #include "platform/services/Settings.h"
 #include "platform/store/PlayerPrefs.h"
 #include "screens/ActivityIndicatorController.h"
@@ -33,6 +35,7 @@ namespace Kelvaran {
 namespace {
 
 using json = nlohmann::json;
+using contract::CouponResult;
 
 engine::Ref<ServerConfigCenter>& CurrentSlot() {
   static engine::Ref<ServerConfigCenter> current;
@@ -55,12 +58,7 @@ CouponPanel* FindCouponPanel() {
 }
 
 // An answer after which the code is not asked again.
-bool IsDefinitive(const json& answer) {
-  const auto it = answer.find("result");
-  if (it == answer.end() || !it->is_string()) return false;
-  const std::string& result = it->get_ref<const std::string&>();
-  return result == "success" || result == "used_coupon" || result == "invalid";
-}
+bool IsDefinitive(const json& answer) { return CouponPanel::ResultOf(answer).has_value(); }
 
 // The codes whose success this install has credited. A text that is not an array of texts reads as none.
 std::vector<std::string> RedeemedCoupons() {
@@ -85,9 +83,10 @@ void CreditCouponAnswer(const std::string& coupon, const json& data) {
   }
   GameProperty& profile = GameProperty::Instance();
   std::vector<std::string> redeemed = RedeemedCoupons();
-  const bool success = data.value("result", json()) == "success";
+  const bool success = CouponPanel::ResultOf(data) == CouponResult::Success;
   const bool repeat = success && std::find(redeemed.begin(), redeemed.end(), coupon) != redeemed.end();
-  const json answer = repeat ? json{{"result", "used_coupon"}} : data;
+  const json used = {{contract::CouponAnswerKeys::kResult, std::string(contract::Text(CouponResult::UsedCoupon))}};
+  const json answer = repeat ? used : data;
   engine::PlayerPrefs::Batch batch;
   panel->RefreshReslut(answer);
   if (success && !repeat) {
@@ -210,11 +209,9 @@ engine::Routine ServerConfigCenter::ConfigRoutine() {
     co_return;
   }
   const int version = GameProperty::Instance().GetWaveVersion();
-  auto request = engine::net::HttpClient::Get(baseURL, "/config?wave_ver=" + std::to_string(version),
-                                              {{"User-Agent", CONFIG_USER_AGENT}});
-  // The predicate holds a plain pointer (the local keeps the request alive): GCC 12 can destroy a
-  // co_await operand's temporaries twice, which a captured shared_ptr does not survive.
-  co_await engine::Until([r = request.get()] { return r->isDone(); });
+  auto request = engine::net::HttpClient::Get(baseURL, contract::ConfigRequest::Target(version),
+                                              {{"User-Agent", contract::ConfigRequest::kAgent}});
+  co_await engine::net::UntilDone(request);
   const auto& result = request->result();
   if (!result.ok) {
     engine::Debug::Log("configuration request failed: " + result.error);
@@ -257,12 +254,11 @@ engine::Routine ServerConfigCenter::CouponRoutine(std::string coupon, std::funct
   }
   // Kept before the server can pay it: until a definitive answer is credited, the next start asks again.
   GameProperty::Instance().SetPendingCoupon(coupon);
-  const std::string query = "/verifyCoupon?coupon=" + engine::net::HttpClient::EncodeQueryValue(coupon) +
-                            "&install=" + InstallId::Get();
-  auto request = engine::net::HttpClient::Get(baseURL, query, {{"User-Agent", COUPON_USER_AGENT}});
-  // The predicate holds a plain pointer (the local keeps the request alive): GCC 12 can destroy a
-  // co_await operand's temporaries twice, which a captured shared_ptr does not survive.
-  co_await engine::Until([r = request.get()] { return r->isDone(); });
+  // The install id is hexadecimal: nothing in it needs encoding.
+  const std::string query =
+      contract::CouponRequest::Target(engine::net::HttpClient::EncodeQueryValue(coupon), InstallId::Get());
+  auto request = engine::net::HttpClient::Get(baseURL, query, {{"User-Agent", contract::CouponRequest::kAgent}});
+  co_await engine::net::UntilDone(request);
   const auto& result = request->result();
   if (!result.ok) {
     // Nothing is shown: the activity indicator gives up on its own.
@@ -273,7 +269,7 @@ engine::Routine ServerConfigCenter::CouponRoutine(std::string coupon, std::funct
   const auto data = StrictJson::ParseObject(result.body);
   // Another alert (an attendance reward that came meanwhile) is not replaced: this one waits for it.
   co_await engine::Until([] { return CanShowCouponAnswer(); });
-  if (!data || !data->contains("result")) {
+  if (!data || !data->contains(contract::CouponAnswerKeys::kResult)) {
     engine::Trace::Event("coupon", {{"result", "no_result"}, {"rubi", 0}, {"coin", 0}, {"costume", 0}});
     AlertViewController::Instance().Show(Util::LocalizedText("network_error_message"), nullptr);
     co_return;

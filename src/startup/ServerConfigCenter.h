@@ -29,9 +29,6 @@ namespace Kelvaran {
 
 class ServerConfigCenter : public engine::Component {
  public:
-  static constexpr const char* CONFIG_USER_AGENT = "gxjnxnp_7";
-  static constexpr const char* COUPON_USER_AGENT = "zinkpow";
-
   // Scheme and host of the server, no trailing slash: the settings' "server.baseUrl" at creation. Empty:
   // offline, no request is ever made.
   std::string baseURL;

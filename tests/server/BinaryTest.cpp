@@ -35,7 +35,7 @@ json ConfigWith(int64_t version) {
 
 int64_t ServedVersion(int port) {
   httplib::Client cli("127.0.0.1", port);
-  cli.set_default_headers({{"User-Agent", kConfigAgent}});
+  cli.set_default_headers({{"User-Agent", contract::ConfigRequest::kAgent}});
   auto res = cli.Get("/config?wave_ver=-5");
   return res ? json::parse(res->body).value("wave_version", int64_t(-1)) : -1;
 }
@@ -122,7 +122,7 @@ TEST(ServerBinary, StartsAndReloadsWithAnEmptyInterstitialPeriod) {
   kill(server.pid, SIGHUP);
   ASSERT_TRUE(server.SaysOnStderr("reloaded " + config + " (wave_version 2)")) << ReadFile(server.err);
   httplib::Client cli("127.0.0.1", port);
-  cli.set_default_headers({{"User-Agent", kConfigAgent}});
+  cli.set_default_headers({{"User-Agent", contract::ConfigRequest::kAgent}});
   auto res = cli.Get("/config?wave_ver=2");
   ASSERT_TRUE(res);
   EXPECT_EQ(json::parse(res->body)["interstitial_period"], json::array());
@@ -143,7 +143,7 @@ TEST(ServerBinary, RequestsDuringReloadsAreAllAnswered) {
   for (int t = 0; t < 4; ++t)
     clients.emplace_back([&] {
       httplib::Client cli("127.0.0.1", port);
-      cli.set_default_headers({{"User-Agent", kConfigAgent}});
+      cli.set_default_headers({{"User-Agent", contract::ConfigRequest::kAgent}});
       while (!done) {
         auto res = cli.Get("/config?wave_ver=0");
         if (!res || res->status != 200 || !json::parse(res->body).contains("wave_pattern")) failures++;
@@ -206,7 +206,7 @@ TEST(ServerBinary, HangUpReopensTheAccessLogSoThatARotatedFileIsLeftAlone) {
   const int port = server.Port();
   ASSERT_GT(port, 0) << ReadFile(server.err);
   httplib::Client cli("127.0.0.1", port);
-  cli.set_default_headers({{"User-Agent", kConfigAgent}});
+  cli.set_default_headers({{"User-Agent", contract::ConfigRequest::kAgent}});
   ASSERT_TRUE(cli.Get("/health?at=before"));
   // The line is written after the answer is sent and flushed within 50 ms: rotate once it is there,
   // as a line still on its way at the hang-up may go to either file.
@@ -341,7 +341,7 @@ TEST(ServerBinary, ServesCouponsMadeByTheAdminCommandWhileRunning) {
   std::string code = ReadFile(made.out);
   code.pop_back();
   httplib::Client cli("127.0.0.1", port);
-  cli.set_default_headers({{"User-Agent", kCouponAgent}});
+  cli.set_default_headers({{"User-Agent", contract::CouponRequest::kAgent}});
   auto res = cli.Get(("/verifyCoupon?coupon=" + code).c_str());
   ASSERT_TRUE(res);
   EXPECT_EQ(json::parse(res->body)["rubi"], 9);
@@ -364,7 +364,7 @@ TEST(ServerTls, ServesOverTlsWithACertificateTheClientVerifies) {
   httplib::SSLClient tls("127.0.0.1", s.port());
   tls.set_ca_cert_path((dir / "cert.pem").c_str());
   tls.enable_server_certificate_verification(true);
-  tls.set_default_headers({{"User-Agent", kCouponAgent}});
+  tls.set_default_headers({{"User-Agent", contract::CouponRequest::kAgent}});
   auto res = tls.Get("/verifyCoupon?coupon=OVERTLS");
   ASSERT_TRUE(res) << httplib::to_string(res.error());
   EXPECT_EQ(json::parse(res->body)["result"], "success");

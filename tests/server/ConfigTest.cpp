@@ -84,7 +84,7 @@ TEST(ConfigDocument, AnEmptyInterstitialPeriodIsServedAsIs) {
 TEST(ConfigService, ThePatternIsSentOnlyToAClientWithAnotherVersion) {
   RunningService s;
   s.clock = 1'234'567'890;
-  auto cli = s.Client(kConfigAgent);
+  auto cli = s.Client(contract::ConfigRequest::kAgent);
   const json shipped = Shipped();
   const std::string other = std::to_string(shipped["wave_version"].get<int64_t>() + 1);
   for (const std::string& query :
@@ -111,7 +111,7 @@ TEST(ConfigService, ThePatternIsSentOnlyToAClientWithAnotherVersion) {
 
 TEST(ConfigService, RealsAreWrittenWithAFraction) {
   RunningService s;
-  auto res = s.Client(kConfigAgent).Get("/config?wave_ver=0");
+  auto res = s.Client(contract::ConfigRequest::kAgent).Get("/config?wave_ver=0");
   ASSERT_TRUE(res);
   // Whole-valued reals are the ones a careless writer turns into integers.
   EXPECT_NE(res->body.find(R"("emit_delays":[0.8,1.0,0.1])"), std::string::npos) << res->body;
@@ -132,7 +132,7 @@ TEST(ConfigService, ASwappedDocumentIsServedFromTheNextRequest) {
   std::string error;
   auto doc = ConfigDocument::FromText(next.dump(), &error);
   ASSERT_TRUE(doc) << error;
-  auto cli = s.Client(kConfigAgent);
+  auto cli = s.Client(contract::ConfigRequest::kAgent);
   const std::string query = "/config?wave_ver=" + ShippedVersion();
   EXPECT_FALSE(json::parse(cli.Get(query)->body).contains("wave_pattern"));
   s.service->SetConfig(doc);

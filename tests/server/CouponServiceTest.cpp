@@ -24,7 +24,7 @@ std::map<std::string, int> RedeemConcurrently(const RunningService& s, const std
   std::vector<std::thread> pool;
   for (int i = 0; i < threads; ++i)
     pool.emplace_back([&, i] {
-      auto cli = s.Client(kCouponAgent);
+      auto cli = s.Client(contract::CouponRequest::kAgent);
       go.arrive_and_wait();
       auto res = cli.Get(("/verifyCoupon?coupon=" + Encode(code)).c_str());
       bodies[size_t(i)] = res && res->status == 200 ? res->body : "{}";
@@ -103,7 +103,7 @@ const std::string kInstall = "0123456789abcdef0123456789abcdef";
 TEST(CouponService, TheInstallThatRedeemedACouponGetsTheSameSuccessAgain) {
   RunningService s;
   s.Add(MakeCoupon("KEPT", 100, 20, 10003));
-  auto cli = s.Client(kCouponAgent);
+  auto cli = s.Client(contract::CouponRequest::kAgent);
   const auto ask = [&](const std::string& query) {
     auto res = cli.Get(("/verifyCoupon?" + query).c_str());
     return res && res->status == 200 ? res->body : "no answer";
@@ -161,7 +161,7 @@ TEST(CouponService, CodesMatchExactlyAndBadParametersAreInvalid) {
       {"/verifyCoupon?coupon=Exact-Code&install=" + kInstall + "&install=" + kInstall, "the same install twice"},
       {"/verifyCoupon?coupon=Exact-Code&install=" + kInstall + "&install=" + std::string(32, 'b'), "two installs"},
   };
-  auto cli = s.Client(kCouponAgent);
+  auto cli = s.Client(contract::CouponRequest::kAgent);
   for (const auto& [target, what] : cases) {
     auto res = cli.Get(target.c_str());
     ASSERT_TRUE(res) << what;
@@ -212,7 +212,7 @@ TEST(CouponService, RepeatedInvalidAttemptsAreSlowedPerAddress) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(json::parse(s.Verify("USEDUP"))["result"], "used_coupon");
   for (int i = 0; i < 3; ++i) EXPECT_EQ(json::parse(s.Verify("GUESS" + std::to_string(i)))["result"], "invalid");
 
-  auto cli = s.Client(kCouponAgent);
+  auto cli = s.Client(contract::CouponRequest::kAgent);
   auto limited = cli.Get("/verifyCoupon?coupon=VALID");
   ASSERT_TRUE(limited);
   EXPECT_EQ(limited->status, 200);
@@ -227,7 +227,7 @@ TEST(CouponService, RepeatedInvalidAttemptsAreSlowedPerAddress) {
 // last X-Forwarded-For entry; otherwise the header is the client's own claim and is ignored.
 TEST(CouponService, TheRateLimitFollowsTheClientNamedByATrustedProxy) {
   const auto guesses = [](const RunningService& s, const std::string& forwarded, int count) {
-    auto cli = s.Client(kCouponAgent);
+    auto cli = s.Client(contract::CouponRequest::kAgent);
     std::string last;
     for (int i = 0; i < count; ++i) {
       auto res = cli.Get(("/verifyCoupon?coupon=GUESS" + std::to_string(i)).c_str(), {{"X-Forwarded-For", forwarded}});
@@ -264,7 +264,7 @@ TEST(CouponService, TheTrustedProxysOwnHealthChecksAreNotLogged) {
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(cli.Get("/health"));
   ASSERT_TRUE(cli.Get("/health", {{"X-Forwarded-For", "198.51.100.4"}}));
   ASSERT_TRUE(cli.Get("/config"));
-  auto game = s.Client(kCouponAgent);
+  auto game = s.Client(contract::CouponRequest::kAgent);
   ASSERT_TRUE(game.Get("/verifyCoupon?coupon=NONE"));
   s.Stop();
   s.log.Flush();
@@ -281,7 +281,7 @@ TEST(CouponService, TheAccessLogHasOneLinePerRequestAndNoCodeInTheClear) {
   EXPECT_EQ(json::parse(s.Verify("SECRETCODE42"))["result"], "success");
   EXPECT_EQ(json::parse(s.Verify("SECRETCODE42"))["result"], "used_coupon");
   EXPECT_EQ(json::parse(s.Verify("SECRET\"CODE\n99"))["result"], "invalid");
-  auto cli = s.Client(kCouponAgent);
+  auto cli = s.Client(contract::CouponRequest::kAgent);
   ASSERT_TRUE(cli.Get("/verifyCoupon/SECRETCODE42"));  // a code in the wrong place: 404
   ASSERT_TRUE(cli.Get("/health"));
 

@@ -15,10 +15,11 @@ TEST(SqliteCouponStore, KeepsCouponsUsesAndTheLogKeyAcrossReopening) {
   {
     auto store = SqliteCouponStore::Open(dir / "c.db", &error);
     ASSERT_TRUE(store) << error;
-    ASSERT_TRUE(store->Create({MakeCoupon("A", 1, 2, 3, 2, 99), MakeCoupon("B", 4)}, &error)) << error;
+    CreateFailure failure;
+    ASSERT_TRUE(store->Create({MakeCoupon("A", 1, 2, 3, 2, 99), MakeCoupon("B", 4)}, &failure)) << failure.message;
     // All or nothing: one existing code refuses the whole batch.
-    EXPECT_FALSE(store->Create({MakeCoupon("C", 1), MakeCoupon("A", 1)}, &error));
-    EXPECT_NE(error.find("A exists"), std::string::npos) << error;
+    EXPECT_FALSE(store->Create({MakeCoupon("C", 1), MakeCoupon("A", 1)}, &failure));
+    EXPECT_NE(failure.message.find("A exists"), std::string::npos) << failure.message;
     EXPECT_EQ(store->Redeem("A", 10, "").outcome, Redemption::Outcome::Success);
     key = store->LogKey();
     EXPECT_EQ(key.size(), 16u);
@@ -58,7 +59,8 @@ TEST(SqliteCouponStore, TheWriteAheadLogStartsOverWhileRedemptionsGoOn) {
   constexpr int kCount = 20000;
   std::vector<Coupon> coupons;
   for (int i = 0; i < kCount; ++i) coupons.push_back(MakeCoupon("C" + std::to_string(i), 1));
-  ASSERT_TRUE(store->Create(coupons, &error)) << error;
+  CreateFailure failure;
+  ASSERT_TRUE(store->Create(coupons, &failure)) << failure.message;
   // Each redemption appends at least one page to the log: left alone it would end above 80 MB. The
   // background checkpoints let it start over about every 100 ms; the bursts leave gaps as requests do.
   for (int i = 0; i < kCount; ++i) {

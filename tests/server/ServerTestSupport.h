@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "HttpService.h"
+#include "contract/Wire.h"
 #include "SqliteCouponStore.h"
 
 extern char** environ;
@@ -114,8 +115,8 @@ struct RunningService {
   int port() const { return service->port(); }
 
   void Add(Coupon c) {
-    std::string error;
-    if (!store->Create({c}, &error)) throw std::runtime_error(error);
+    CreateFailure failure;
+    if (!store->Create({c}, &failure)) throw std::runtime_error(failure.message);
   }
 
   httplib::Client Client(const char* agent) const {
@@ -126,7 +127,7 @@ struct RunningService {
   }
   // The body of a coupon request (the status must be 200).
   std::string Verify(const std::string& code) const {
-    auto cli = Client(kCouponAgent);
+    auto cli = Client(contract::CouponRequest::kAgent);
     auto res = cli.Get(("/verifyCoupon?coupon=" + Encode(code)).c_str());
     if (!res) return "transport error";
     if (res->status != 200) return "status " + std::to_string(res->status);

@@ -33,7 +33,7 @@ class TwoInstances : public BothStores {
     std::vector<std::thread> pool;
     for (int i = 0; i < threads; ++i)
       pool.emplace_back([&, i] {
-        auto cli = (i % 2 ? *a_ : *b_).Client(kCouponAgent);
+        auto cli = (i % 2 ? *a_ : *b_).Client(contract::CouponRequest::kAgent);
         go.arrive_and_wait();
         auto res = cli.Get(("/verifyCoupon?coupon=" + Encode(code)).c_str());
         results[size_t(i)] = !res                ? "transport error"
@@ -101,7 +101,8 @@ TEST(SharedPostgres, ARestartUnderLoadLosesAndDoublesNothing) {
   constexpr int kCodes = 20000;
   std::vector<Coupon> coupons;
   for (int i = 0; i < kCodes; ++i) coupons.push_back(MakeCoupon("R" + std::to_string(i), 1));
-  ASSERT_TRUE(a.store->Create(coupons, &error)) << error;
+  CreateFailure failure;
+  ASSERT_TRUE(a.store->Create(coupons, &failure)) << failure.message;
 
   enum Phase { kBefore, kDown, kAfter };
   std::atomic<int> phase{kBefore};
@@ -113,7 +114,7 @@ TEST(SharedPostgres, ARestartUnderLoadLosesAndDoublesNothing) {
   std::vector<std::thread> clients;
   for (int t = 0; t < 16; ++t)
     clients.emplace_back([&, t] {
-      auto cli = (t % 2 ? a : b).Client(kCouponAgent);
+      auto cli = (t % 2 ? a : b).Client(contract::CouponRequest::kAgent);
       cli.set_read_timeout(5, 0);
       while (!stop) {
         const int i = next++;

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "StoreFixture.h"
-#include "startup/CouponPanel.h"
 
 namespace zorblast::server::test {
 namespace {
@@ -18,11 +17,12 @@ using Outcome = Redemption::Outcome;
 class CouponStoreContract : public BothStores {};
 
 TEST_P(CouponStoreContract, KeepsCouponsUsesAndTheLogKeyAcrossReopening) {
-  std::string error, key;
+  CreateFailure failure;
+  std::string key;
   {
     auto store = Open();
     ASSERT_TRUE(store);
-    ASSERT_TRUE(store->Create({MakeCoupon("A", 1, 2, 3, 2, 99), MakeCoupon("B", 4)}, &error)) << error;
+    ASSERT_TRUE(store->Create({MakeCoupon("A", 1, 2, 3, 2, 99), MakeCoupon("B", 4)}, &failure)) << failure.message;
     EXPECT_EQ(store->Redeem("A", 10, "").outcome, Outcome::Success);
     key = store->LogKey();
     EXPECT_EQ(key.size(), 16u);
@@ -46,21 +46,23 @@ TEST_P(CouponStoreContract, KeepsCouponsUsesAndTheLogKeyAcrossReopening) {
 TEST_P(CouponStoreContract, ABatchIsAddedWholeOrNotAtAll) {
   auto store = Open();
   ASSERT_TRUE(store);
-  std::string error;
-  ASSERT_TRUE(store->Create({MakeCoupon("OLD", 1)}, &error)) << error;
+  CreateFailure failure;
+  ASSERT_TRUE(store->Create({MakeCoupon("OLD", 1)}, &failure)) << failure.message;
   // Large enough to span several insert batches; the clash sits in the last one.
   std::vector<Coupon> many;
   for (int i = 0; i < 2500; ++i) many.push_back(MakeCoupon("N" + std::to_string(i), 1));
   many.push_back(MakeCoupon("OLD", 1));
-  EXPECT_FALSE(store->Create(many, &error));
-  EXPECT_EQ(error, "a coupon with the code OLD exists");
+  EXPECT_FALSE(store->Create(many, &failure));
+  EXPECT_EQ(failure.message, "a coupon with the code OLD exists");
+  EXPECT_EQ(failure.existingCode, "OLD");
   // The same code twice within one batch.
-  EXPECT_FALSE(store->Create({MakeCoupon("TWICE", 1), MakeCoupon("TWICE", 2)}, &error));
-  EXPECT_EQ(error, "a coupon with the code TWICE exists");
+  EXPECT_FALSE(store->Create({MakeCoupon("TWICE", 1), MakeCoupon("TWICE", 2)}, &failure));
+  EXPECT_EQ(failure.message, "a coupon with the code TWICE exists");
+  EXPECT_EQ(failure.existingCode, "TWICE");
   EXPECT_EQ(store->List().size(), 1u);
   // The store is still usable after the refused batches.
   many.pop_back();
-  ASSERT_TRUE(store->Create(many, &error)) << error;
+  ASSERT_TRUE(store->Create(many, &failure)) << failure.message;
   EXPECT_EQ(store->List().size(), 2501u);
   EXPECT_EQ(store->Redeem("N2499", 0, "").outcome, Outcome::Success);
 }
@@ -72,8 +74,8 @@ TEST_P(CouponStoreContract, CodesAreKeptAndMatchedExactly) {
   const std::vector<std::string> codes = {"a\"b", "a\\b", "{x}", "a,b", "NULL", "'OR'1'='1'--", "%_", std::string(64, 'z')};
   std::vector<Coupon> coupons;
   for (size_t i = 0; i < codes.size(); ++i) coupons.push_back(MakeCoupon(codes[i], int32_t(i + 1)));
-  std::string error;
-  ASSERT_TRUE(store->Create(coupons, &error)) << error;
+  CreateFailure failure;
+  ASSERT_TRUE(store->Create(coupons, &failure)) << failure.message;
   std::set<std::string> listed;
   for (const Coupon& c : store->List()) listed.insert(c.code);
   EXPECT_EQ(listed, std::set<std::string>(codes.begin(), codes.end()));
@@ -89,11 +91,11 @@ TEST_P(CouponStoreContract, CodesAreKeptAndMatchedExactly) {
 TEST_P(CouponStoreContract, EachRefusalHasItsReason) {
   auto store = Open();
   ASSERT_TRUE(store);
-  std::string error;
+  CreateFailure failure;
   ASSERT_TRUE(store->Create({MakeCoupon("GRANTS", 100, 20, 7, 1), MakeCoupon("ENDS", 1, 0, 0, 5, 1000),
                              MakeCoupon("REVOKED", 1, 0, 0, 5), MakeCoupon("USEDUP", 1, 0, 0, 1)},
-                            &error))
-      << error;
+                            &failure))
+      << failure.message;
   ASSERT_TRUE(store->Revoke("REVOKED"));
   EXPECT_FALSE(store->Revoke("NOSUCH"));
   ASSERT_EQ(store->Redeem("USEDUP", 0, "").outcome, Outcome::Success);
@@ -128,18 +130,16 @@ TEST_P(CouponStoreContract, EachRefusalHasItsReason) {
 }
 
 TEST_P(CouponStoreContract, ACouponGrantingMoreThanTheGamePaysIsNeverSpent) {
-  // The one bound of the admin commands and of the game.
-  EXPECT_EQ(kMaxCouponAmount, Kelvaran::CouponPanel::MAX_COUPON_AMOUNT);
   auto store = Open();
   ASSERT_TRUE(store);
-  std::string error;
+  CreateFailure failure;
   // As a database made before the bound may hold them.
   ASSERT_TRUE(store->Create({MakeCoupon("RUBI-MAX", kMaxCouponAmount, kMaxCouponAmount),
                              MakeCoupon("RUBI-OVER", kMaxCouponAmount + 1, 0, 0, 5),
                              MakeCoupon("COIN-OVER", 10, kMaxCouponAmount + 1, 0, 5),
                              MakeCoupon("OVER-EXPIRED", kMaxCouponAmount + 1, 0, 0, 5, 100)},
-                            &error))
-      << error;
+                            &failure))
+      << failure.message;
   EXPECT_EQ(store->Redeem("RUBI-MAX", 0, "").outcome, Outcome::Success);
   for (int attempt = 0; attempt < 2; ++attempt) {
     EXPECT_EQ(store->Redeem("RUBI-OVER", 0, "").outcome, Outcome::OverBound);
@@ -155,12 +155,12 @@ const std::string kInstallB(32, 'b');
 TEST_P(CouponStoreContract, ARepeatFromTheInstallOfTheLastRedemptionIsAnsweredAgainAndSpendsNothing) {
   auto store = Open();
   ASSERT_TRUE(store);
-  std::string error;
+  CreateFailure failure;
   ASSERT_TRUE(store->Create({MakeCoupon("ONCE", 100, 5, 7), MakeCoupon("TWICE", 3, 0, 0, 2),
                              MakeCoupon("LATE", 1, 0, 0, 1, 1000), MakeCoupon("PULLED", 1),
                              MakeCoupon("ANONYMOUS", 1)},
-                            &error))
-      << error;
+                            &failure))
+      << failure.message;
   ASSERT_EQ(store->Redeem("ONCE", 0, kInstallA).outcome, Outcome::Success);
   const Redemption again = store->Redeem("ONCE", 0, kInstallA);
   EXPECT_EQ(again.outcome, Outcome::Repeat);
@@ -261,9 +261,9 @@ TEST_P(CouponStoreContract, SimultaneousRedemptionsCountEachUseOnce) {
   auto first = Open(4);
   auto second = Open(4);
   ASSERT_TRUE(first && second);
-  std::string error;
+  CreateFailure failure;
   for (const auto& [code, uses] : std::vector<std::pair<std::string, int>>{{"ONE", 1}, {"SEVEN", 7}}) {
-    ASSERT_TRUE(first->Create({MakeCoupon(code, 1, 0, 0, uses)}, &error)) << error;
+    ASSERT_TRUE(first->Create({MakeCoupon(code, 1, 0, 0, uses)}, &failure)) << failure.message;
     constexpr int kThreads = 48;
     std::latch go(kThreads);
     std::atomic<int> success{0}, usedUp{0}, other{0};
@@ -291,10 +291,10 @@ TEST_P(CouponStoreContract, SimultaneousRequestsOfOneInstallSpendOneUse) {
   auto first = Open(4);
   auto second = Open(4);
   ASSERT_TRUE(first && second);
-  std::string error;
+  CreateFailure failure;
   for (int round = 0; round < 3; ++round) {
     const std::string code = "SAME" + std::to_string(round);
-    ASSERT_TRUE(first->Create({MakeCoupon(code, 1)}, &error)) << error;
+    ASSERT_TRUE(first->Create({MakeCoupon(code, 1)}, &failure)) << failure.message;
     constexpr int kThreads = 32;
     std::latch go(kThreads);
     std::atomic<int> success{0}, repeat{0}, other{0};

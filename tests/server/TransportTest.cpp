@@ -80,7 +80,7 @@ TEST(Transport, ASecondServerCannotShareThePort) {
 // A store that holds every redemption until released, as a database that stalls would.
 class StalledStore : public CouponStore {
  public:
-  bool Create(const std::vector<Coupon>&, std::string*) override { return true; }
+  bool Create(const std::vector<Coupon>&, CreateFailure*) override { return true; }
   std::vector<Coupon> List() override { return {}; }
   bool Revoke(const std::string&) override { return false; }
   Redemption Redeem(const std::string&, int64_t, const std::string&) override {

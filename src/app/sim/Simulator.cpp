@@ -12,6 +12,7 @@
 
 #include "app/sim/WorkerPool.h"
 #include "cli/CommandLine.h"
+#include "contract/Wire.h"
 #include "battle/WavePattern.h"
 #include "platform/core/JsonFault.h"
 #include "platform/core/MainThreadDispatcher.h"
@@ -175,7 +176,8 @@ bool LoadPatternFile(const std::string& path, nlohmann::json& pattern, std::stri
 
 bool FetchServedPattern(const std::string& base, nlohmann::json& pattern, std::string* error) {
   // As the game asks at start with no pattern stored, so the server sends the one it serves.
-  auto request = engine::net::HttpClient::Get(base, "/config?wave_ver=0", {{"User-Agent", "gxjnxnp_7"}});
+  auto request = engine::net::HttpClient::Get(base, contract::ConfigRequest::Target(0),
+                                              {{"User-Agent", contract::ConfigRequest::kAgent}});
   // The answer comes through the dispatcher: run its queue until the request is done (the client's own
   // time limit ends a silent server).
   while (!request->isDone()) {
@@ -190,7 +192,7 @@ bool FetchServedPattern(const std::string& base, nlohmann::json& pattern, std::s
   }
   const nlohmann::json config = nlohmann::json::parse(r.body, nullptr, false);
   if (!config.is_object() || !config.contains("wave_pattern")) {
-    if (error) *error = base + "/config answered no \"wave_pattern\"";
+    if (error) *error = base + contract::ConfigRequest::kPath + " answered no \"wave_pattern\"";
     return false;
   }
   pattern = config["wave_pattern"];

@@ -1,7 +1,7 @@
 // HTTP GET on a worker thread, answered on the main thread. The only place that talks to the network.
 //
 //   auto request = engine::net::HttpClient::Get(base, "/config?wave_ver=3", {{"User-Agent", "x"}});
-//   co_await engine::Until([r = request.get()] { return r->isDone(); });  // not the shared_ptr: see Routine.h
+//   co_await engine::net::UntilDone(request);  // platform/net/UntilDone.h
 //   if (request->result().ok) Use(request->result().body);
 //
 // Rules of every request:
