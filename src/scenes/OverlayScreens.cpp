@@ -14,10 +14,12 @@ namespace scenes {
 using namespace engine;
 using namespace Kelvaran;
 
-void BuildInformText(GameObject& canvas) {
+InformText& BuildInformText(GameObject& canvas) {
   LayoutBinder view("inform_text", canvas);
-  view.Object("InformText").AddComponent<InformText>().textObject = &view.Text("InformText");
+  auto& notice = view.Object("InformText").AddComponent<InformText>();
+  notice.textObject = &view.Text("InformText");
   view.Finish();
+  return notice;
 }
 
 void BuildInformPanel(GameObject& canvas, UIController& ui) {
