@@ -46,8 +46,6 @@ nlohmann::json Ids(const std::vector<int64_t>& ids) { return nlohmann::json(ids)
 }  // namespace
 
 void CostumePanel::Awake() {
-  // The scene's hero registers itself as the scene is made, after the wiring of this panel.
-  if (!hero) hero = RuntimeGameobject::Instance().hero;
   // Read from the collection and the registry, so the section never reaches into a destroyed panel.
   engine::StateDump::Register("costumes", [] {
     const Hero* worn = RuntimeGameobject::Instance().hero.get();
@@ -66,7 +64,6 @@ void CostumePanel::OpenFromMain() {
 
 void CostumePanel::OnEnable() {
   BackButtonSupport::OnEnable();
-  if (!hero) hero = RuntimeGameobject::Instance().hero;
   leaving_ = false;
   unlockCostumeIds.clear();
   enterRoutine_ = StartRoutine(EnterAnimation());

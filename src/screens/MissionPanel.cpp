@@ -129,10 +129,6 @@ int TraceKind(const std::string& log) {
   return id < WavePattern::KIND_COUNT ? id : -1;
 }
 
-const Hero* CurrentHero(const GameController* game) {
-  if (game && game->hero) return game->hero.get();
-  return RuntimeGameobject::Instance().hero.get();
-}
 }  // namespace
 
 // The widgets and the record of one category.
@@ -180,7 +176,7 @@ std::string MissionPanel::RecapKey(const Hero::LethalHit& hit) {
 }
 
 void MissionPanel::RefreshRecap() {
-  const Hero* hero = CurrentHero(gamecontroller.get());
+  const Hero* hero = RuntimeGameobject::Instance().hero.get();
   const std::string key = hero ? RecapKey(hero->lethalHit) : std::string();
   SetActive(recapRoot, !key.empty());
   if (recapText) recapText->SetText(key.empty() ? std::string() : Util::LocalizedText(key));
@@ -195,10 +191,7 @@ void MissionPanel::OnDisable() {
 
 void MissionPanel::NextButtonAction() {
   gameObject().SetActive(false);
-  GameoverPanel* gameover = gameoverPanel.get();
-  if (!gameover)
-    if (InGamePanel* panel = InGamePanel::Current()) gameover = panel->gameoverPanel.get();
-  if (gameover) gameover->Show();
+  if (gameoverPanel) gameoverPanel->Show();
 }
 
 void MissionPanel::NewMissionButtonAction() {
@@ -304,7 +297,6 @@ engine::Routine MissionPanel::ProgressRoutine() {
   // The gauges take their first frame before they are animated.
   co_await engine::NextFrame{};
   const GameController* game = gamecontroller.get();
-  if (!game) game = RuntimeGameobject::Instance().gameController.get();
   const int score = game ? game->score : 0;
   const int skills = game ? game->missionSkillCount : 0;
   co_await Progress(MissionInfo::GAME, 1);
@@ -374,7 +366,7 @@ engine::Routine MissionPanel::RewardSequence(MissionInfo::CATEGORY category) {
 nlohmann::json MissionPanel::DumpState() {
   const MissionInfoParser& parser = MissionInfoParser::Instance();
   const ServerClock& clock = ServerClock::Instance();
-  const Hero* hero = CurrentHero(RuntimeGameobject::Instance().gameController.get());
+  const Hero* hero = RuntimeGameobject::Instance().hero.get();
   const std::string recap = hero ? RecapKey(hero->lethalHit) : std::string();
   nlohmann::json out = {{"mission_start_timestamp", GameProperty::Instance().GetMissionStartTimestamp()},
                         {"recap", recap.empty() ? nlohmann::json(nullptr) : nlohmann::json(recap)},

@@ -99,7 +99,7 @@ void AdMobRewardADController::RewardChargeRubi() {
 }
 
 void AdMobRewardADController::RewardRetryGame() {
-  InGamePanel* ingame = InGamePanel::Current();
+  InGamePanel* ingame = RuntimeGameobject::Instance().ingamePanel.get();
   RetryPanel* retry = ingame && ingame->retryPanel ? ingame->retryPanel->GetComponent<RetryPanel>() : nullptr;
   // The offer may have closed (run out or declined) while the advertisement answered: the run is over
   // and a second chance now would revive a finished run.
@@ -118,7 +118,7 @@ void AdMobRewardADController::RewardNewMission() {
   GameProperty& profile = GameProperty::Instance();
   const int paid = (profile.GetMissionGameRewarded() ? 1 : 0) + (profile.GetMissionEnemykillRewarded() ? 1 : 0) +
                    (profile.GetMissionSkillRewarded() ? 1 : 0);
-  InGamePanel* ingame = InGamePanel::Current();
+  InGamePanel* ingame = RuntimeGameobject::Instance().ingamePanel.get();
   ResetMissionsForNewOnes(ingame && ingame->missionPanel ? ingame->missionPanel.get() : nullptr);
   AlertViewController::Instance().Show("You received " + std::to_string(paid) + " new missions.", nullptr);
   const int tries = profile.AddNumAdsMission();
