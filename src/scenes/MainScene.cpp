@@ -215,6 +215,23 @@ void BuildScreens(Scene& scene, Battle& battle) {
   BuildInformPanel(canvasObj, ui);
   BuildActivityIndicator(canvasObj, ui);
   BuildFader(canvasObj, ui);
+
+  SceneWires& wires = battle.wires;
+  wires.Expect("UIController", "mainPanel", ui.mainPanel);
+  wires.Expect("UIController", "ingamePanel", ui.ingamePanel);
+  wires.Expect("UIController", "quitPanel", ui.quitPanel);
+  wires.Expect("UIController", "costumePanel", ui.costumePanel);
+  wires.Expect("UIController", "faderPanel", ui.faderPanel);
+  wires.Expect("UIController", "attendancePanel", ui.attendancePanel);
+  wires.Expect("UIController", "activityIndicatorView", ui.activityIndicatorView);
+  wires.Expect("UIController", "clickToStartPanel", ui.clickToStartPanel);
+  wires.Expect("UIController", "informPanel", ui.informPanel);
+  const InGamePanel& ingame = *ui.ingamePanel;
+  wires.Expect("InGamePanel", "retryPanel", ingame.retryPanel);
+  wires.Expect("InGamePanel", "missionPanel", ingame.missionPanel);
+  wires.Expect("InGamePanel", "gameoverPanel", ingame.gameoverPanel);
+  wires.Expect("InGamePanel", "pausePanel", ingame.pausePanel);
+  wires.Expect("GameoverPanel", "costumePanelObject", gameover.costumePanelObject);
 }
 }  // namespace
 
