@@ -200,15 +200,14 @@ void BuildScreens(Scene& scene, Battle& battle) {
 
   auto home = BuildMainPanel(canvasObj, ui, built.gameController);
   home->mainCamera = battle.mainCamera;
-  GameoverPanel& gameover = BuildRunScreens(canvasObj, {ui, built.gameController, built.hero, home, built, battle.wires});
+  GameoverPanel& gameover =
+      BuildRunScreens(canvasObj, {ui, built.gameController, built.hero, home, built, battle.wires});
   built.informText = &BuildInformText(canvasObj);
   home->ingamePanelObject = &ui.ingamePanel->gameObject();
   home->gameoverPanelObject = &gameover.gameObject();
   BuildHomePanels(canvasObj, ui, home, built);
   gameover.costumePanelObject = &home->costumePanel->gameObject();
   home->costumePanel->hero = built.hero;
-  battle.wires.Expect("CostumePanel", "hero", home->costumePanel->hero);
-  battle.wires.Expect("CostumePanel", "mainCamera", home->costumePanel->mainCamera);
   built.mainPanel = ui.mainPanel;
   built.ingamePanel = ui.ingamePanel;
   built.battleScreens = ui.ingamePanel;
@@ -232,6 +231,8 @@ void BuildScreens(Scene& scene, Battle& battle) {
   wires.Expect("InGamePanel", "gameoverPanel", ingame.gameoverPanel);
   wires.Expect("InGamePanel", "pausePanel", ingame.pausePanel);
   wires.Expect("GameoverPanel", "costumePanelObject", gameover.costumePanelObject);
+  wires.Expect("CostumePanel", "hero", home->costumePanel->hero);
+  wires.Expect("CostumePanel", "mainCamera", home->costumePanel->mainCamera);
 }
 }  // namespace
 

@@ -23,6 +23,7 @@ Kelvaran::UpgradePanel& BuildUpgradePanel(engine::GameObject& canvas, const std:
 Kelvaran::MissionPanel& BuildMissionPanel(Kelvaran::InGamePanel& panel, const RunScreens& run);
 // The calendar (the screens' controller shows it) and the boost widget on the main panel. Also
 // registers the state dump sections "missions", "attendance" and "boost". Returns the boost widget.
-engine::Ref<Kelvaran::BoostController> BuildDailyScreens(engine::GameObject& canvas, Kelvaran::UIController& ui, const std::shared_ptr<HomeScreens>& home);
+engine::Ref<Kelvaran::BoostController> BuildDailyScreens(engine::GameObject& canvas, Kelvaran::UIController& ui,
+                                                         const std::shared_ptr<HomeScreens>& home);
 
 }  // namespace scenes
