@@ -169,7 +169,8 @@ void AIBase::OnDead() {
   engine::Trace::Event("kill", {{"id", traceId},
                                 {"by", bySkill ? "skill" : "strike"},
                                 {"score", game ? game->Score() : 0}});
-  if (KillFeedback* feedback = KillFeedback::Current()) feedback->OnKill(Root().position(), game ? game->Score() : 0);
+  if (KillFeedback* feedback = RuntimeGameobject::Instance().killFeedback.get())
+    feedback->OnKill(Root().position(), game ? game->Score() : 0);
   PlayState(knoubackType == FLY_CROSS ? "dead02" : "dead00");
   if (bySkill) SpawnBombEffect();
   // An integer draw in 0..99, so a whole-number probability p drops with exactly p percent chance.

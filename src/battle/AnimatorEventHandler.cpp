@@ -16,12 +16,8 @@ void AnimatorEventHandler::Awake() {
 }
 
 void AnimatorEventHandler::ActivateEmitController() {
-  auto& registry = RuntimeGameobject::Instance();
-  // An emitter that starts switched off has not registered yet; the battle controller holds it too.
-  EmitController* emitter = registry.emitController ? registry.emitController.get()
-                            : registry.gameController ? registry.gameController->emitController.get()
-                                                      : nullptr;
-  if (emitter) emitter->gameObject().SetActive(true);
+  if (EmitController* emitter = RuntimeGameobject::Instance().emitController.get())
+    emitter->gameObject().SetActive(true);
   // PlayLetsCrush hid the score at the start of the run.
   if (BattleScreens* screens = GameController::Screens()) screens->ShowRootScoreText(true);
 }

@@ -150,7 +150,7 @@ void GameController::Restart() {
   SetScore(0);
   retryCount = 0;
   missionSkillCount = 0;
-  if (KillFeedback* feedback = KillFeedback::Current()) feedback->ResetCombo();
+  if (KillFeedback* feedback = RuntimeGameobject::Instance().killFeedback.get()) feedback->ResetCombo();
   DestroyAllEnemy();
   if (BattleScreens* screens = Screens()) screens->HideGameover();
   if (hero) hero->Reset(false);
@@ -166,7 +166,7 @@ void GameController::Restart() {
 
 void GameController::Retry() {
   status = RETRY;
-  if (KillFeedback* feedback = KillFeedback::Current()) feedback->ResetCombo();
+  if (KillFeedback* feedback = RuntimeGameobject::Instance().killFeedback.get()) feedback->ResetCombo();
   DestroyAllEnemy();
   BattleScreens* screens = Screens();
   if (screens) screens->HideGameover();
@@ -263,7 +263,7 @@ void GameController::DropCoin(engine::Vector3 position, std::string_view reason)
     if (boosted) coin.transform().SetLocalScale(engine::Vector3(kBoostedCoinScale, kBoostedCoinScale, kBoostedCoinScale));
   }
   PayRubies(paid, reason);
-  if (KillFeedback* feedback = KillFeedback::Current()) feedback->OnDrop(position, false);
+  if (KillFeedback* feedback = RuntimeGameobject::Instance().killFeedback.get()) feedback->OnDrop(position, false);
   engine::Trace::Event("drop", {{"kind", "coin"}, {"rubies", paid}});
 }
 
@@ -272,7 +272,7 @@ void GameController::DropRubi(engine::Vector3 position, std::string_view reason)
   PayRubies(paid, reason);
   PlaySound(&AudioController::dropRubi);
   if (rubiDropPrefebs) engine::Instantiate(*rubiDropPrefebs, position, engine::Quaternion::identity());
-  if (KillFeedback* feedback = KillFeedback::Current()) feedback->OnDrop(position, true);
+  if (KillFeedback* feedback = RuntimeGameobject::Instance().killFeedback.get()) feedback->OnDrop(position, true);
   engine::Trace::Event("drop", {{"kind", "ruby"}, {"rubies", paid}});
 }
 

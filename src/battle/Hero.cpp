@@ -84,15 +84,9 @@ void Hero::Update() {
   if (engine::Input::GetKeyDown(engine::KeyCode::L)) OnRightAttack();
 }
 
-GameController* Hero::Game() const {
-  return gameController ? gameController.get() : RuntimeGameobject::Instance().gameController.get();
-}
+GameController* Hero::Game() const { return gameController.get(); }
 
-EmitController* Hero::Emitter() const {
-  GameController* game = Game();
-  if (game && game->emitController) return game->emitController.get();
-  return RuntimeGameobject::Instance().emitController.get();
-}
+EmitController* Hero::Emitter() const { return RuntimeGameobject::Instance().emitController.get(); }
 
 void Hero::Play(const char* state) {
   if (animator) Extensions::PlayDirect(*animator, state);
@@ -149,7 +143,7 @@ engine::Routine Hero::_OnAttack() {
     PlaySound(&AudioController::heroAttack);
     PlayFailAttackAnimation();
     engine::Trace::Event("strike", {{"side", sideName}, {"result", "miss"}, {"distance", nullptr}});
-    if (KillFeedback* feedback = KillFeedback::Current()) feedback->OnMiss();
+    if (KillFeedback* feedback = RuntimeGameobject::Instance().killFeedback.get()) feedback->OnMiss();
     co_return;
   }
   AIBase* enemy = target->GetComponentInChildren<AIBase>();
@@ -165,13 +159,13 @@ engine::Routine Hero::_OnAttack() {
   if (bHunt) {
     PlayAttackAnimation();
     Shake(6.5f, 0.01f);
-    if (KillFeedback* feedback = KillFeedback::Current()) feedback->OnHit(targetPosition);
+    if (KillFeedback* feedback = RuntimeGameobject::Instance().killFeedback.get()) feedback->OnHit(targetPosition);
     enemy->knoubackType = static_cast<AIBase::KNOUCKBACK>(attackCombo);
     enemy->OnDead();
   } else {
     PlayFailAttackAnimation();
     attackCombo = 0;
-    if (KillFeedback* feedback = KillFeedback::Current()) feedback->OnMiss();
+    if (KillFeedback* feedback = RuntimeGameobject::Instance().killFeedback.get()) feedback->OnMiss();
     if (StrikeMarker* marker = RuntimeGameobject::Instance().strikeMarker.get()) marker->ShowTooFar(side);
   }
   // A strike without a side goes the other way next time.
@@ -268,7 +262,7 @@ void Hero::OnDead(const std::string& deadAnimation, bool bLeft, const std::strin
     TurnAvatar(bLeft);
     if (BattleScreens* screens = GameController::Screens()) screens->DisableRageAttackButton();
     status = DEAD;
-    if (KillFeedback* feedback = KillFeedback::Current()) feedback->ResetCombo();
+    if (KillFeedback* feedback = RuntimeGameobject::Instance().killFeedback.get()) feedback->ResetCombo();
     lethalHit = {log, bLeft, deadAnimation, kind};
     if (animator) animator->Play(deadAnimation);
     Invoke([this] { GameOver(); }, GAME_OVER_DELAY);

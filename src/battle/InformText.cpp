@@ -11,8 +11,9 @@ void InformText::Awake() {
   OnAnimationEvent("DisableText", [this] { DisableText(); });
   OnAnimationEvent("AnimationEndEvent", [this] { AnimationEndEvent(); });
   // One notice serves the whole game: another that finds the slot taken leaves it and stays as it is.
+  // The scene's builder has already put its own notice there.
   auto& slot = RuntimeGameobject::Instance().informText;
-  if (!slot) {
+  if (!slot || slot.get() == this) {
     slot = this;
     gameObject().SetActive(false);
   }

@@ -33,8 +33,6 @@ void SetScale(engine::GameObject& o, float s) { o.transform().SetLocalScale(engi
 
 }  // namespace
 
-KillFeedback* KillFeedback::Current() { return RuntimeGameobject::Instance().killFeedback.get(); }
-
 void KillFeedback::Awake() { RuntimeGameobject::Instance().killFeedback = this; }
 
 void KillFeedback::OnDisable() { DropAll(); }

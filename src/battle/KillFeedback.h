@@ -36,9 +36,6 @@ class KillFeedback : public engine::Component {
   // Roots higher than this belong to flying enemies, whose root is their body's centre.
   static constexpr float GROUNDED_BELOW = 1.0f;
 
-  // The layer of the current scene (RuntimeGameobject.killFeedback); null without one.
-  static KillFeedback* Current();
-
   // score is the run's score after the kill.
   void OnKill(engine::Vector3 enemyPosition, int score);
   // A strike hit the enemy standing at targetPosition.

@@ -11,7 +11,6 @@
 #include "costumes/ItemManager.h"
 #include "data/GameProperty.h"
 #include "data/Util.h"
-#include "game/RuntimeGameobject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
@@ -46,11 +45,9 @@ nlohmann::json Ids(const std::vector<int64_t>& ids) { return nlohmann::json(ids)
 }  // namespace
 
 void CostumePanel::Awake() {
-  // The scene's hero registers itself as the scene is made, after the wiring of this panel.
-  if (!hero) hero = RuntimeGameobject::Instance().hero;
-  // Read from the collection and the registry, so the section never reaches into a destroyed panel.
-  engine::StateDump::Register("costumes", [] {
-    const Hero* worn = RuntimeGameobject::Instance().hero.get();
+  // Through handles, so the section never reaches into a destroyed panel or hero.
+  engine::StateDump::Register("costumes", [self = engine::Ref<CostumePanel>(this)] {
+    const Hero* worn = self ? self->hero.get() : nullptr;
     const ItemManager& items = ItemManager::Instance();
     return nlohmann::json{{"worn", worn && worn->costumeInfo ? nlohmann::json(worn->costumeInfo->id) : nlohmann::json()},
                           {"stored", GameProperty::Instance().GetCostumeID()},
@@ -66,7 +63,6 @@ void CostumePanel::OpenFromMain() {
 
 void CostumePanel::OnEnable() {
   BackButtonSupport::OnEnable();
-  if (!hero) hero = RuntimeGameobject::Instance().hero;
   leaving_ = false;
   unlockCostumeIds.clear();
   enterRoutine_ = StartRoutine(EnterAnimation());

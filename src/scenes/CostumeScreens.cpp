@@ -36,15 +36,15 @@ void RegisterCostumeCell() {
 }
 }  // namespace
 
-CostumePanel& BuildCostumePanel(GameObject& canvas, UIController& ui) {
+CostumePanel& BuildCostumePanel(GameObject& canvas, UIController& ui, Ref<Camera> camera) {
   RegisterCostumeCell();
   LayoutBinder view("costume", canvas);
   GameObject& root = view.Object("CostumePanel");
   auto& panel = root.AddComponent<CostumePanel>();
   panel.canvasGroup = &root.AddComponent<ui::CanvasGroup>();
   panel.uiController = &ui;
-  if (GameObject* camera = GameObject::Find("Main Camera")) {
-    panel.mainCamera = camera->GetComponent<Camera>();
+  if (camera) {
+    panel.mainCamera = camera;
     panel.exitCameraPosition = camera->transform().position();
     panel.enterCameraPosition = panel.exitCameraPosition - Vector3(0, kCameraDrop, 0);
   }

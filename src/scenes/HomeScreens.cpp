@@ -13,6 +13,7 @@
 #include "scenes/ProgressionScreens.h"
 #include "scenes/SidePanels.h"
 #include "screens/ChargeRubiReward.h"
+#include "screens/SettingPanel.h"
 #include "screens/MainPanel.h"
 #include "screens/UIController.h"
 #include "services/AdMobRewardADController.h"
@@ -79,7 +80,7 @@ std::shared_ptr<HomeScreens> BuildMainPanel(GameObject& canvas, UIController& ui
 namespace {
 
 // The entry field is engine behaviour on the layout's rect; its two texts come from the layout.
-void BuildCouponPanel(GameObject& canvas, const std::shared_ptr<HomeScreens>& home) {
+CouponPanel& BuildCouponPanel(GameObject& canvas, const std::shared_ptr<HomeScreens>& home) {
   LayoutBinder view("coupon", canvas);
   auto& panel = view.Object("CouponPanel").AddComponent<CouponPanel>();
   auto& field = view.Object("CouponInputField").AddComponent<ui::InputField>();
@@ -92,19 +93,21 @@ void BuildCouponPanel(GameObject& canvas, const std::shared_ptr<HomeScreens>& ho
   view.OnClick("CouponCloseButton", [&panel] { panel.BackAction(); });
   home->couponPanel = &panel.gameObject();
   view.Finish();
+  return panel;
 }
 
 }  // namespace
 
-void BuildHomePanels(GameObject& canvas, UIController& ui, const std::shared_ptr<HomeScreens>& home) {
+void BuildHomePanels(GameObject& canvas, UIController& ui, const std::shared_ptr<HomeScreens>& home,
+                     MainSceneSlots& built) {
   MainPanel& panel = *ui.mainPanel;
   // Rubies for an advertisement, asked for by the main screen, the costume shop and the upgrade cells.
   AdMobRewardADController::Instance().Register(AdMobRewardADController::CHARGE_RUBI, std::make_unique<ChargeRubiReward>());
-  home->costumePanel = &BuildCostumePanel(canvas, ui);
+  home->costumePanel = &BuildCostumePanel(canvas, ui, home->mainCamera);
   home->upgradePanel = &BuildUpgradePanel(canvas, home);
-  BuildDailyScreens(canvas, ui, home);
-  BuildSettings(canvas, home);
-  BuildCouponPanel(canvas, home);
+  built.boostController = BuildDailyScreens(canvas, ui, home);
+  built.settingPanel = &BuildSettings(canvas, home);
+  built.couponPanel = &BuildCouponPanel(canvas, home);
   BuildLanguagePanel(canvas, home);
   BuildRecommendedApps(canvas, home);
   BuildSocialShare(canvas, home);

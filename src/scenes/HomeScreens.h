@@ -4,8 +4,13 @@
 #pragma once
 #include <memory>
 
+#include "game/RuntimeGameobject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
+
+namespace engine {
+class Camera;
+}  // namespace engine
 
 namespace Kelvaran {
 class GameController;
@@ -23,11 +28,15 @@ struct HomeScreens {
   engine::Ref<engine::GameObject> recommandAppsPanel, socialSharePanel, ratePanel, quitPanel;
   engine::Ref<Kelvaran::CostumePanel> costumePanel;
   engine::Ref<Kelvaran::UpgradePanel> upgradePanel;
+  // The scene's camera, which the costume shop lowers as it opens.
+  engine::Ref<engine::Camera> mainCamera;
 };
 
 std::shared_ptr<HomeScreens> BuildMainPanel(engine::GameObject& canvas, Kelvaran::UIController& ui,
                                             engine::Ref<Kelvaran::GameController> game);
-// After the run's screens: fill in ingamePanelObject and gameoverPanelObject first.
-void BuildHomePanels(engine::GameObject& canvas, Kelvaran::UIController& ui, const std::shared_ptr<HomeScreens>& home);
+// After the run's screens: fill in ingamePanelObject, gameoverPanelObject and mainCamera first. Records
+// the boost widget, the settings and the coupon entry in built.
+void BuildHomePanels(engine::GameObject& canvas, Kelvaran::UIController& ui, const std::shared_ptr<HomeScreens>& home,
+                     Kelvaran::MainSceneSlots& built);
 
 }  // namespace scenes

@@ -1,6 +1,7 @@
 #include "scenes/LoadingScene.h"
 
 #include "battle/CustomCamera.h"
+#include "game/RuntimeGameobject.h"
 #include "platform/media/Camera.h"
 #include "platform/media/SpriteRenderer.h"
 #include "platform/store/DataError.h"
@@ -77,7 +78,8 @@ void BuildLoadingScene(engine::Scene& scene) {
   view.Finish();
 
   // Asks for the configuration before its first frame and stays for the coupons of the main scene.
-  scene.Create("ServerConfigCenter").AddComponent<Kelvaran::ServerConfigCenter>();
+  Kelvaran::RuntimeGameobject::Instance().serverConfigCenter =
+      &scene.Create("ServerConfigCenter").AddComponent<Kelvaran::ServerConfigCenter>();
 }
 
 }  // namespace scenes

@@ -8,8 +8,10 @@
 #include "battle/GameController.h"
 #include "battle/Hero.h"
 #include "battle/HeroProxy.h"
+#include "battle/InformText.h"
 #include "battle/MainCamera.h"
 #include "battle/PrefebsController.h"
+#include "battle/StrikeMarker.h"
 #include "battle/Tags.h"
 #include "costumes/CostumePanel.h"
 #include "data/Util.h"
@@ -25,6 +27,7 @@
 #include "scenes/OverlayScreens.h"
 #include "scenes/RunScreens.h"
 #include "scenes/SceneKit.h"
+#include "scenes/SceneWires.h"
 #include "screens/GameoverPanel.h"
 #include "screens/InGamePanel.h"
 #include "screens/KelvaranCanvasAspectRatio.h"
@@ -41,12 +44,12 @@ namespace {
 constexpr float kSpawnX = 6.6f;
 constexpr float kEagleSpawnY = 3.2f;
 
+// What the build has made so far: the registry's slots, the wires to check at its end, the camera.
 struct Battle {
-  Ref<Hero> hero;
-  Ref<GameController> game;
-  Ref<EmitController> emitter;
-  Ref<Background> background;
+  MainSceneSlots built;
+  SceneWires wires{"Main"};
   CameraFrame camera;
+  Ref<Camera> mainCamera;
 };
 
 void BuildCamera(Scene& scene, Battle& battle) {
@@ -59,7 +62,8 @@ void BuildCamera(Scene& scene, Battle& battle) {
   obj.AddComponent<CustomCamera>();
   auto& main = obj.AddComponent<MainCamera>();
   main.blurComponent = &camera;
-  battle.game->mainCamera = &main;
+  battle.built.gameController->mainCamera = &main;
+  battle.mainCamera = &camera;
 }
 
 void BuildArena(Scene& scene, Battle& battle) {
@@ -74,10 +78,11 @@ void BuildArena(Scene& scene, Battle& battle) {
     background.backgrounds.push_back(&backdrop);
   }
   SpriteChild(root, "strike_range", "ground_range_mark", {0, -0.05f}, kLayerBackground, 5);
-  Instantiate("strike_marker");  // apart from the backdrop, which shakes: its rings sit on the foes
+  // Apart from the backdrop, which shakes: its rings sit on the foes.
+  battle.built.strikeMarker = Instantiate("strike_marker").GetComponent<StrikeMarker>();
   background.leftMoleCenter = &Child(root, "leftMoleCenter", {-0.5f, 2.8f});
   background.rightMoleCenter = &Child(root, "rightMoleCenter", {0.5f, 2.8f});
-  battle.background = &background;
+  battle.built.background = &background;
 }
 
 void BuildHero(Scene& scene, Battle& battle) {
@@ -100,7 +105,7 @@ void BuildHero(Scene& scene, Battle& battle) {
   shield.AddComponent<HeroProxy>();  // the shield's end event reaches the hero through it
   shield.SetActive(false);
   hero.shieldReflectRootObject = &shield;
-  battle.hero = &hero;
+  battle.built.hero = &hero;
 }
 
 void BuildBattleController(Scene& scene, Battle& battle) {
@@ -111,7 +116,7 @@ void BuildBattleController(Scene& scene, Battle& battle) {
   GameObject& rage = SpriteChild(obj, "rageEffect", "effect_rage_screen", {0, battle.camera.centerY}, kLayerEffect, 20);
   rage.SetActive(false);
   game.rageEffectObject = &rage;
-  battle.game = &game;
+  battle.built.gameController = &game;
 
   GameObject& prefabs = scene.Create("PrefebsController");
   auto& p = prefabs.AddComponent<PrefebsController>();
@@ -120,6 +125,7 @@ void BuildBattleController(Scene& scene, Battle& battle) {
   p.pangEffect = Templates::Find("effect_pang");
   p.upgradeOnSprite = "upgrade_on";
   p.upgradeOffSprite = "upgrade_off";
+  battle.built.prefebsController = &p;
 }
 
 void BuildEmitter(Scene& scene, Battle& battle) {
@@ -134,11 +140,11 @@ void BuildEmitter(Scene& scene, Battle& battle) {
   for (const char* name : kEnemyTemplates) emitter.enemysPrefebs.push_back(Templates::Find(name));
   // Off until the battle entry's event (or a restart) switches it on.
   obj.SetActive(false);
-  battle.emitter = &emitter;
-  battle.game->emitController = &emitter;
+  battle.built.emitController = &emitter;
+  battle.built.gameController->emitController = &emitter;
 }
 
-void BuildAudio(Scene& scene) {
+void BuildAudio(Scene& scene, Battle& battle) {
   GameObject& obj = scene.Create("AudioController");
   auto& audio = obj.AddComponent<AudioController>();
   struct Clip {
@@ -176,6 +182,7 @@ void BuildAudio(Scene& scene) {
     source.loop = c.loop;
     audio.*(c.source) = &source;
   }
+  battle.built.audioController = &audio;
 }
 
 // The screens, back to front: home under the run's screens, the panels around home over them (so a
@@ -187,18 +194,45 @@ void BuildScreens(Scene& scene, Battle& battle) {
   canvasObj.AddComponent<KelvaranCanvasAspectRatio>();
   canvasObj.AddComponent<ui::RectTransform>().StretchToParent();
   auto& ui = canvasObj.AddComponent<UIController>();
-  battle.game->uiController = &ui;
+  MainSceneSlots& built = battle.built;
+  built.gameController->uiController = &ui;
+  built.uiController = &ui;
 
-  auto home = BuildMainPanel(canvasObj, ui, battle.game);
-  GameoverPanel& gameover = BuildRunScreens(canvasObj, {ui, battle.game, battle.hero, home});
-  BuildInformText(canvasObj);
+  auto home = BuildMainPanel(canvasObj, ui, built.gameController);
+  home->mainCamera = battle.mainCamera;
+  GameoverPanel& gameover =
+      BuildRunScreens(canvasObj, {ui, built.gameController, built.hero, home, built, battle.wires});
+  built.informText = &BuildInformText(canvasObj);
   home->ingamePanelObject = &ui.ingamePanel->gameObject();
   home->gameoverPanelObject = &gameover.gameObject();
-  BuildHomePanels(canvasObj, ui, home);
+  BuildHomePanels(canvasObj, ui, home, built);
   gameover.costumePanelObject = &home->costumePanel->gameObject();
+  home->costumePanel->hero = built.hero;
+  built.mainPanel = ui.mainPanel;
+  built.ingamePanel = ui.ingamePanel;
+  built.battleScreens = ui.ingamePanel;
   BuildInformPanel(canvasObj, ui);
   BuildActivityIndicator(canvasObj, ui);
   BuildFader(canvasObj, ui);
+
+  SceneWires& wires = battle.wires;
+  wires.Expect("UIController", "mainPanel", ui.mainPanel);
+  wires.Expect("UIController", "ingamePanel", ui.ingamePanel);
+  wires.Expect("UIController", "quitPanel", ui.quitPanel);
+  wires.Expect("UIController", "costumePanel", ui.costumePanel);
+  wires.Expect("UIController", "faderPanel", ui.faderPanel);
+  wires.Expect("UIController", "attendancePanel", ui.attendancePanel);
+  wires.Expect("UIController", "activityIndicatorView", ui.activityIndicatorView);
+  wires.Expect("UIController", "clickToStartPanel", ui.clickToStartPanel);
+  wires.Expect("UIController", "informPanel", ui.informPanel);
+  const InGamePanel& ingame = *ui.ingamePanel;
+  wires.Expect("InGamePanel", "retryPanel", ingame.retryPanel);
+  wires.Expect("InGamePanel", "missionPanel", ingame.missionPanel);
+  wires.Expect("InGamePanel", "gameoverPanel", ingame.gameoverPanel);
+  wires.Expect("InGamePanel", "pausePanel", ingame.pausePanel);
+  wires.Expect("GameoverPanel", "costumePanelObject", gameover.costumePanelObject);
+  wires.Expect("CostumePanel", "hero", home->costumePanel->hero);
+  wires.Expect("CostumePanel", "mainCamera", home->costumePanel->mainCamera);
 }
 }  // namespace
 
@@ -214,10 +248,17 @@ void BuildMainScene(Scene& scene) {
   BuildCamera(scene, battle);
   BuildArena(scene, battle);
   BuildEmitter(scene, battle);
-  BuildAudio(scene);
+  BuildAudio(scene, battle);
   BuildScreens(scene, battle);
-  battle.game->hero = battle.hero;
-  battle.hero->gameController = battle.game;
+  MainSceneSlots& built = battle.built;
+  built.gameController->hero = built.hero;
+  built.hero->gameController = built.gameController;
+  battle.wires.Expect("Hero", "gameController", built.hero->gameController);
+  battle.wires.Expect("GameController", "hero", built.gameController->hero);
+  battle.wires.Expect("GameController", "emitController", built.gameController->emitController);
+  battle.wires.Expect("GameController", "uiController", built.gameController->uiController);
+  // Inside the build, so every component's Awake, which registers it again, comes after.
+  battle.wires.Finish(built);
 }
 
 }  // namespace scenes

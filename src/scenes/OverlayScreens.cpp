@@ -15,12 +15,13 @@ namespace scenes {
 using namespace engine;
 using namespace Kelvaran;
 
-void BuildInformText(GameObject& canvas) {
+InformText& BuildInformText(GameObject& canvas) {
   LayoutBinder view("inform_text", canvas);
   auto& notice = view.Object("InformText").AddComponent<InformText>();
   notice.textObject = &view.Text("InformText");
   AdMobRewardADController::Instance().notReadyNotice = &notice;
   view.Finish();
+  return notice;
 }
 
 void BuildInformPanel(GameObject& canvas, UIController& ui) {

@@ -4,12 +4,13 @@
 #include "platform/core/Scene.h"
 
 namespace Kelvaran {
+class InformText;
 class UIController;
 }  // namespace Kelvaran
 
 namespace scenes {
 
-void BuildInformText(engine::GameObject& canvas);
+Kelvaran::InformText& BuildInformText(engine::GameObject& canvas);
 void BuildInformPanel(engine::GameObject& canvas, Kelvaran::UIController& ui);
 void BuildActivityIndicator(engine::GameObject& canvas, Kelvaran::UIController& ui);
 // Last, so it draws on top.

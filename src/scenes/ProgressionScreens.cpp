@@ -112,7 +112,7 @@ MissionPanel& BuildMissionPanel(InGamePanel& panel, const RunScreens& run) {
   return mission;
 }
 
-void BuildDailyScreens(GameObject& canvas, UIController& ui, const std::shared_ptr<HomeScreens>& home) {
+Ref<BoostController> BuildDailyScreens(GameObject& canvas, UIController& ui, const std::shared_ptr<HomeScreens>& home) {
   RegisterAttendanceCell();
   {
     LayoutBinder view("attendance", canvas);
@@ -123,17 +123,20 @@ void BuildDailyScreens(GameObject& canvas, UIController& ui, const std::shared_p
     ui.attendancePanel = &panel;
     view.Finish();
   }
+  Ref<BoostController> widget;
   if (home->mainPanelObject) {
     LayoutBinder view("boost", *home->mainPanelObject);
     auto& boost = view.Object("BoostController").AddComponent<BoostController>();
     boost.timeText = &view.Text("timeText");
     boost.button = &view.OnClick("BoostButton", [&boost] { boost.ShowAds(); });
     view.Finish();
+    widget = &boost;
   }
   AdMobRewardADController::Instance().Register(AdMobRewardADController::RUBI_BOOST, std::make_unique<RubiBoostReward>());
   StateDump::Register("missions", [] { return MissionPanel::DumpState(); });
   StateDump::Register("attendance", [] { return AttendanceController::DumpAttendance(); });
   StateDump::Register("boost", [] { return AttendanceController::Instance().DumpBoost(); });
+  return widget;
 }
 
 }  // namespace scenes

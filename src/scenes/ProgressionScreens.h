@@ -7,6 +7,7 @@
 #include "scenes/HomeScreens.h"
 
 namespace Kelvaran {
+class BoostController;
 class InGamePanel;
 class MissionPanel;
 class UIController;
@@ -21,7 +22,8 @@ Kelvaran::UpgradePanel& BuildUpgradePanel(engine::GameObject& canvas, const std:
 // Inside the in-game panel; the game over it leads to is set once that is built.
 Kelvaran::MissionPanel& BuildMissionPanel(Kelvaran::InGamePanel& panel, const RunScreens& run);
 // The calendar (the screens' controller shows it) and the boost widget on the main panel. Also
-// registers the state dump sections "missions", "attendance" and "boost".
-void BuildDailyScreens(engine::GameObject& canvas, Kelvaran::UIController& ui, const std::shared_ptr<HomeScreens>& home);
+// registers the state dump sections "missions", "attendance" and "boost". Returns the boost widget.
+engine::Ref<Kelvaran::BoostController> BuildDailyScreens(engine::GameObject& canvas, Kelvaran::UIController& ui,
+                                                         const std::shared_ptr<HomeScreens>& home);
 
 }  // namespace scenes

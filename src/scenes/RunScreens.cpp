@@ -38,6 +38,7 @@ InGamePanel& BindInGame(const LayoutBinder& view, const RunScreens& run) {
   auto& panel = ingame.AddComponent<InGamePanel>();
   ingame.AddComponent<TapStrikeInput>().hero = run.hero;
   panel.gameController = run.game;
+  run.wires.Expect("InGamePanel", "gameController", panel.gameController);
   panel.topPanel = &view.Object("topPanel");
   panel.rootScoreText = &view.Object("rootScoreText");
   panel.scoreText = &view.Text("scoreText");
@@ -75,7 +76,7 @@ InGamePanel& BindInGame(const LayoutBinder& view, const RunScreens& run) {
 }
 
 // Pops over kills, sparks, drops flying to the ruby counter and the hits in a row in the sky.
-void BindKillFeedback(const LayoutBinder& view) {
+void BindKillFeedback(const LayoutBinder& view, const RunScreens& run) {
   auto& feedback = view.Object("feedback").AddComponent<KillFeedback>();
   for (int i = 0; i < 4; ++i) feedback.pops.push_back(&view.Text("pop_" + std::to_string(i)));
   for (int i = 0; i < 3; ++i) feedback.bigPops.push_back(&view.Text("bigPop_" + std::to_string(i)));
@@ -84,6 +85,7 @@ void BindKillFeedback(const LayoutBinder& view) {
   feedback.comboRoot = &view.Object("combo");
   feedback.comboText = &view.Text("comboCount");
   feedback.sparkPrefebs = Templates::Find("effect_sparks");
+  run.built.killFeedback = &feedback;
 }
 
 // The one second chance.
@@ -92,6 +94,8 @@ void BuildRetry(InGamePanel& panel, const RunScreens& run) {
   auto& retry = view.Object("RetryPanel").AddComponent<RetryPanel>();
   retry.uiController = &run.ui;
   retry.gameController = run.game;
+  run.wires.Expect("RetryPanel", "uiController", retry.uiController);
+  run.wires.Expect("RetryPanel", "gameController", retry.gameController);
   // The gauge shrinks toward its left edge as the offer runs out.
   retry.gaugeBar = &view.Object("gaugeBar");
   retry.rubyButton = &view.OnClick("RetryRubyButton", [&retry] { retry.RetryByRubi(); });
@@ -110,6 +114,7 @@ void BuildClickToStart(InGamePanel& panel, const RunScreens& run) {
   LayoutBinder view("click_to_start", panel.gameObject());
   auto& prompt = view.Object("ClickToStartPanel").AddComponent<ClickToStartPanel>();
   prompt.gameController = run.game;
+  run.wires.Expect("ClickToStartPanel", "gameController", prompt.gameController);
   view.OnClick("ClickToStartPanel", [&prompt] { prompt.OnClick(); });
   run.ui.clickToStartPanel = &prompt.gameObject();
   view.Finish();
@@ -173,12 +178,14 @@ void BuildPause(InGamePanel& panel, const RunScreens& run) {
 GameoverPanel& BuildRunScreens(GameObject& canvas, const RunScreens& run) {
   LayoutBinder view("ingame", canvas);
   InGamePanel& panel = BindInGame(view, run);
-  BindKillFeedback(view);
+  BindKillFeedback(view, run);
   BuildRetry(panel, run);
   BuildClickToStart(panel, run);
   MissionPanel& mission = BuildMissionPanel(panel, run);
   GameoverPanel& gameover = BuildGameover(panel, run);
   mission.gameoverPanel = &gameover;
+  run.wires.Expect("MissionPanel", "gameoverPanel", mission.gameoverPanel);
+  run.wires.Expect("MissionPanel", "gamecontroller", mission.gamecontroller);
   BuildPause(panel, run);
   // Hidden once its panels are made, as they are.
   view.Finish();

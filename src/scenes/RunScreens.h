@@ -7,6 +7,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "scenes/HomeScreens.h"
+#include "scenes/SceneWires.h"
 
 namespace Kelvaran {
 class GameController;
@@ -23,6 +24,9 @@ struct RunScreens {
   engine::Ref<Kelvaran::GameController> game;
   engine::Ref<Kelvaran::Hero> hero;
   std::shared_ptr<HomeScreens> home;
+  // What the run's screens add to the registry, and the wires they must have set.
+  Kelvaran::MainSceneSlots& built;
+  SceneWires& wires;
 };
 
 // Builds the heads-up panel and every panel of the run under it; returns the game over panel.

@@ -54,7 +54,7 @@ void BuildLinks(GameObject& canvas, const char* layout, const char* name, Ref<Ga
 }
 }  // namespace
 
-void BuildSettings(GameObject& canvas, const std::shared_ptr<HomeScreens>& home) {
+SettingPanel& BuildSettings(GameObject& canvas, const std::shared_ptr<HomeScreens>& home) {
   LayoutBinder view("settings", canvas);
   auto& panel = view.Object("SettingPanel").AddComponent<SettingPanel>();
   view.OnClick("SettingMusicToggle", [&panel] { panel.ToggleMusicOn(); });
@@ -72,6 +72,7 @@ void BuildSettings(GameObject& canvas, const std::shared_ptr<HomeScreens>& home)
   view.OnClick("SettingCloseButton", [&panel] { panel.BackAction(); });
   home->settingPanel = &panel.gameObject();
   view.Finish();
+  return panel;
 }
 
 void BuildLanguagePanel(GameObject& canvas, const std::shared_ptr<HomeScreens>& home) {

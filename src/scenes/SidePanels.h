@@ -6,9 +6,14 @@
 
 #include "scenes/HomeScreens.h"
 
+
+namespace Kelvaran {
+class SettingPanel;
+}  // namespace Kelvaran
+
 namespace scenes {
 
-void BuildSettings(engine::GameObject& canvas, const std::shared_ptr<HomeScreens>& home);
+Kelvaran::SettingPanel& BuildSettings(engine::GameObject& canvas, const std::shared_ptr<HomeScreens>& home);
 void BuildLanguagePanel(engine::GameObject& canvas, const std::shared_ptr<HomeScreens>& home);
 void BuildRecommendedApps(engine::GameObject& canvas, const std::shared_ptr<HomeScreens>& home);
 void BuildSocialShare(engine::GameObject& canvas, const std::shared_ptr<HomeScreens>& home);

@@ -10,7 +10,7 @@
 
 namespace Kelvaran {
 namespace {
-InGamePanel* IngamePanel() { return InGamePanel::Current(); }
+InGamePanel* IngamePanel() { return RuntimeGameobject::Instance().ingamePanel.get(); }
 
 bool Showing(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
 }  // namespace

@@ -1,22 +1,13 @@
 #include "screens/Fader.h"
 
 #include "platform/anim/Animation.h"
-#include "platform/core/Scene.h"
 
 namespace Kelvaran {
 
-Fader* Fader::Instance() {
-  if (!instance) {
-    for (engine::GameObject* root : engine::Scene::Active().GetRootGameObjects())
-      if (Fader* found = root->GetComponentInChildren<Fader>()) {
-        instance = found;
-        break;
-      }
-  }
-  return instance.get();
-}
+Fader* Fader::Instance() { return instance.get(); }
 
 void Fader::Awake() {
+  if (!instance) instance = this;
   if (!fadeAnimation) fadeAnimation = GetComponent<engine::Animation>();
 }
 

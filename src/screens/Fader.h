@@ -27,8 +27,7 @@ class Fader : public engine::Component {
   std::string FadeOutName = "FadeOut";
   bool FadeInOnStart = true;
 
-  // The scene's fader: searched for among the active objects of the active scene at first use (and
-  // again once the one found is gone), then kept. Null when there is none.
+  // The first fader to wake (and, once it is gone, the next one to wake). Null when there is none.
   static Fader* Instance();
   static inline engine::Ref<Fader> instance;
 

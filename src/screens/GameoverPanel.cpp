@@ -23,7 +23,7 @@ namespace Kelvaran {
 namespace {
 GameController* Game() { return RuntimeGameobject::Instance().gameController.get(); }
 
-InGamePanel* Ingame() { return InGamePanel::Current(); }
+InGamePanel* Ingame() { return RuntimeGameobject::Instance().ingamePanel.get(); }
 }  // namespace
 
 void GameoverPanel::SetBlur(bool enabled) {

@@ -33,14 +33,6 @@ void InGamePanel::Awake() {
   if (!registry.battleScreens || !registry.uiController) registry.battleScreens = this;
 }
 
-InGamePanel* InGamePanel::Current() {
-  auto& registry = RuntimeGameobject::Instance();
-  const GameController* game = registry.gameController.get();
-  for (const UIController* ui : {game ? game->uiController.get() : nullptr, registry.uiController.get()})
-    if (ui && ui->ingamePanel) return ui->ingamePanel.get();
-  return registry.ingamePanel.get();
-}
-
 namespace {
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (object) object->SetActive(active);
@@ -98,9 +90,7 @@ void InGamePanel::Start() {
   tutorial_->SetActive(true);
 }
 
-GameController* InGamePanel::Game() const {
-  return gameController ? gameController.get() : RuntimeGameobject::Instance().gameController.get();
-}
+GameController* InGamePanel::Game() const { return gameController.get(); }
 
 const CostumeInfo* InGamePanel::Costume() const {
   const GameController* game = Game();

@@ -25,9 +25,6 @@ class PausePanel;
 
 class InGamePanel : public ScreenPanel, public BattleScreens {
  public:
-  // The screens' controller's panel, else the registered one; null without screens.
-  static InGamePanel* Current();
-
   void SetScoreText(int socre) override;
   void SetRageAttackProgress(float progress) override;
   void RefreshSkillInventory() override;
@@ -85,7 +82,6 @@ class InGamePanel : public ScreenPanel, public BattleScreens {
   bool WantsUpdate() const override { return false; }
 
  private:
-  // The scene's controller, else the registered one.
   GameController* Game() const;
   // The hero's costume; nullptr before one is worn.
   const CostumeInfo* Costume() const;

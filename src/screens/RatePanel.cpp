@@ -6,12 +6,8 @@
 
 namespace Kelvaran {
 
-GameController* RatePanel::Game() const {
-  return gameController ? gameController.get() : RuntimeGameobject::Instance().gameController.get();
-}
-
 void RatePanel::RateAction() {
-  if (GameController* game = Game()) game->ShowAndroidReview();
+  if (GameController* game = RuntimeGameobject::Instance().gameController.get()) game->ShowAndroidReview();
   gameObject().SetActive(false);
   GACenter::Instance().LogEvent(GACenter::CATEGORY::UI, "rate_ok");
 }

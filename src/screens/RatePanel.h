@@ -4,21 +4,13 @@
 
 namespace Kelvaran {
 
-class GameController;
-
 class RatePanel : public BackButtonSupport {
  public:
   void RateAction();
   void LaterAction();
 
-  engine::Ref<GameController> gameController;
-
  protected:
   bool WantsUpdate() const override { return false; }
-
- private:
-  // The scene's controller, else the registered one.
-  GameController* Game() const;
 };
 
 }  // namespace Kelvaran

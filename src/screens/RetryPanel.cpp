@@ -18,9 +18,7 @@ namespace {
 constexpr int kRetryBasePrice = 50;
 }  // namespace
 
-GameController* RetryPanel::Game() const {
-  return gameController ? gameController.get() : RuntimeGameobject::Instance().gameController.get();
-}
+GameController* RetryPanel::Game() const { return gameController.get(); }
 
 int RetryPanel::PriceFor(int retryCount) {
   int factor = 1;
@@ -82,9 +80,8 @@ void RetryPanel::RetryByAd() {
 }
 
 void RetryPanel::ShowClickToStart() {
-  UIController* ui = uiController ? uiController.get() : RuntimeGameobject::Instance().uiController.get();
-  if (ui && ui->clickToStartPanel) {
-    ui->clickToStartPanel->SetActive(true);
+  if (uiController && uiController->clickToStartPanel) {
+    uiController->clickToStartPanel->SetActive(true);
     return;
   }
   if (GameController* game = Game()) game->Retry();
@@ -95,7 +92,7 @@ void RetryPanel::BackAction() {
   if (didBuyRetryTicket) return;
   gameObject().SetActive(false);
   GameController* game = Game();
-  InGamePanel* panel = InGamePanel::Current();
+  InGamePanel* panel = RuntimeGameobject::Instance().ingamePanel.get();
   if (panel && panel->missionPanel) panel->missionPanel->SetActive(true);
   GameProperty::Instance().AddGamePlayCount();
   ApplyReviewRule(game ? game->Score() : 0);
@@ -119,7 +116,7 @@ void RetryPanel::ApplyReviewRule(int score) {
     return;
   }
   profile.SetNumRatePopup(prompts + 1);
-  if (GameController* game = RuntimeGameobject::Instance().gameController.get()) game->ShowAndroidReview();
+  if (GameController* game = Game()) game->ShowAndroidReview();
   GACenter::Instance().LogEvent(GACenter::CATEGORY::SYSTEM, action);
 }
 

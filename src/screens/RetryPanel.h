@@ -26,7 +26,7 @@ class RetryPanel : public BackButtonSupport {
   void CloseForRetry();
 
   // The review prompt after a declined offer, for the finished run's score.
-  static void ApplyReviewRule(int score);
+  void ApplyReviewRule(int score);
 
   // The price for the run's retryCount: 50 times the smallest power of two not below it.
   static int PriceFor(int retryCount);
@@ -49,7 +49,6 @@ class RetryPanel : public BackButtonSupport {
   void Update() override;
 
  private:
-  // The scene's controller, else the registered one.
   GameController* Game() const;
   // The battle camera's blur behind the offer.
   void SetBlur(bool enabled);

@@ -54,7 +54,7 @@ void SettingPanel::ToggleLeftHanded() {
   const bool on = !profile.GetLeftHanded();
   profile.SetLeftHanded(on);
   TraceSetting("left_handed", on);
-  if (InGamePanel* panel = InGamePanel::Current()) panel->ApplyHandedness();
+  if (InGamePanel* panel = RuntimeGameobject::Instance().ingamePanel.get()) panel->ApplyHandedness();
   RefreshStates();
 }
 

@@ -11,7 +11,7 @@ namespace Kelvaran {
 namespace {
 // A run is on screen while the in-game panel shows.
 bool InRun() {
-  const InGamePanel* ingame = InGamePanel::Current();
+  const InGamePanel* ingame = RuntimeGameobject::Instance().ingamePanel.get();
   return ingame && ingame->gameObject().activeInHierarchy();
 }
 }  // namespace

@@ -11,7 +11,6 @@
 #include "data/GameProperty.h"
 #include "data/Util.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
 #include "platform/store/PlayerPrefs.h"
 #include "screens/ActivityIndicatorController.h"
@@ -34,12 +33,6 @@ int Amount(const json& data, const char* key) {
   return v < 0 || v > contract::kMaxCouponAmount ? 0 : static_cast<int>(v);
 }
 
-SettingPanel* FindSettingPanel() {
-  for (engine::GameObject* root : engine::Scene::Active().GetRootGameObjects())
-    if (auto* panel = root->GetComponentInChildren<SettingPanel>()) return panel;
-  return nullptr;
-}
-
 // Once what the answer granted is committed, like the "rubi" line, so a trace never shows a payment the
 // profile does not hold.
 void TraceCoupon(const std::string& result, int rubi, int coin, int costume) {
@@ -58,7 +51,7 @@ void CouponPanel::Update() {
 void CouponPanel::VerifyCoupon() {
   if (!inputField || inputField->text().empty() || requestInFlight_) return;
   ActivityIndicatorController::Instance().Show();
-  engine::Ref<ServerConfigCenter> client = ServerConfigCenter::Current();
+  engine::Ref<ServerConfigCenter> client = RuntimeGameobject::Instance().serverConfigCenter;
   if (!client) return;  // nothing to ask: the indicator gives up on its own
   requestInFlight_ = true;
   if (submitButton) submitButton->interactable = false;
@@ -104,7 +97,9 @@ void CouponPanel::RefreshReslut(const json& data) {
     BackAction();
     ItemManager::Instance().AddItem(costumeId);
     profile.AddRubi(rubi, "coupon");
-    if (SettingPanel* settings = FindSettingPanel()) settings->BackAction();
+    if (SettingPanel* settings = RuntimeGameobject::Instance().settingPanel.get();
+        settings && settings->gameObject().activeInHierarchy())
+      settings->BackAction();
     const std::string text = Util::Format(Util::LocalizedText("get_costume_and_rubi"),
                                           {info->Name(), Util::ToFormattedThousands(rubi)});
     alert.Show(text, [costumeId] {

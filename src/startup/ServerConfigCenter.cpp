@@ -37,24 +37,11 @@ namespace {
 using json = nlohmann::json;
 using contract::CouponResult;
 
-engine::Ref<ServerConfigCenter>& CurrentSlot() {
-  static engine::Ref<ServerConfigCenter> current;
-  return current;
-}
-
 bool AllReals(const json& v, size_t count) {
   if (!v.is_array() || v.size() != count) return false;
   for (const auto& e : v)
     if (!StrictJson::IsReal(e)) return false;
   return true;
-}
-
-// The coupon panel of the scene, shown or not: an answer that arrives after the player closed it still
-// pays what the server has already marked as used.
-CouponPanel* FindCouponPanel() {
-  for (engine::GameObject* root : engine::Scene::Active().GetRootGameObjects())
-    if (auto* panel = root->GetComponentInChildren<CouponPanel>(true)) return panel;
-  return nullptr;
 }
 
 // An answer after which the code is not asked again.
@@ -76,7 +63,9 @@ std::vector<std::string> RedeemedCoupons() {
 // profile in one commit: a kill before it leaves the code to be asked again, a kill after it leaves
 // nothing to pay twice.
 void CreditCouponAnswer(const std::string& coupon, const json& data) {
-  CouponPanel* panel = FindCouponPanel();
+  // Shown or not: an answer that arrives after the player closed the panel still pays what the server
+  // has already marked as used.
+  CouponPanel* panel = RuntimeGameobject::Instance().couponPanel.get();
   if (!panel) {
     engine::Debug::LogWarning("coupon answer without a coupon panel in the scene");
     return;
@@ -106,12 +95,10 @@ struct OnExit {
 
 }  // namespace
 
-engine::Ref<ServerConfigCenter> ServerConfigCenter::Current() { return CurrentSlot(); }
-
 void ServerConfigCenter::Awake() {
   baseURL = engine::Settings::GetString("server.baseUrl");
   while (!baseURL.empty() && baseURL.back() == '/') baseURL.pop_back();
-  CurrentSlot() = engine::Ref<ServerConfigCenter>(this);
+  RuntimeGameobject::Instance().serverConfigCenter = this;
 }
 
 void ServerConfigCenter::Start() {

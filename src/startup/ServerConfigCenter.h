@@ -54,9 +54,6 @@ class ServerConfigCenter : public engine::Component {
   // The configuration request has been answered (or failed, or never started offline).
   bool configFinished = false;
 
-  // The live configuration client, or null.
-  static engine::Ref<ServerConfigCenter> Current();
-
  protected:
   void Awake() override;
   void Start() override;

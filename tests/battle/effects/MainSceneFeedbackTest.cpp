@@ -154,7 +154,7 @@ TEST_F(MainSceneFeedback, EveryBackdropCoversThePictureAtTheStrongestTiltTheShak
 
 TEST_F(MainSceneFeedback, PopsAndDropsInTheAirWhenTheRunEndsOrTheSceneReloadsGoQuietly) {
   EnterRun();
-  KillFeedback* feedback = KillFeedback::Current();
+  KillFeedback* feedback = RuntimeGameobject::Instance().killFeedback.get();
   ASSERT_NE(feedback, nullptr);
   Hero& hero = *Registry().hero;
   const int rubies = GameProperty::Instance().GetRubi();
@@ -189,7 +189,7 @@ TEST_F(MainSceneFeedback, PopsAndDropsInTheAirWhenTheRunEndsOrTheSceneReloadsGoQ
   Frames(3);
   EXPECT_FALSE(old) << "the reload takes the old layer with its scene";
   EnterRun();
-  KillFeedback* fresh = KillFeedback::Current();
+  KillFeedback* fresh = RuntimeGameobject::Instance().killFeedback.get();
   ASSERT_NE(fresh, nullptr);
   EXPECT_EQ(fresh->InFlight(), 0);
   EXPECT_EQ(fresh->Combo(), 0);

@@ -142,7 +142,9 @@ TEST_F(SettingPanelTest, ThePackedSkillControlsChangeSidesOnScreen) {
       [](std::string_view name) { return engine::Resources::LoadText(std::string(name) + ".anim"); });
   {
     engine::BuildScope scope;  // built whole before its components wake, as a scene is
-    scenes::BuildRunScreens(ui->gameObject(), {*ui, game, nullptr, nullptr});
+    Kelvaran::MainSceneSlots built;
+    scenes::SceneWires wires("test");
+    scenes::BuildRunScreens(ui->gameObject(), {*ui, game, nullptr, nullptr, built, wires});
   }
   Frames(1);
   engine::AnimatorController::SetLoader(nullptr);

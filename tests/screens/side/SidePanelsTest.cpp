@@ -157,7 +157,7 @@ TEST_F(SidePanels, RateStartsTheReviewLaterDoesNotAndBothClose) {
     ratePanel->gameObject().SetActive(true);
     ASSERT_EQ(Stack(), Lines{"Rate"});
     zorblast_test::TraceLines().clear();
-    // No controller of its own: the panel reaches the registered one.
+    // The panel reaches the battle controller through the registry.
     (ratePanel->*c.press)();
     EXPECT_EQ(engine::review::ReviewManager::requests(), c.reviews);
     EXPECT_FALSE(ratePanel->gameObject().activeSelf());
