@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "battle/EmitController.h"
+#include "battle/EnemyInfo.h"
 #include "battle/GameController.h"
 #include "battle/GaugeController.h"
 #include "battle/InformText.h"
@@ -112,10 +113,8 @@ TextNumberCounter* CounterOf(const engine::Ref<engine::ui::Text>& text) {
   return text ? text->gameObject().GetComponent<TextNumberCounter>() : nullptr;
 }
 
-// The enemy kinds by the id the wave pattern and the spawn trace give them. An archer's hits are its
-// arrows and a bomber's its bombs, so the kind names the weapon too.
-constexpr const char* kRecapKinds[] = {"soldier", "archer", "bomber", "mole", "eagle", "miner"};
-static_assert(std::size(kRecapKinds) == WavePattern::KIND_COUNT);
+// The recap names the enemy kind (EnemyInfo::KINDS); an archer's hits are its arrows and a bomber's its
+// bombs, so the kind names the weapon too.
 static_assert(EmitController::BOMBER_ID == 2 && EmitController::EAGLE_ID == 4 && EmitController::MINER_ID == 5);
 
 // The enemy id at the end of a spawn trace ("2,1,0,3,type=4"); -1 without one.
@@ -176,7 +175,7 @@ void MissionPanel::OnEnable() {
 std::string MissionPanel::RecapKey(const Hero::LethalHit& hit) {
   const int kind = TraceKind(hit.log);
   if (kind < 0) return {};
-  return std::string("recap_") + kRecapKinds[kind] + (hit.bLeft ? "_left" : "_right");
+  return "recap_" + std::string(EnemyInfo::KINDS[static_cast<size_t>(kind)]) + (hit.bLeft ? "_left" : "_right");
 }
 
 void MissionPanel::RefreshRecap() {
