@@ -9,6 +9,7 @@
 namespace Kelvaran {
 namespace {
 const bool registered = TableRegistry::Add<AttendanceInfoParser>("attendanceInfo");
+const std::initializer_list<std::string_view> kColumns = {"attendaceDay", "type", "typeValue", "typeImageName"};
 }  // namespace
 
 void AttendanceInfoParser::Initialize() {
@@ -18,19 +19,16 @@ void AttendanceInfoParser::Initialize() {
 }
 
 void AttendanceInfoParser::Read(const CsvTable& table) {
-  table.ForEachRecord([&](const CsvRecord& r) {
-    const auto fail = [&](const std::string& problem) {
-      throw TableError("table \"" + table.name() + "\", row " + std::to_string(r.row()) + ": " + problem);
-    };
+  table.ForEachRecord(kColumns, [&](const CsvRecord& r) {
     AttendanceInfo info;
-    info.attendaceDay = r.Int(0);
-    const int type = r.Int(1);
+    info.attendaceDay = r.Int("attendaceDay");
+    const int type = r.Int("type");
     if (type != static_cast<int>(AttendanceType::RUBI) && type != static_cast<int>(AttendanceType::COSTUME))
-      fail("type " + std::to_string(type) + " is neither 1 (rubies) nor 2 (costume)");
+      r.Fail("type", "type " + std::to_string(type) + " is neither 1 (rubies) nor 2 (costume)");
     info.type = static_cast<AttendanceType>(type);
-    info.typeValue = r.Int(2);
-    if (info.typeValue < 0) fail("a negative reward");
-    info.typeImageName = r.Text(3);
+    info.typeValue = r.Int("typeValue");
+    if (info.typeValue < 0) r.Fail("typeValue", "a negative reward");
+    info.typeImageName = r.Text("typeImageName");
     infos.push_back(std::move(info));
   });
   if (infos.empty()) throw TableError("table \"" + table.name() + "\": the calendar has no day");

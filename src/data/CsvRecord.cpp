@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "data/CsvTable.h"
 #include "data/TableError.h"
 
 namespace Kelvaran {
@@ -32,13 +33,15 @@ std::string_view NumberText(const std::string& cell) {
 
 }  // namespace
 
-CsvCell CsvRecord::Cell(int column) const {
-  if (column < 0 || row_ < 0) return std::nullopt;
-  const std::string* text = grid_->Find(static_cast<size_t>(column), static_cast<size_t>(row_));
+CsvCell CsvRecord::Cell(std::string_view column) const {
+  const int x = table_->ColumnOf(column);
+  if (x < 0) Fail(column, "the header has no such column");
+  if (row_ < 0) return std::nullopt;
+  const std::string* text = table_->grid().Find(static_cast<size_t>(x), static_cast<size_t>(row_));
   return text ? CsvCell(*text) : std::nullopt;
 }
 
-int CsvRecord::Int(int column) const {
+int CsvRecord::Int(std::string_view column) const {
   const CsvCell cell = Cell(column);
   if (!cell) Fail(column, "no cell where an integer is needed");
   const std::string_view digits = NumberText(*cell);
@@ -50,7 +53,7 @@ int CsvRecord::Int(int column) const {
   return value;
 }
 
-float CsvRecord::Float(int column) const {
+float CsvRecord::Float(std::string_view column) const {
   const CsvCell cell = Cell(column);
   if (!cell) Fail(column, "no cell where a number is needed");
   const std::string_view digits = NumberText(*cell);
@@ -61,7 +64,7 @@ float CsvRecord::Float(int column) const {
   return value;
 }
 
-bool CsvRecord::Bool(int column) const {
+bool CsvRecord::Bool(std::string_view column) const {
   const CsvCell cell = Cell(column);
   if (!cell) Fail(column, "no cell where a boolean is needed");
   const std::string_view word = Trim(*cell);
@@ -70,14 +73,14 @@ bool CsvRecord::Bool(int column) const {
   Fail(column, "\"" + *cell + "\" is not a boolean (true or false)");
 }
 
-std::string CsvRecord::Text(int column) const {
+std::string CsvRecord::Text(std::string_view column) const {
   const CsvCell cell = Cell(column);
   return cell ? *cell : std::string();
 }
 
-void CsvRecord::Fail(int column, const std::string& problem) const {
-  throw TableError("table \"" + std::string(table_) + "\", row " + std::to_string(row_) + ", column " +
-                   std::to_string(column) + ": " + problem);
+void CsvRecord::Fail(std::string_view column, const std::string& problem) const {
+  throw TableError("table \"" + table_->name() + "\", row " + std::to_string(row_) + ", column \"" +
+                   std::string(column) + "\": " + problem);
 }
 
 }  // namespace Kelvaran

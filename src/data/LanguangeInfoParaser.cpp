@@ -6,6 +6,7 @@
 namespace Kelvaran {
 namespace {
 const bool registered = TableRegistry::Add<LanguangeInfoParaser>("languageInfo");
+const std::initializer_list<std::string_view> kColumns = {"title", "code"};
 }  // namespace
 
 void LanguangeInfoParaser::Initialize() {
@@ -15,7 +16,9 @@ void LanguangeInfoParaser::Initialize() {
 }
 
 void LanguangeInfoParaser::Read(const CsvTable& table) {
-  table.ForEachRecord([&](const CsvRecord& r) { languageInfos.push_back(LanguageInfo{r.Text(0), r.Text(1)}); });
+  table.ForEachRecord(kColumns, [&](const CsvRecord& r) {
+    languageInfos.push_back(LanguageInfo{r.Text("title"), r.Text("code")});
+  });
 }
 
 }  // namespace Kelvaran

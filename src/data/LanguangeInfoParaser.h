@@ -1,5 +1,5 @@
-// The languages of the selection list, read once from the packed table "languageInfo"
-// (columns: 0 title, 1 code), in table order.
+// The languages of the selection list, read once from the packed table "languageInfo" (columns title
+// and code), in table order.
 #pragma once
 #include <vector>
 

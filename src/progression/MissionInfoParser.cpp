@@ -12,6 +12,9 @@
 namespace Kelvaran {
 namespace {
 const bool registered = TableRegistry::Add<MissionInfoParser>("missionInfo");
+// The description names the row for whoever edits the table; the game titles a mission itself.
+const std::initializer_list<std::string_view> kColumns = {"description", "category", "index",
+                                                          "maxMission", "reward", "constraintScore"};
 
 int StoredIndex(MissionInfo::CATEGORY category) {
   GameProperty& profile = GameProperty::Instance();
@@ -33,18 +36,17 @@ void MissionInfoParser::Initialize() {
 }
 
 void MissionInfoParser::Read(const CsvTable& table) {
-  table.ForEachRecord([&](const CsvRecord& r) {
+  table.ForEachRecord(kColumns, [&](const CsvRecord& r) {
     MissionInfo info;
-    const int category = r.Int(1);
-    info.index = r.Int(2);
-    info.maxMission = r.Int(3);
-    info.reward = r.Int(4);
-    info.constraintScore = r.Int(5);
+    const int category = r.Int("category");
+    info.index = r.Int("index");
+    info.maxMission = r.Int("maxMission");
+    info.reward = r.Int("reward");
+    info.constraintScore = r.Int("constraintScore");
     if (category < MissionInfo::GAME || category > MissionInfo::SKILL) return;
     // A target below 1 would count as completed before any progress and pay every run.
-    if (info.maxMission < 1 || info.reward < 0)
-      throw TableError("table \"" + table.name() + "\", row " + std::to_string(r.row()) +
-                       ": a mission needs a target of at least 1 and a reward of at least 0");
+    if (info.maxMission < 1) r.Fail("maxMission", "a mission needs a target of at least 1");
+    if (info.reward < 0) r.Fail("reward", "a mission needs a reward of at least 0");
     info.category = static_cast<MissionInfo::CATEGORY>(category);
     std::vector<MissionInfo>& list = category == MissionInfo::GAME        ? gameMissionInfos
                                      : category == MissionInfo::ENEMYKILL ? enemyKillMissionInfos

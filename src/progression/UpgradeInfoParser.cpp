@@ -15,9 +15,11 @@
 namespace Kelvaran {
 namespace {
 const bool registered = TableRegistry::Add<UpgradeInfoParser>("upgradeInfo");
+const std::initializer_list<std::string_view> kColumns = {"nameKey", "code", "gold", "diamond",
+                                                          "constraintScore", "lv", "affectValue"};
 
 // A decimal number such as 1.25 (surrounding blanks allowed); anything else is a data error.
-float Number(const CsvTable& table, const CsvRecord& r, int column) {
+float Number(const CsvRecord& r, std::string_view column) {
   const std::string text = r.Text(column);
   std::string_view s = text;
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -25,8 +27,7 @@ float Number(const CsvTable& table, const CsvRecord& r, int column) {
   float value = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-    throw TableError("table \"" + table.name() + "\", row " + std::to_string(r.row()) + ", column " +
-                     std::to_string(column) + ": \"" + text + "\" is not a decimal number");
+    r.Fail(column, "\"" + text + "\" is not a decimal number");
   return value;
 }
 
@@ -53,17 +54,17 @@ void UpgradeInfoParser::Initialize() {
 }
 
 void UpgradeInfoParser::Read(const CsvTable& table) {
-  table.ForEachRecord([&](const CsvRecord& r) {
+  table.ForEachRecord(kColumns, [&](const CsvRecord& r) {
     UpgradeInfo info;
-    info.nameKey = r.Text(0);
-    info.code = r.Int(1);
-    info.gold = r.Int(2);
-    info.diamond = r.Int(3);
-    info.constraintScore = r.Int(4);
-    info.lv = r.Int(5);
-    info.affectValue = Number(table, r, 6);
+    info.nameKey = r.Text("nameKey");
+    info.code = r.Int("code");
+    info.gold = r.Int("gold");
+    info.diamond = r.Int("diamond");
+    info.constraintScore = r.Int("constraintScore");
+    info.lv = r.Int("lv");
+    info.affectValue = Number(r, "affectValue");
     // A negative price would pay the buyer.
-    for (const auto& [column, price] : {std::pair{2, info.gold}, std::pair{3, info.diamond}})
+    for (const auto& [column, price] : {std::pair{"gold", info.gold}, std::pair{"diamond", info.diamond}})
       if (price < 0) r.Fail(column, "price " + std::to_string(price) + " is below 0");
     // Rows of any other code are read and dropped.
     if (auto* track = TrackOf(*this, info.code)) track->push_back(std::move(info));

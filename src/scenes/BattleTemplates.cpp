@@ -8,6 +8,7 @@
 #include "battle/AISolder.h"
 #include "battle/AnimationEndDestroyer.h"
 #include "battle/AttackCue.h"
+#include "battle/EnemyInfo.h"
 #include "battle/Hero.h"
 #include "battle/Projectile.h"
 #include "battle/StrikeMarker.h"
@@ -31,7 +32,7 @@ namespace {
 // eagle starts its dive 3.5 away at speed 10 and the mole jumps for 0.8 s, and their cue starts a little
 // before they set off (cueLead), so every cue leads its hurt by more than a third of a second.
 struct EnemySpec {
-  const char* kind;
+  size_t id;  // the index of the kind (EnemyInfo::KINDS) and of the template (kEnemyTemplates)
   float attackRange;
   float speed;
   float coinDropProbability;
@@ -45,12 +46,22 @@ struct EnemySpec {
   engine::Vector3 glintAt;   // where the attack comes from, in that object's space
 };
 constexpr engine::Vector3 kHand{0.45f, 0.9f};
-constexpr EnemySpec kSoldier{"soldier", 1.3f, 1.5f, 10, "cha_deadBysword", "sword", kHand, 0.05f, 0, {0, 2.85f}, true, {0.2f, 1.45f}};
-constexpr EnemySpec kArcher{"archer", 1.45f, 1.2f, 10, "cha_deadByAllow", "bow", kHand, 0.1f, 0, {0, 2.85f}, false, {0.5f, 1.1f}};
-constexpr EnemySpec kBomber{"bomber", 1.45f, 1.0f, 20, "cha_dead01", "bomb", kHand, 0.2f, 0, {0, 2.3f}, true, {0.05f, 0.85f}};
-constexpr EnemySpec kMole{"mole", 2.2f, 1.5f, 15, "cha_deadBysword", "claw", kHand, 0, 0.2f, {0, 1.5f}, true, {1.0f, 0.45f}};
-constexpr EnemySpec kEagle{"eagle", 3.5f, 2.0f, 15, "cha_dead01", "wing", {-0.1f, 0.15f}, 0, 0.25f, {0.4f, 1.0f}, false, {1.35f, 0.05f}};
-constexpr EnemySpec kMiner{"miner", 1.3f, 2.2f, 10, "cha_deadBysword", "pick", kHand, 0.1f, 0, {0, 2.7f}, true, {1.2f, 1.5f}};
+constexpr EnemySpec kSoldier{0, 1.3f, 1.5f, 10, "cha_deadBysword", "sword", kHand, 0.05f, 0, {0, 2.85f}, true, {0.2f, 1.45f}};
+constexpr EnemySpec kArcher{1, 1.45f, 1.2f, 10, "cha_deadByAllow", "bow", kHand, 0.1f, 0, {0, 2.85f}, false, {0.5f, 1.1f}};
+constexpr EnemySpec kBomber{2, 1.45f, 1.0f, 20, "cha_dead01", "bomb", kHand, 0.2f, 0, {0, 2.3f}, true, {0.05f, 0.85f}};
+constexpr EnemySpec kMole{3, 2.2f, 1.5f, 15, "cha_deadBysword", "claw", kHand, 0, 0.2f, {0, 1.5f}, true, {1.0f, 0.45f}};
+constexpr EnemySpec kEagle{4, 3.5f, 2.0f, 15, "cha_dead01", "wing", {-0.1f, 0.15f}, 0, 0.25f, {0.4f, 1.0f}, false, {1.35f, 0.05f}};
+constexpr EnemySpec kMiner{5, 1.3f, 2.2f, 10, "cha_deadBysword", "pick", kHand, 0.1f, 0, {0, 2.7f}, true, {1.2f, 1.5f}};
+
+// Each template is named "enemy_" and its kind.
+constexpr bool TemplatesNamedAfterKinds() {
+  for (size_t id = 0; id < kEnemyTemplates.size(); ++id) {
+    const std::string_view name = kEnemyTemplates[id];
+    if (!name.starts_with("enemy_") || name.substr(6) != EnemyInfo::KINDS[id]) return false;
+  }
+  return kEnemyTemplates.size() == EnemyInfo::KINDS.size();
+}
+static_assert(TemplatesNamedAfterKinds());
 
 // The wind-up cue, one look for every kind: the mark above the head (on the cue object) and the glint at
 // the attack's source, both hidden until the enemy winds up.
@@ -72,11 +83,12 @@ AttackCue& BuildCue(GameObject& actor, GameObject& weapon, const EnemySpec& spec
 template <class Kind>
 Kind& BuildEnemy(GameObject& root, const EnemySpec& spec) {
   root.SetTag(Tags::ENEMY);
-  GameObject& actor = Child(root, spec.kind, {-spec.drawnBack, 0});
-  GameObject& body = SpriteChild(actor, "body", std::string("enemy_") + spec.kind, {0, 0}, kLayerCharacter, 0);
+  const std::string kind(EnemyInfo::KINDS[spec.id]);
+  GameObject& actor = Child(root, kind, {-spec.drawnBack, 0});
+  GameObject& body = SpriteChild(actor, "body", "enemy_" + kind, {0, 0}, kLayerCharacter, 0);
   GameObject& weapon =
-      SpriteChild(body, "weapon", std::string("enemy_") + spec.kind + "_" + spec.weapon, spec.weaponAt, kLayerCharacter, 1);
-  AnimatorOn(actor, std::string("enemy_") + spec.kind);
+      SpriteChild(body, "weapon", "enemy_" + kind + "_" + spec.weapon, spec.weaponAt, kLayerCharacter, 1);
+  AnimatorOn(actor, "enemy_" + kind);
   auto& ai = actor.AddComponent<Kind>();
   ai.attackRange = spec.attackRange;
   ai.speed = spec.speed;

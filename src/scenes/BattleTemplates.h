@@ -6,7 +6,7 @@
 
 namespace scenes {
 
-// Template names by enemy id, the index the wave pattern uses.
+// Template names by enemy id, the index the wave pattern uses: "enemy_" and the kind (EnemyInfo::KINDS).
 inline constexpr std::array<const char*, 6> kEnemyTemplates = {
     "enemy_soldier", "enemy_archer", "enemy_bomber", "enemy_mole", "enemy_eagle", "enemy_miner"};
 

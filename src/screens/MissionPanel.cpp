@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "battle/EmitController.h"
+#include "battle/EnemyInfo.h"
 #include "battle/GameController.h"
 #include "battle/GaugeController.h"
 #include "data/Util.h"
@@ -31,10 +32,8 @@ TextNumberCounter* CounterOf(const engine::Ref<engine::ui::Text>& text) {
   return text ? text->gameObject().GetComponent<TextNumberCounter>() : nullptr;
 }
 
-// The enemy kinds by the id the wave pattern and the emitter give them. An archer's hits are its arrows
-// and a bomber's its bombs, so the kind names the weapon too.
-constexpr const char* kRecapKinds[] = {"soldier", "archer", "bomber", "mole", "eagle", "miner"};
-static_assert(std::size(kRecapKinds) == WavePattern::KIND_COUNT);
+// The recap names the enemy kind (EnemyInfo::KINDS); an archer's hits are its arrows and a bomber's its
+// bombs, so the kind names the weapon too.
 static_assert(EmitController::BOMBER_ID == 2 && EmitController::EAGLE_ID == 4 && EmitController::MINER_ID == 5);
 
 const Hero* HeroOf(const GameController* game) { return game ? game->hero.get() : nullptr; }
@@ -80,7 +79,7 @@ void MissionPanel::OnEnable() {
 
 std::string MissionPanel::RecapKey(const Hero::LethalHit& hit) {
   if (hit.kind < 0 || hit.kind >= WavePattern::KIND_COUNT) return {};
-  return std::string("recap_") + kRecapKinds[hit.kind] + (hit.bLeft ? "_left" : "_right");
+  return "recap_" + std::string(EnemyInfo::KINDS[static_cast<size_t>(hit.kind)]) + (hit.bLeft ? "_left" : "_right");
 }
 
 void MissionPanel::RefreshRecap() {

@@ -105,11 +105,11 @@ const std::vector<Breakage>& Breakages() {
          return Rewritten([](auto& entries) {
            std::string& text = Find(entries, "CostumeInfo")->data;
            const size_t row2 = text.find('\n', text.find('\n') + 1) + 1;  // line 3: grid row 2
-           const size_t id = text.find(',', row2) + 1;                     // its column 1
+           const size_t id = text.find(',', row2) + 1;                     // its second field, the id
            text.replace(id, text.find(',', id) - id, "1000x");
          });
        },
-       "table \"CostumeInfo\", row 2, column 1: \"1000x\" is not an integer"},
+       "table \"CostumeInfo\", row 2, column \"id\": \"1000x\" is not an integer"},
       {"broken controller",
        [] {
          return Rewritten([](auto& entries) {

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 #include "costumes/CostumeInfoParser.h"
 #include "costumes/ProfileFixture.h"
 #include "data/CsvTable.h"
 #include "data/TableError.h"
+#include "platform/store/Resources.h"
+#include "support/CsvColumns.h"
 
 namespace {
 using namespace Kelvaran;
@@ -121,6 +124,40 @@ TEST_F(CostumeCatalogue, ReadsStrictlyAndRejectsARepeatedId) {
     EXPECT_EQ(parser.infoDic.size(), c.recordsKept);
     EXPECT_TRUE(parser.infoList.front().bSpecial);
   }
+}
+
+// The catalogue is read by column name: the shipped table with lives and grade swapped, header included,
+// reads the same; with the swapped column renamed as well, the load fails naming table, row and column.
+TEST_F(CostumeCatalogue, ColumnsAreReadByTheirHeaderNames) {
+  const std::string shipped = engine::Resources::LoadText("CostumeInfo").value();
+  const std::string swapped = testsupport::WithColumnsSwapped(shipped, "life", "grade");
+  ASSERT_NE(swapped.substr(0, swapped.find('\n')), shipped.substr(0, shipped.find('\n')));
+  CostumeInfoParser original, rearranged;
+  original.Read(CsvTable("CostumeInfo", shipped));
+  rearranged.Read(CsvTable("CostumeInfo", swapped));
+  ASSERT_EQ(rearranged.infoList.size(), original.infoList.size());
+  bool livesDifferFromGrade = false;
+  for (size_t i = 0; i < original.infoList.size(); ++i) {
+    const CostumeInfo &a = original.infoList[i], &b = rearranged.infoList[i];
+    SCOPED_TRACE(a.id);
+    EXPECT_EQ(std::tie(b.id, b.life, b.grade, b.typeValue, b.name_key, b.skillInventory),
+              std::tie(a.id, a.life, a.grade, a.typeValue, a.name_key, a.skillInventory));
+    livesDifferFromGrade = livesDifferFromGrade || a.life != a.grade;
+  }
+  EXPECT_TRUE(livesDifferFromGrade) << "the swap would not show";
+
+  std::string renamed = swapped;
+  renamed.replace(renamed.find("life"), 4, "lives");
+  CostumeInfoParser refused;
+  try {
+    refused.Read(CsvTable("CostumeInfo", renamed));
+    ADD_FAILURE() << "a renamed column was read";
+  } catch (const TableError& e) {
+    EXPECT_STREQ(e.what(), R"(table "CostumeInfo", row 0, column "lives": not a column of this table (its columns: )"
+                           "index, id, type, typeValue, life, grade, name_key, prefebsName, icon, bSpecial, "
+                           "skillFireIcon, skillInventory)");
+  }
+  EXPECT_TRUE(refused.infoList.empty());
 }
 
 }  // namespace

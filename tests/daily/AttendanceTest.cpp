@@ -62,7 +62,9 @@ TEST_F(Attendance, TheShippedCalendarHasNineDaysEndingWithTheSpecialCostume) {
   for (const char* bad : {"1,3,10,ui_ruby", "1,1,-5,ui_ruby", "x,1,10,ui_ruby"}) {
     SCOPED_TRACE(bad);
     AttendanceInfoParser parser;
-    EXPECT_THROW(parser.Read(CsvTable("attendanceInfo", std::string("h\n") + bad)), TableError);
+    EXPECT_THROW(
+        parser.Read(CsvTable("attendanceInfo", std::string("attendaceDay,type,typeValue,typeImageName\n") + bad)),
+        TableError);
   }
   AttendanceInfoParser empty;
   EXPECT_THROW(empty.Read(CsvTable("attendanceInfo", "attendaceDay,type,typeValue,typeImageName")), TableError);

@@ -117,6 +117,16 @@ TEST(CostumeNamesBuild, AddsTheArtNamesAndRefusesATableThatNamesACostume) {
     EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
     EXPECT_EQ(out, "") << "nothing is written";
   }
+
+  // Both tables are read by the names of their columns: moved columns merge the same.
+  write("looks.csv", "name_ko,skin,id,name_en\n신참 용사,#fff,10000,Fresh Recruit\n투구 창병,#eee,10003,Helmeted Spearman\n");
+  write("CostumeInfo.csv",
+        "name_key,index,type,typeValue,life,grade,prefebsName,id\n"
+        "costume_name_10000,0,0,0,2,1,costume_10000,10000\n"
+        "costume_name_10003,1,2,300,2,1,costume_10003,10003\n");
+  const auto [moved, mergedMoved] = merge("ko", "key,text\nui_play,시작\n\n");
+  EXPECT_EQ(moved.code, 0) << moved.output;
+  EXPECT_EQ(mergedMoved, merged);
 }
 
 }  // namespace

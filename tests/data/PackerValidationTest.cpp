@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CsvColumns.h"
 #include "support/RunBinary.h"
 
 namespace {
@@ -50,15 +51,18 @@ TEST(PackerValidation, ABadCellOrFieldStopsThePackNamingFileRowAndColumn) {
     const char* value;
     std::string says;
   } cases[] = {
-      {"tables/EnemyInfo.csv", 2, 0, "two", "table \"EnemyInfo\", row 2, column 0: \"two\" is not an integer"},
-      {"tables/CostumeInfo.csv", 3, 9, "maybe", "table \"CostumeInfo\", row 3, column 9: \"maybe\" is not a boolean"},
-      {"tables/CostumeInfo.csv", 2, 1, "10000", "table \"CostumeInfo\", row 2, column 1: id 10000 is already used"},
-      {"tables/upgradeInfo.csv", 1, 6, "fast", "table \"upgradeInfo\", row 1, column 6: \"fast\" is not a decimal"},
+      {"tables/EnemyInfo.csv", 2, 0, "two", "table \"EnemyInfo\", row 2, column \"id\": \"two\" is not an integer"},
+      // The kinds are the game's own, by id.
+      {"tables/EnemyInfo.csv", 2, 1, "bomber", "table \"EnemyInfo\", row 2, column \"kind\": \"bomber\", but the enemy of id 1 is the archer"},
+      {"tables/EnemyInfo.csv", 6, 0, "6", "table \"EnemyInfo\", row 6, column \"id\": no enemy has id 6 (ids 0 to 5)"},
+      {"tables/CostumeInfo.csv", 3, 9, "maybe", "table \"CostumeInfo\", row 3, column \"bSpecial\": \"maybe\" is not a boolean"},
+      {"tables/CostumeInfo.csv", 2, 1, "10000", "table \"CostumeInfo\", row 2, column \"id\": id 10000 is already used"},
+      {"tables/upgradeInfo.csv", 1, 6, "fast", "table \"upgradeInfo\", row 1, column \"affectValue\": \"fast\" is not a decimal"},
       // Prices: a negative one would pay the buyer.
-      {"tables/CostumeInfo.csv", 2, 3, "-300", "table \"CostumeInfo\", row 2, column 3: price -300 is below 0"},
-      {"tables/CostumeInfo.csv", 36, 3, "-5000", "table \"CostumeInfo\", row 36, column 3: price -5000 is below 0"},
-      {"tables/upgradeInfo.csv", 2, 3, "-100", "table \"upgradeInfo\", row 2, column 3: price -100 is below 0"},
-      {"tables/upgradeInfo.csv", 2, 2, "-1", "table \"upgradeInfo\", row 2, column 2: price -1 is below 0"},
+      {"tables/CostumeInfo.csv", 2, 3, "-300", "table \"CostumeInfo\", row 2, column \"typeValue\": price -300 is below 0"},
+      {"tables/CostumeInfo.csv", 36, 3, "-5000", "table \"CostumeInfo\", row 36, column \"typeValue\": price -5000 is below 0"},
+      {"tables/upgradeInfo.csv", 2, 3, "-100", "table \"upgradeInfo\", row 2, column \"diamond\": price -100 is below 0"},
+      {"tables/upgradeInfo.csv", 2, 2, "-1", "table \"upgradeInfo\", row 2, column \"gold\": price -1 is below 0"},
   };
   for (const auto& c : cases) {
     const fs::path source = Assets() / c.file;
@@ -83,6 +87,41 @@ TEST(PackerValidation, ABadCellOrFieldStopsThePackNamingFileRowAndColumn) {
   EXPECT_NE(r.output.find(anim.string() + ": animation controller 'hero_avatar', state "), std::string::npos)
       << r.output;
   EXPECT_FALSE(fs::exists(dir.path() / "resources.pak"));
+}
+
+// Tables are read by column name: swapping two columns, header included, still packs, while a swapped
+// column that is renamed as well stops the pack with a line naming the file, the table and the column.
+TEST(PackerValidation, ASwappedColumnPacksAndARenamedOneStopsThePack) {
+  TempDir dir("packer-columns");
+  const std::string swapped =
+      testsupport::WithColumnsSwapped(Slurp(Assets() / "tables/CostumeInfo.csv"), "life", "grade");
+  std::string renamed = swapped;
+  renamed.replace(renamed.find("life"), 4, "lives");
+  const struct {
+    const char* what;
+    std::string text;
+    int code;
+    std::string says;  // after the file's path
+  } cases[] = {
+      {"swapped", swapped, 0, ""},
+      {"swapped and renamed", renamed, 1,
+       ": table \"CostumeInfo\", row 0, column \"lives\": not a column of this table (its columns: "
+       "index, id, type, typeValue, life, grade, name_key, prefebsName, icon, bSpecial, skillFireIcon, "
+       "skillInventory)"},
+  };
+  for (const auto& c : cases) {
+    const fs::path table = dir.path() / "CostumeInfo.csv";
+    std::ofstream(table, std::ios::binary) << c.text;
+    std::vector<fs::path> inputs = {table};
+    for (const auto& e : fs::directory_iterator(Assets() / "tables"))
+      if (e.path().stem() != "CostumeInfo") inputs.push_back(e.path());
+    const fs::path out = dir.path() / "resources.pak";
+    fs::remove(out);
+    const auto r = Pack(out, inputs);
+    EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.output;
+    EXPECT_EQ(r.output, c.code == 0 ? "" : "zorblast-pack: error: " + table.string() + c.says + "\n") << c.what;
+    EXPECT_EQ(fs::exists(out), c.code == 0) << c.what;
+  }
 }
 
 // The game reads every table at start and builds every screen from its layout: a table left out, one

@@ -157,11 +157,18 @@ TEST_F(Missions, TheShippedTableIsOrderedByScoreLimitAndCoversEveryCategory) {
   for (const char* bad : {"m,0,0,0,10,0", "m,0,0,x,10,0", "m,1,0,5,-1,0"}) {
     SCOPED_TRACE(bad);
     MissionInfoParser p;
-    EXPECT_THROW(p.Read(CsvTable("missionInfo", std::string("h\nm,0,0,3,5,0\nm,1,0,3,5,0\nm,2,0,3,5,0\n") + bad)),
-                 TableError);
+    EXPECT_THROW(
+        p.Read(CsvTable("missionInfo", std::string("description,category,index,maxMission,reward,constraintScore\nm,0,"
+                                                   "0,3,5,0\nm,1,0,3,5,0\nm,2,0,3,5,0\n") +
+                                           bad)),
+        TableError);
   }
   MissionInfoParser noSkill;
-  EXPECT_THROW(noSkill.Read(CsvTable("missionInfo", "h\nm,0,0,3,5,0\nm,1,0,3,5,0\nm,7,0,3,5,0")), TableError);
+  EXPECT_THROW(
+      noSkill.Read(CsvTable(
+          "missionInfo",
+          "description,category,index,maxMission,reward,constraintScore\nm,0,0,3,5,0\nm,1,0,3,5,0\nm,7,0,3,5,0")),
+      TableError);
 }
 
 TEST_F(Missions, ADrawTakesOnlyMissionsTheBestScoreAllows) {

@@ -66,8 +66,11 @@ TEST_F(UpgradeTracks, ReadKeepsTableOrderAndDropsOtherCodes) {
   for (const char* bad : {"1,5", "x", "", "1.5e"}) {
     SCOPED_TRACE(bad);
     UpgradeInfoParser p;
-    EXPECT_THROW(p.Read(CsvTable("upgradeInfo", std::string("h\nrage,10003,0,0,0,0,\"") + bad + "\"")),
-                 TableError);
+    EXPECT_THROW(
+        p.Read(CsvTable("upgradeInfo",
+                        std::string("nameKey,code,gold,diamond,constraintScore,lv,affectValue\nrage,10003,0,0,0,0,\"") +
+                            bad + "\"")),
+        TableError);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/sim/Plot.h"
 #include "app/sim/Stats.h"
+#include "battle/EnemyInfo.h"
 
 namespace sim {
 namespace {
@@ -20,10 +21,10 @@ constexpr int kResamples = 2000;
 
 double R3(double v) { return std::round(v * 1000.0) / 1000.0; }
 
-// Enemy kinds by emitter id, as the main scene's templates hold them.
-const char* KindName(int id) {
-  static const char* names[] = {"soldier", "archer", "bomber", "mole", "eagle", "miner"};
-  return id >= 0 && id < 6 ? names[id] : "unknown";
+// Enemy kinds by emitter id.
+std::string KindName(int id) {
+  const auto& kinds = Kelvaran::EnemyInfo::KINDS;
+  return std::string(id >= 0 && static_cast<size_t>(id) < kinds.size() ? kinds[static_cast<size_t>(id)] : "unknown");
 }
 
 int KindOf(const std::string& trace) {

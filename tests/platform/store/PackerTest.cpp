@@ -49,7 +49,7 @@ std::string WidePngHeader() {
 TEST(Packer, PacksResourcesAndBundleByTheirRules) {
   ScratchFolder f;
   std::filesystem::create_directories(f / "tables");
-  WriteAll(f / "tables/EnemyInfo.csv", "code,hp\r\n1,2\r\n\r\n");
+  WriteAll(f / "tables/EnemyInfo.csv", "id,kind\r\n1,archer\r\n\r\n");
   WriteAll(f / "waveInfo.json", "{\"levels\": []}\n");
   WriteAll(f / "notes.txt", "keep\n");
   WriteAll(f / "hero.png", PngHeader());
@@ -65,7 +65,7 @@ TEST(Packer, PacksResourcesAndBundleByTheirRules) {
   ASSERT_EQ(packed.exitCode, 0) << packed.output;
   auto resources = engine::PackFile::Parse(testing_support::ReadAll(f / "out/resources.pak"), nullptr);
   ASSERT_TRUE(resources);
-  EXPECT_EQ(resources->Find("EnemyInfo")->data, "code,hp\r\n1,2");  // a table ends with its last record
+  EXPECT_EQ(resources->Find("EnemyInfo")->data, "id,kind\r\n1,archer");  // a table ends with its last record
   EXPECT_EQ(resources->Find("EnemyInfo")->kind, "table");
   EXPECT_EQ(resources->Find("waveInfo")->data, "{\"levels\": []}\n");
   EXPECT_EQ(resources->Find("waveInfo")->kind, "json");
