@@ -52,6 +52,7 @@ struct HttpService::Engine {
   asio::steady_timer noticeTimer{io};
   std::optional<asio::ssl::context> tls;
   asio::thread_pool storePool;
+  asio::thread_pool filePool;
   std::mutex sessionsMutex;
   std::list<std::weak_ptr<SessionBase>> sessions;
   std::atomic<int> open{0};
@@ -59,11 +60,17 @@ struct HttpService::Engine {
   uint64_t refusedNoticed = 0;
   std::atomic<bool> stopping{false};
 
-  Engine(HttpService& s, int storeThreads) : service(s), storePool(size_t(std::max(1, storeThreads))) {}
+  Engine(HttpService& s, int storeThreads, int fileThreads)
+      : service(s), storePool(size_t(std::max(1, storeThreads))), filePool(size_t(std::max(1, fileThreads))) {}
   const ServiceOptions& options() const { return service.options_; }
 
   Answer Handle(const Request& request) { return service.Handle(request); }
-  bool WaitsForStore(const Request& request) const { return HttpService::WaitsForStore(request); }
+  // Where a request is answered: on the I/O thread (nullptr) or on the pool of what it waits for.
+  asio::thread_pool* PoolFor(const Request& request) {
+    if (HttpService::WaitsForStore(request)) return &storePool;
+    if (service.ReadsFiles(request)) return &filePool;
+    return nullptr;
+  }
   void LogAnswer(const Request& request, const Answer& answer, double ms) { service.LogAnswer(request, answer, ms); }
 
   void Accept();
@@ -194,6 +201,9 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     request.target = std::string(req.target());
     request.peer = peer_;
     request.agent = std::string(req[http::field::user_agent]);
+    request.acceptEncoding = std::string(req[http::field::accept_encoding]);
+    request.ifNoneMatch = std::string(req[http::field::if_none_match]);
+    request.ifModifiedSince = std::string(req[http::field::if_modified_since]);
     // haproxy appends a line of its own after the client's: every line counts, in order.
     for (auto [it, end] = req.equal_range("X-Forwarded-For"); it != end; ++it) {
       if (!request.forwardedFor.empty()) request.forwardedFor += ',';
@@ -206,13 +216,14 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     const auto start = Clock::now();
     HttpService::Request request = Describe();
     const bool keepAlive = parser_->get().keep_alive();
-    if (!engine_.WaitsForStore(request)) {
+    asio::thread_pool* pool = engine_.PoolFor(request);
+    if (!pool) {
       HttpService::Answer answer = engine_.Handle(request);
       return Send(std::move(request), std::move(answer), keepAlive, start, true);
     }
-    // The store may wait seconds; the I/O threads go on serving meanwhile.
-    asio::post(engine_.storePool, [self = this->shared_from_this(), request = std::move(request), keepAlive, start,
-                                   work = asio::make_work_guard(stream_.get_executor())]() mutable {
+    // The store may wait seconds, a file be read and compressed; the I/O threads go on serving meanwhile.
+    asio::post(*pool, [self = this->shared_from_this(), request = std::move(request), keepAlive, start,
+                       work = asio::make_work_guard(stream_.get_executor())]() mutable {
       HttpService::Answer answer = self->engine_.Handle(request);
       asio::post(self->stream_.get_executor(), [self, request = std::move(request), answer = std::move(answer),
                                                 keepAlive, start]() mutable {
@@ -221,21 +232,65 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     });
   }
 
+  template <class Body>
+  static void Head(http::response<Body>& response, const HttpService::Answer& answer, bool keepAlive) {
+    response.version(11);
+    response.result(http::int_to_status(unsigned(answer.status)));
+    response.set(http::field::content_type, answer.contentType);
+    if (!answer.retryAfter.empty()) response.set(http::field::retry_after, answer.retryAfter);
+    for (const auto& [name, value] : answer.headers) response.set(name, value);
+    response.keep_alive(keepAlive);
+  }
+
   void Send(HttpService::Request request, HttpService::Answer answer, bool keepAlive, Clock::time_point start,
             bool logged) {
     keepAlive = keepAlive && !draining_ && !engine_.stopping;
+    if (answer.file && !answer.headOnly) {
+      auto& response = fileResponse_.emplace();
+      Head(response, answer, keepAlive);
+      beast::file file;
+      file.native_handle(answer.file.release());
+      beast::error_code ec;
+      response.body().reset(std::move(file), ec);
+      if (ec) {
+        fileResponse_.reset();
+        return Send(std::move(request), JsonAnswer(500, R"({"error":"unreadable"})", "unreadable"), false, start,
+                    logged);
+      }
+      response.prepare_payload();
+      return Write(response, std::move(request), std::move(answer), keepAlive, start, logged);
+    }
+    if (answer.shared && !answer.headOnly) {
+      auto& response = sharedResponse_.emplace();
+      Head(response, answer, keepAlive);
+      sharedBytes_ = answer.shared;
+      response.body() = http::span_body<const char>::value_type(sharedBytes_->data(), sharedBytes_->size());
+      response.prepare_payload();
+      return Write(response, std::move(request), std::move(answer), keepAlive, start, logged);
+    }
     response_ = {};
-    response_.version(11);
-    response_.result(http::int_to_status(unsigned(answer.status)));
-    response_.set(http::field::content_type, "application/json");
-    if (!answer.retryAfter.empty()) response_.set(http::field::retry_after, answer.retryAfter);
-    response_.body() = answer.body;
-    response_.keep_alive(keepAlive);
-    response_.prepare_payload();
-    Tcp(stream_).expires_after(Seconds(engine_.options().writeSeconds));
-    http::async_write(stream_, response_,
+    Head(response_, answer, keepAlive);
+    if (answer.headOnly) {
+      response_.content_length(answer.length);
+    } else {
+      response_.body() = answer.body;
+      response_.prepare_payload();
+    }
+    Write(response_, std::move(request), std::move(answer), keepAlive, start, logged);
+  }
+
+  template <class Response>
+  void Write(Response& response, HttpService::Request request, HttpService::Answer answer, bool keepAlive,
+             Clock::time_point start, bool logged) {
+    const ServiceOptions& o = engine_.options();
+    const uint64_t rate = std::max<uint64_t>(1, o.minSendBytesPerSecond);
+    Tcp(stream_).expires_after(Seconds(o.writeSeconds) + std::chrono::seconds(answer.BodyBytes() / rate));
+    http::async_write(stream_, response,
                       [self = this->shared_from_this(), request = std::move(request), answer = std::move(answer),
                        keepAlive, start, logged](beast::error_code ec, size_t) {
+                        self->fileResponse_.reset();
+                        self->sharedResponse_.reset();
+                        self->sharedBytes_.reset();
                         if (logged) {
                           const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                           self->engine_.LogAnswer(request, answer, ms);
@@ -269,6 +324,9 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
   beast::flat_buffer buffer_;
   std::optional<Parser> parser_;
   http::response<http::string_body> response_;
+  std::optional<http::response<http::file_body>> fileResponse_;
+  std::optional<http::response<http::span_body<const char>>> sharedResponse_;
+  std::shared_ptr<const std::string> sharedBytes_;
   std::list<std::weak_ptr<SessionBase>>::iterator self_;
   bool registered_ = false;
   bool waiting_ = false;
