@@ -242,62 +242,95 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     response.keep_alive(keepAlive);
   }
 
+  // An answer on its way: the message, its serializer, and what its log line needs.
+  template <class Body>
+  struct Outgoing {
+    http::response<Body> response;
+    std::optional<http::response_serializer<Body>> serializer;
+    std::shared_ptr<const std::string> kept;  // the bytes a span body points into
+    HttpService::Request request;
+    HttpService::Answer answer;
+    bool keepAlive = false;
+    bool logged = false;
+    Clock::time_point start, deadline;
+  };
+
+  template <class Body>
+  std::shared_ptr<Outgoing<Body>> Prepare(HttpService::Request& request, HttpService::Answer& answer, bool keepAlive,
+                                          Clock::time_point start, bool logged) {
+    auto out = std::make_shared<Outgoing<Body>>();
+    Head(out->response, answer, keepAlive);
+    out->request = std::move(request);
+    out->keepAlive = keepAlive;
+    out->start = start;
+    out->logged = logged;
+    return out;
+  }
+
   void Send(HttpService::Request request, HttpService::Answer answer, bool keepAlive, Clock::time_point start,
             bool logged) {
     keepAlive = keepAlive && !draining_ && !engine_.stopping;
     if (answer.file && !answer.headOnly) {
-      auto& response = fileResponse_.emplace();
-      Head(response, answer, keepAlive);
+      auto out = Prepare<http::file_body>(request, answer, keepAlive, start, logged);
       beast::file file;
       file.native_handle(answer.file.release());
       beast::error_code ec;
-      response.body().reset(std::move(file), ec);
-      if (ec) {
-        fileResponse_.reset();
-        return Send(std::move(request), JsonAnswer(500, R"({"error":"unreadable"})", "unreadable"), false, start,
+      out->response.body().reset(std::move(file), ec);
+      if (ec)
+        return Send(std::move(out->request), JsonAnswer(500, R"({"error":"unreadable"})", "unreadable"), false, start,
                     logged);
-      }
-      response.prepare_payload();
-      return Write(response, std::move(request), std::move(answer), keepAlive, start, logged);
+      out->response.prepare_payload();
+      out->answer = std::move(answer);
+      return Write(std::move(out));
     }
     if (answer.shared && !answer.headOnly) {
-      auto& response = sharedResponse_.emplace();
-      Head(response, answer, keepAlive);
-      sharedBytes_ = answer.shared;
-      response.body() = http::span_body<const char>::value_type(sharedBytes_->data(), sharedBytes_->size());
-      response.prepare_payload();
-      return Write(response, std::move(request), std::move(answer), keepAlive, start, logged);
+      auto out = Prepare<http::span_body<const char>>(request, answer, keepAlive, start, logged);
+      out->kept = answer.shared;
+      out->response.body() = http::span_body<const char>::value_type(out->kept->data(), out->kept->size());
+      out->response.prepare_payload();
+      out->answer = std::move(answer);
+      return Write(std::move(out));
     }
-    response_ = {};
-    Head(response_, answer, keepAlive);
+    auto out = Prepare<http::string_body>(request, answer, keepAlive, start, logged);
     if (answer.headOnly) {
-      response_.content_length(answer.length);
+      out->response.content_length(answer.length);
     } else {
-      response_.body() = answer.body;
-      response_.prepare_payload();
+      out->response.body() = answer.body;
+      out->response.prepare_payload();
     }
-    Write(response_, std::move(request), std::move(answer), keepAlive, start, logged);
+    out->answer = std::move(answer);
+    Write(std::move(out));
   }
 
-  template <class Response>
-  void Write(Response& response, HttpService::Request request, HttpService::Answer answer, bool keepAlive,
-             Clock::time_point start, bool logged) {
+  // The whole answer must be sent within writeSeconds plus its size at the least rate, and every
+  // write must move within writeSeconds: a large file reaches a slow phone, while a peer that stops
+  // reading, or reads a trickle, is let go.
+  template <class Body>
+  void Write(std::shared_ptr<Outgoing<Body>> out) {
     const ServiceOptions& o = engine_.options();
     const uint64_t rate = std::max<uint64_t>(1, o.minSendBytesPerSecond);
-    Tcp(stream_).expires_after(Seconds(o.writeSeconds) + std::chrono::seconds(answer.BodyBytes() / rate));
-    http::async_write(stream_, response,
-                      [self = this->shared_from_this(), request = std::move(request), answer = std::move(answer),
-                       keepAlive, start, logged](beast::error_code ec, size_t) {
-                        self->fileResponse_.reset();
-                        self->sharedResponse_.reset();
-                        self->sharedBytes_.reset();
-                        if (logged) {
-                          const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-                          self->engine_.LogAnswer(request, answer, ms);
-                        }
-                        if (ec || !keepAlive) return self->Close();
-                        self->WaitForRequest();
-                      });
+    out->deadline = Clock::now() + Seconds(o.writeSeconds) + std::chrono::seconds(out->answer.BodyBytes() / rate);
+    out->serializer.emplace(out->response);
+    WriteSome(std::move(out));
+  }
+
+  template <class Body>
+  void WriteSome(std::shared_ptr<Outgoing<Body>> out) {
+    Tcp(stream_).expires_at(std::min(Clock::now() + Seconds(engine_.options().writeSeconds), out->deadline));
+    http::async_write_some(stream_, *out->serializer,
+                           [self = this->shared_from_this(), out](beast::error_code ec, size_t) mutable {
+                             // A timer already due may lose the race to a write that the socket takes at once.
+                             if (!ec && !out->serializer->is_done() && Clock::now() >= out->deadline)
+                               ec = beast::error::timeout;
+                             if (!ec && !out->serializer->is_done()) return self->WriteSome(std::move(out));
+                             if (out->logged) {
+                               const double ms =
+                                   std::chrono::duration<double, std::milli>(Clock::now() - out->start).count();
+                               self->engine_.LogAnswer(out->request, out->answer, ms);
+                             }
+                             if (ec || !out->keepAlive) return self->Close();
+                             self->WaitForRequest();
+                           });
   }
 
   void Close() {
@@ -323,10 +356,6 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
   std::string peer_;
   beast::flat_buffer buffer_;
   std::optional<Parser> parser_;
-  http::response<http::string_body> response_;
-  std::optional<http::response<http::file_body>> fileResponse_;
-  std::optional<http::response<http::span_body<const char>>> sharedResponse_;
-  std::shared_ptr<const std::string> sharedBytes_;
   std::list<std::weak_ptr<SessionBase>>::iterator self_;
   bool registered_ = false;
   bool waiting_ = false;

@@ -2,11 +2,15 @@
 // compression, the isolation headers, the methods, and paths sent to reach what is not to be served.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <brotli/decode.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
 #include <cctype>
+#include <cerrno>
 #include <map>
 #include <random>
 
@@ -420,6 +424,64 @@ TEST_F(WebServing, ServedFilesAreLoggedByNameAndOtherPathsByTag) {
       << log;
   EXPECT_EQ(log.find("CODE-TYPED-HERE"), std::string::npos) << log;
   EXPECT_NE(log.find(" GET #"), std::string::npos) << log;
+}
+
+// A large file is not sent against one deadline for the whole answer: a peer that stops reading is let
+// go once a write stalls for writeSeconds, and one that reads, but too slowly, once the answer has
+// taken writeSeconds plus its size at the least rate. Either way the file does not arrive whole.
+TEST(WebServingLimits, APeerThatStopsOrCrawlsIsLetGoDuringALargeFile) {
+  const struct {
+    const char* reader;
+    size_t minRate;
+    bool reads;
+  } cases[] = {
+      {"stops reading", 1, false},        // the whole answer's budget is years: only a stall ends it
+      {"reads 4 MB/s", 16 << 20, true},   // no write stalls, but the budget is 1 s + 32 MiB at 16 MiB/s
+  };
+  TempDir site;
+  std::string big(32 << 20, '\0');
+  std::mt19937 random(3);
+  for (char& c : big) c = char(random());
+  WriteFile(site / "big.png", big);
+  for (const auto& c : cases) {
+    ServiceOptions options;
+    options.webRoot = site.path.string();
+    options.writeSeconds = 1;
+    options.minSendBytesPerSecond = c.minRate;
+    RunningService service(options);
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int small = 16 << 10;
+    if (!c.reads) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    timeval timeout{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(uint16_t(service.port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_TRUE(SendAll(fd, "GET /big.png HTTP/1.1\r\nHost: x\r\n\r\n"));
+    size_t received = 0;
+    char buffer[64 << 10];
+    // Five seconds of the peer's pace, past both limits, then it reads as fast as it can: whatever the
+    // server had not given up on would now arrive whole.
+    for (int tick = 0; tick < 500; ++tick) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!c.reads) continue;
+      const ssize_t n = recv(fd, buffer, 40 << 10, MSG_DONTWAIT);
+      if (n > 0) received += size_t(n);
+    }
+    bool ended = false;
+    while (!ended) {
+      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n > 0) received += size_t(n);
+      else ended = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+      if (n < 0 && !ended) break;  // a second without a byte and no end
+    }
+    close(fd);
+    EXPECT_TRUE(ended) << c.reader << ": neither sent whole nor ended, " << received << " bytes received";
+    EXPECT_LT(received, big.size()) << c.reader;
+    EXPECT_TRUE(HealthAnswers(service.port(), {5, 0})) << c.reader;
+  }
 }
 
 TEST(WebServingBinary, AFolderThatCannotBeServedStopsTheStart) {
