@@ -236,7 +236,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
   static void Head(http::response<Body>& response, const HttpService::Answer& answer, bool keepAlive) {
     response.version(11);
     response.result(http::int_to_status(unsigned(answer.status)));
-    response.set(http::field::content_type, answer.contentType);
+    if (!answer.contentType.empty()) response.set(http::field::content_type, answer.contentType);
     if (!answer.retryAfter.empty()) response.set(http::field::retry_after, answer.retryAfter);
     for (const auto& [name, value] : answer.headers) response.set(name, value);
     response.keep_alive(keepAlive);
@@ -292,7 +292,9 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
       return Write(std::move(out));
     }
     auto out = Prepare<http::string_body>(request, answer, keepAlive, start, logged);
-    if (answer.headOnly) {
+    if (answer.status == 304) {
+      // No body and no length: the headers describe the copy the client keeps.
+    } else if (answer.headOnly) {
       out->response.content_length(answer.length);
     } else {
       out->response.body() = answer.body;

@@ -222,6 +222,7 @@ HttpService::Answer WebRoot::Serve(const HttpService::Request& request) {
   if (unchanged) {
     answer.status = 304;
     answer.outcome = "not_modified";
+    answer.contentType.clear();
     answer.external = false;
     answer.file = FileHandle();
     answer.shared.reset();

@@ -226,6 +226,8 @@ TEST_F(WebServing, AnUnchangedFileIsAnswered304AndAChangedOneAgain) {
     EXPECT_EQ(r.status, c.status) << c.headers;
     if (c.status == 304) {
       EXPECT_EQ(r.body, "") << c.headers;
+      // A length here would be taken for the file's by a cache that updates its stored headers.
+      EXPECT_EQ(r.Header("content-length"), "") << c.headers;
       EXPECT_EQ(r.Header("etag"), etag) << c.headers;
       EXPECT_EQ(r.Header("cache-control"), "no-cache") << c.headers;
     } else {
