@@ -68,8 +68,9 @@ std::optional<time_t> ParseHttpDate(std::string_view text) {
   return timegm(&tm);
 }
 
-// If-None-Match: a list of entity tags or "*"; weak comparison, as GET and HEAD allow.
-bool MatchesAny(std::string_view header, const std::string& etag) {
+// If-None-Match: a list of entity tags or "*"; weak comparison (the quoted part alone), as GET and
+// HEAD allow.
+bool MatchesAny(std::string_view header, const std::string& opaque) {
   for (size_t start = 0; start < header.size();) {
     size_t end = header.find(',', start);
     if (end == std::string_view::npos) end = header.size();
@@ -77,7 +78,7 @@ bool MatchesAny(std::string_view header, const std::string& etag) {
     const auto first = tag.find_first_not_of(" \t");
     tag = first == std::string_view::npos ? std::string_view{} : tag.substr(first, tag.find_last_not_of(" \t") - first + 1);
     if (tag.substr(0, 2) == "W/") tag.remove_prefix(2);
-    if (tag == "*" || tag == etag) return true;
+    if (tag == "*" || tag == opaque) return true;
     start = end + 1;
   }
   return false;
@@ -201,7 +202,10 @@ HttpService::Answer WebRoot::Serve(const HttpService::Request& request) {
       }
     }
   }
-  const std::string etag = std::string("\"") + version + (encoding ? std::string("-") + encoding : "") + "\"";
+  // A compressed copy is weak: its bytes depend on who compressed it (the build or this server), only
+  // its content is the file's.
+  const std::string opaque = std::string("\"") + version + (encoding ? std::string("-") + encoding : "") + "\"";
+  const std::string etag = encoding ? "W/" + opaque : opaque;
 
   answer.contentType = media.contentType;
   answer.outcome = "file";
@@ -215,7 +219,7 @@ HttpService::Answer WebRoot::Serve(const HttpService::Request& request) {
   // If-Modified-Since counts only without If-None-Match, whose tags are the finer check.
   bool unchanged = false;
   if (!request.ifNoneMatch.empty()) {
-    unchanged = MatchesAny(request.ifNoneMatch, etag);
+    unchanged = MatchesAny(request.ifNoneMatch, opaque);
   } else if (const auto since = ParseHttpDate(request.ifModifiedSince)) {
     unchanged = file->info.st_mtim.tv_sec <= *since;
   }

@@ -285,6 +285,9 @@ TEST_F(WebServing, CompressionFollowsAcceptEncoding) {
   const std::string gzipTag = Ask("GET", "/index.html", "Accept-Encoding: gzip\r\n").Header("etag");
   const std::string plainTag = Ask("GET", "/index.html").Header("etag");
   EXPECT_NE(gzipTag, plainTag);
+  // Weak for a compressed copy, whose bytes depend on the compressor; strong for the file's own bytes.
+  EXPECT_EQ(gzipTag.rfind("W/\"", 0), 0u) << gzipTag;
+  EXPECT_EQ(plainTag.rfind("\"", 0), 0u) << plainTag;
   EXPECT_EQ(Ask("GET", "/index.html", "Accept-Encoding: gzip\r\nIf-None-Match: " + gzipTag + "\r\n").status, 304);
   EXPECT_EQ(Ask("GET", "/index.html", "If-None-Match: " + gzipTag + "\r\n").status, 200);
 }
