@@ -16,6 +16,7 @@
 
 #include "ContentEncoding.h"
 #include "ServerTestSupport.h"
+#include "TestCertificate.h"
 #include "WebPath.h"
 #include "WebRoot.h"
 
@@ -429,6 +430,29 @@ TEST_F(WebServing, ServedFilesAreLoggedByNameAndOtherPathsByTag) {
       << log;
   EXPECT_EQ(log.find("CODE-TYPED-HERE"), std::string::npos) << log;
   EXPECT_NE(log.find(" GET #"), std::string::npos) << log;
+}
+
+TEST(WebServingTls, FilesAreServedWholeOverTls) {
+  WebFolder folder;
+  TempDir keys;
+  ASSERT_TRUE(MakeCertificate(keys / "cert.pem", keys / "key.pem"));
+  ServiceOptions options;
+  options.webRoot = folder.site.path.string();
+  options.certFile = keys / "cert.pem";
+  options.keyFile = keys / "key.pem";
+  RunningService service(options);
+  httplib::SSLClient cli("127.0.0.1", service.port());
+  cli.enable_server_certificate_verification(false);
+  cli.set_read_timeout(10, 0);
+  auto big = cli.Get("/sprite.png");
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->status, 200);
+  EXPECT_TRUE(big->body == folder.noise) << big->body.size() << " bytes";
+  // The client unpacks what it gets.
+  auto script = cli.Get("/zorblast.3f9a1c2e.js", {{"Accept-Encoding", "gzip"}});
+  ASSERT_TRUE(script);
+  EXPECT_EQ(script->get_header_value("Content-Encoding"), "gzip");
+  EXPECT_TRUE(script->body == folder.script);
 }
 
 // A large file is not sent against one deadline for the whole answer: a peer that stops reading is let
