@@ -316,8 +316,9 @@ void HttpService::LogAnswer(const Request& request, const Answer& answer, double
   line += ' ';
   // Only known paths are written out: an unknown one may carry a code typed in the wrong place.
   const std::string_view path = request.path();
+  // A served file's path is the client's spelling of it, escapes and all.
   const bool known = IsApiPath(path) || answer.publicPath;
-  line += known ? std::string(path) : "#" + CouponCode::LogTag(logKey_, std::string(path));
+  line += known ? AccessLog::Escape(std::string(path)) : "#" + CouponCode::LogTag(logKey_, std::string(path));
   line += ' ';
   line += query.empty() ? "-" : query;
   line += ' ' + std::to_string(answer.status) + ' ' + std::to_string(answer.BodyBytes()) + ' ' + timing + " \"";

@@ -422,6 +422,9 @@ TEST_F(WebServing, PathsThatReachOutsideOrHiddenFilesFindNothing) {
 TEST_F(WebServing, ServedFilesAreLoggedByNameAndOtherPathsByTag) {
   Ask("GET", "/zorblast.3f9a1c2e.js");
   Ask("GET", "/CODE-TYPED-HERE");
+  // Bytes past ASCII in a served name are written as escapes, as everywhere in the log.
+  WriteFile(folder.site / "caf\xc3\xa9.txt", "menu");
+  ASSERT_EQ(Ask("GET", "/caf\xc3\xa9.txt").status, 200);
   service.Stop();
   service.log.Flush();
   const std::string log = ReadFile(service.dir / "access.log");
@@ -429,6 +432,7 @@ TEST_F(WebServing, ServedFilesAreLoggedByNameAndOtherPathsByTag) {
             std::string::npos)
       << log;
   EXPECT_EQ(log.find("CODE-TYPED-HERE"), std::string::npos) << log;
+  EXPECT_NE(log.find(" GET /caf\\xc3\\xa9.txt - 200 4 "), std::string::npos) << log;
   EXPECT_NE(log.find(" GET #"), std::string::npos) << log;
 }
 
