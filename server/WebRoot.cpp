@@ -84,6 +84,14 @@ bool MatchesAny(std::string_view header, const std::string& opaque) {
   return false;
 }
 
+// The client's copy is current: If-Modified-Since counts only without If-None-Match, whose tags
+// are the finer check.
+bool Unchanged(const HttpService::Request& request, const std::string& opaque, time_t modified) {
+  if (!request.ifNoneMatch.empty()) return MatchesAny(request.ifNoneMatch, opaque);
+  const auto since = ParseHttpDate(request.ifModifiedSince);
+  return since && modified <= *since;
+}
+
 // The whole file, or nothing when it changed size while read.
 std::optional<std::string> ReadAll(int fd, uint64_t size) {
   std::string bytes(size, '\0');
@@ -141,6 +149,35 @@ std::unique_ptr<WebRoot> WebRoot::Open(const std::string& dir, std::string* erro
   return std::unique_ptr<WebRoot>(new WebRoot(dir));
 }
 
+const char* WebRoot::Encode(int root, const std::string& relative, const struct stat& info, const std::string& version,
+                            const HttpService::Request& request, HttpService::Answer& answer) {
+  const auto accepted = AcceptedEncodings(request.acceptEncoding);
+  for (const ContentEncoding e : accepted) {
+    auto copy = OpenRegular(root, relative + SuffixOf(e));
+    if (copy && Nanoseconds(copy->info.st_mtim) >= Nanoseconds(info.st_mtim)) {
+      answer.file = std::move(copy->file);
+      answer.length = uint64_t(copy->info.st_size);
+      return TokenOf(e);
+    }
+  }
+  const uint64_t size = uint64_t(info.st_size);
+  if (accepted.empty() || size > kMaxCompressedSource) return nullptr;
+  const ContentEncoding e = accepted.front();
+  const std::string key = relative + '\n' + version + '\n' + TokenOf(e);
+  auto bytes = cache_.Find(key);
+  if (!bytes) {
+    if (auto plain = ReadAll(answer.file.get(), size))
+      if (auto packed = Compress(e, *plain)) bytes = std::make_shared<const std::string>(std::move(*packed));
+    cache_.Put(key, bytes);
+  }
+  // A file that does not shrink (a tiny one) goes as it is.
+  if (!bytes || bytes->size() >= size) return nullptr;
+  answer.file = FileHandle();
+  answer.shared = std::move(bytes);
+  answer.length = answer.shared->size();
+  return TokenOf(e);
+}
+
 HttpService::Answer WebRoot::Serve(const HttpService::Request& request) {
   const bool head = request.method == "HEAD";
   HttpService::Answer answer;
@@ -163,45 +200,15 @@ HttpService::Answer WebRoot::Serve(const HttpService::Request& request) {
   const std::string name = relative->substr(relative->rfind('/') + 1);
   const MediaType media = MediaTypeOf(name);
   const uint64_t size = uint64_t(file->info.st_size);
-  const int64_t modified = Nanoseconds(file->info.st_mtim);
-  char version[48];
-  std::snprintf(version, sizeof version, "%llx-%llx", static_cast<unsigned long long>(size),
-                static_cast<unsigned long long>(modified));
+  char text[48];
+  std::snprintf(text, sizeof text, "%llx-%llx", static_cast<unsigned long long>(size),
+                static_cast<unsigned long long>(Nanoseconds(file->info.st_mtim)));
+  const std::string version = text;
 
-  // The representation: a fresh precompressed copy, else one compressed here, else the file itself.
-  const char* encoding = nullptr;
   answer.external = true;
   answer.file = std::move(file->file);
   answer.length = size;
-  if (media.compressible) {
-    const auto accepted = AcceptedEncodings(request.acceptEncoding);
-    for (const ContentEncoding e : accepted) {
-      auto copy = OpenRegular(root.get(), *relative + SuffixOf(e));
-      if (copy && Nanoseconds(copy->info.st_mtim) >= modified) {
-        encoding = TokenOf(e);
-        answer.file = std::move(copy->file);
-        answer.length = uint64_t(copy->info.st_size);
-        break;
-      }
-    }
-    if (!encoding && !accepted.empty() && size <= kMaxCompressedSource) {
-      const ContentEncoding e = accepted.front();
-      const std::string key = *relative + '\n' + version + '\n' + TokenOf(e);
-      auto bytes = cache_.Find(key);
-      if (!bytes) {
-        if (auto plain = ReadAll(answer.file.get(), size))
-          if (auto packed = Compress(e, *plain)) bytes = std::make_shared<const std::string>(std::move(*packed));
-        cache_.Put(key, bytes);
-      }
-      // A file that does not shrink (a tiny one) goes as it is.
-      if (bytes && bytes->size() < size) {
-        encoding = TokenOf(e);
-        answer.file = FileHandle();
-        answer.shared = std::move(bytes);
-        answer.length = answer.shared->size();
-      }
-    }
-  }
+  const char* encoding = media.compressible ? Encode(root.get(), *relative, file->info, version, request, answer) : nullptr;
   // A compressed copy is weak: its bytes depend on who compressed it (the build or this server), only
   // its content is the file's.
   const std::string opaque = std::string("\"") + version + (encoding ? std::string("-") + encoding : "") + "\"";
@@ -216,14 +223,7 @@ HttpService::Answer WebRoot::Serve(const HttpService::Request& request) {
   if (media.compressible) answer.headers.emplace_back("Vary", "Accept-Encoding");
   AddIsolation(answer);
 
-  // If-Modified-Since counts only without If-None-Match, whose tags are the finer check.
-  bool unchanged = false;
-  if (!request.ifNoneMatch.empty()) {
-    unchanged = MatchesAny(request.ifNoneMatch, opaque);
-  } else if (const auto since = ParseHttpDate(request.ifModifiedSince)) {
-    unchanged = file->info.st_mtim.tv_sec <= *since;
-  }
-  if (unchanged) {
+  if (Unchanged(request, opaque, file->info.st_mtim.tv_sec)) {
     answer.status = 304;
     answer.outcome = "not_modified";
     answer.contentType.clear();

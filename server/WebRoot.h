@@ -15,6 +15,8 @@
 #include "CompressionCache.h"
 #include "HttpService.h"
 
+struct stat;
+
 namespace zorblast::server {
 
 class WebRoot {
@@ -31,6 +33,11 @@ class WebRoot {
 
  private:
   explicit WebRoot(std::string dir) : dir_(std::move(dir)) {}
+  // Switches answer's body to the encoding the client prefers that is at hand: a precompressed copy
+  // beside the file no older than it, else the file compressed here and kept. The encoding's token,
+  // or nullptr when the file goes as it is.
+  const char* Encode(int root, const std::string& relative, const struct stat& info, const std::string& version,
+                     const HttpService::Request& request, HttpService::Answer& answer);
 
   // The folder is opened again for each request, so that a rebuild that replaces it is served at once.
   const std::string dir_;
