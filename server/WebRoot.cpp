@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "ContentEncoding.h"
 #include "FileHandle.h"
@@ -146,7 +147,10 @@ std::unique_ptr<WebRoot> WebRoot::Open(const std::string& dir, std::string* erro
     *error = "cannot serve the folder " + dir + ": " + std::strerror(errno);
     return nullptr;
   }
-  return std::unique_ptr<WebRoot>(new WebRoot(dir));
+  // Absolute, since the folder is opened again for each request.
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+  return std::unique_ptr<WebRoot>(new WebRoot(ec ? dir : absolute.string()));
 }
 
 const char* WebRoot::Encode(int root, const std::string& relative, const struct stat& info, const std::string& version,
