@@ -90,7 +90,7 @@ class HttpService {
     std::string method;
     std::string target;         // path and query as sent
     std::string peer;           // the connection's address
-    std::string agent;          // User-Agent
+    std::string agent;          // the game's X-Zorblast-Agent when sent, else User-Agent
     std::string forwardedFor;   // every X-Forwarded-For line, in order, joined by commas
     std::string acceptEncoding;
     std::string ifNoneMatch;

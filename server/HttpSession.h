@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "HttpService.h"
+#include "contract/Wire.h"
 
 namespace zorblast::server {
 
@@ -200,7 +201,8 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     request.method = std::string(req.method_string());
     request.target = std::string(req.target());
     request.peer = peer_;
-    request.agent = std::string(req[http::field::user_agent]);
+    const auto browser = req.find(contract::kAgentHeader);
+    request.agent = std::string(browser != req.end() ? browser->value() : req[http::field::user_agent]);
     request.acceptEncoding = std::string(req[http::field::accept_encoding]);
     request.ifNoneMatch = std::string(req[http::field::if_none_match]);
     request.ifModifiedSince = std::string(req[http::field::if_modified_since]);

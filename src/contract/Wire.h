@@ -37,6 +37,10 @@ struct CouponRequest {
   }
 };
 
+// A browser sends its own User-Agent and lets no page set it: the web build carries its agent in this
+// header, which then stands for the User-Agent.
+inline constexpr char kAgentHeader[] = "X-Zorblast-Agent";
+
 // Liveness for balancers and operators; the game never asks it.
 inline constexpr char kHealthPath[] = "/health";
 

@@ -370,6 +370,26 @@ TEST_F(WebServing, OnlyGetAndHeadAreServedAndTheApiIsUnchanged) {
   EXPECT_EQ(service.Verify("NO-SUCH-CODE"), R"({"result":"invalid"})");
 }
 
+// A page cannot set its User-Agent: the web game names its agent in X-Zorblast-Agent, which then
+// counts instead of the browser's User-Agent, and is refused like one when it is wrong.
+TEST_F(WebServing, APageNamesTheGamesAgentInItsOwnHeader) {
+  const std::string browser = "User-Agent: Mozilla/5.0 (Linux; Android 14) Chrome/156.0\r\n";
+  const struct {
+    const char* target;
+    std::string headers;
+    int status;
+  } cases[] = {
+      {"/config?wave_ver=0", browser + "X-Zorblast-Agent: gxjnxnp_7\r\n", 200},
+      {"/config?wave_ver=0", browser, 403},
+      {"/config?wave_ver=0", browser + "X-Zorblast-Agent: zinkpow\r\n", 403},
+      {"/config?wave_ver=0", "User-Agent: gxjnxnp_7\r\nX-Zorblast-Agent: \r\n", 403},
+      {"/verifyCoupon?coupon=NO-SUCH-CODE&install=0123456789abcdef0123456789abcdef",
+       browser + "X-Zorblast-Agent: zinkpow\r\n", 200},
+      {"/verifyCoupon?coupon=NO-SUCH-CODE&install=0123456789abcdef0123456789abcdef", browser, 403},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Ask("GET", c.target, c.headers).status, c.status) << c.target << " " << c.headers;
+}
+
 TEST_F(WebServing, PathsThatReachOutsideOrHiddenFilesFindNothing) {
   const char* targets[] = {
       "/../outside.txt",
