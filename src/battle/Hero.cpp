@@ -10,6 +10,7 @@
 #include "battle/BattleScreens.h"
 #include "battle/CameraShake.h"
 #include "battle/EmitController.h"
+#include "battle/EnemyRoster.h"
 #include "battle/Extensions.h"
 #include "battle/HeroProxy.h"
 #include "battle/KillFeedback.h"
@@ -210,11 +211,8 @@ engine::GameObject* Hero::FindNearestTarget(bool bLeft) const {
 Hero::NearestTargets Hero::FindNearestTargets() {
   NearestTargets nearest;
   float bestDistance[2] = {NO_TARGET_DISTANCE, NO_TARGET_DISTANCE};
-  const auto enemies = engine::GameObject::LiveWithTag(Tags::ENEMY);
-  for (engine::GameObject* candidate : *enemies) {
-    if (candidate->isPendingDestroy()) continue;
-    const AIBase* enemy = candidate->GetComponentInChildren<AIBase>();
-    if (!enemy || enemy->bDie) continue;
+  for (const auto& [candidate, enemy] : EnemyRoster::Live()) {
+    if (enemy->bDie) continue;
     const float distance = std::fabs(candidate->transform().position().x);
     // Strictly smaller: of two at the same distance the earlier one in the tag search stays.
     float& best = bestDistance[enemy->left ? 0 : 1];

@@ -94,9 +94,10 @@ class GameObject : public Object {
   // a new search, for callers that look every frame. Hold the pointer while iterating; a later call may
   // answer a new list.
   static std::shared_ptr<const std::vector<GameObject*>> LiveWithTag(std::string_view tag);
-  // Changes whenever an answer of Find or of the tag finds may change (an object made, renamed, retagged
-  // or destroyed, or its activity in the hierarchy changed): while it stays the same, an answer kept from
-  // before still holds.
+  // Changes whenever an answer of Find, of the tag finds or of GetComponentInChildren may change (an object
+  // made, renamed, retagged or destroyed, its activity in the hierarchy changed, a component added or
+  // destroyed, an object moved among children): while it stays the same, an answer kept from before
+  // still holds.
   static uint64_t FindEpoch();
 
  private:
