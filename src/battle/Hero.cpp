@@ -149,7 +149,8 @@ engine::Routine Hero::_OnAttack() {
     // A swing at an empty side: no flip and no hit-stop.
     PlaySound(&AudioController::heroAttack);
     PlayFailAttackAnimation();
-    engine::Trace::Event("strike", {{"side", sideName}, {"result", "miss"}, {"distance", nullptr}});
+    if (engine::Trace::IsOpen())
+      engine::Trace::Event("strike", {{"side", sideName}, {"result", "miss"}, {"distance", nullptr}});
     if (KillFeedback* feedback = KillFeedback::Current()) feedback->OnMiss();
     co_return;
   }
@@ -162,7 +163,8 @@ engine::Routine Hero::_OnAttack() {
     if (damagePrefebs)
       ReducedMotion::ToneFlash(engine::Instantiate(*damagePrefebs, targetPosition, engine::Quaternion::identity()));
   }
-  engine::Trace::Event("strike", {{"side", sideName}, {"result", bHunt ? "hit" : "miss"}, {"distance", distance}});
+  if (engine::Trace::IsOpen())
+    engine::Trace::Event("strike", {{"side", sideName}, {"result", bHunt ? "hit" : "miss"}, {"distance", distance}});
   if (bHunt) {
     PlayAttackAnimation();
     Shake(6.5f, 0.01f);
