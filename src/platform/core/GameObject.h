@@ -78,6 +78,19 @@ class GameObject : public Object {
     }
     return out;
   }
+  // Calls f(T&) for every component that is a T, in component order, those marked for destruction
+  // included: what a walk over components() with dynamic_cast finds, by the kept type look-up. f must
+  // not add or remove components.
+  template <class T, class F>
+  void ForEachComponent(F&& f) const {
+    const uint64_t mask = Matching<T>();
+    if (mask == kUncached) {
+      for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
+      return;
+    }
+    for (uint64_t m = mask; m; m &= m - 1) f(*Cast<T>(*components_[static_cast<size_t>(std::countr_zero(m))]));
+  }
   // Depth-first over this object and its descendants, skipping inactive ones unless asked.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
