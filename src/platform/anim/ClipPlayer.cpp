@@ -220,6 +220,8 @@ ClipPlayer::Result ClipPlayer::Advance(double delta, Component& owner) {
     ApplyPose(std::min(to, length));
   } else {
     ApplyPose(Remainder(to, length));
+    // A loop never ends: without events nothing is left to raise or report, whatever the pose set off.
+    if (clip.events.empty()) return result;
   }
   if (generation != generation_ || !owner.isActiveAndEnabled()) {
     result.stopped = true;
@@ -242,7 +244,6 @@ ClipPlayer::Result ClipPlayer::Advance(double delta, Component& owner) {
     }
     return result;
   }
-  if (clip.events.empty()) return result;
   const int64_t last = static_cast<int64_t>(std::floor((to + kTimeEpsilon) / length));
   const int64_t first =
       std::max<int64_t>({0, static_cast<int64_t>(std::floor(lo / length)), last - kMaxPassesPerStep});
