@@ -1,7 +1,12 @@
-// The battle in the real main scene: how fast a headless run simulates, and the cost of a crowded frame.
+// The battle in the real main scene: how fast a headless run simulates, the cost of a crowded frame, and
+// a frame's cost against the number of enemies.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
 #include <filesystem>
 
 #include "app/AutoplayBot.h"
@@ -105,5 +110,45 @@ void BM_CrowdedBattleFrame(benchmark::State& state) {
   engine::PlayerPrefs::Close();
 }
 BENCHMARK(BM_CrowdedBattleFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Frame cost against the number of live enemies: one run measured with 0, 4, 16 and 64 enemies of every
+// kind walking in from afar (none comes near the hero within the measurement), no waves and no arrows,
+// so the step between two counts is what those enemies add to a frame. Target: 64 at most 10 us median.
+void BM_FrameCostByEnemies(benchmark::State& state) {
+  FreshMainScene("by-enemies");
+  auto& registry = Kelvaran::RuntimeGameobject::Instance();
+  registry.gameController->StartGame();
+  registry.gameController->emitController->gameObject().SetActive(false);
+  for (int i = 0; i < 60; ++i) engine::Engine::Tick(kFrame);  // past the run's entry
+  int placed = 0;
+  for (auto _ : state) {
+    for (const int n : {0, 4, 16, 64}) {
+      for (; placed < n; ++placed) {
+        const bool left = placed % 2 == 0;
+        const float x = (100.0f + static_cast<float>(placed)) * (left ? -1.0f : 1.0f);
+        const auto* t = engine::Templates::Find(scenes::kEnemyTemplates[static_cast<size_t>(placed % 6)]);
+        engine::Instantiate(*t, {x, 0, 0}, engine::Quaternion::Euler(0, left ? 0 : 180, 0));
+      }
+      for (int i = 0; i < 10; ++i) engine::Engine::Tick(kFrame);  // the new ones started
+      std::vector<double> us;
+      for (int i = 0; i < 600; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        engine::Engine::Tick(kFrame);
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      }
+      std::sort(us.begin(), us.end());
+      state.counters["median_us_" + std::to_string(n)] = us[us.size() / 2];
+    }
+  }
+  // Proof that all of them were alive and still far at the end.
+  const auto enemies = engine::GameObject::FindGameObjectsWithTag("Enemy");
+  float nearest = 1e9f;
+  for (const auto* e : enemies) nearest = std::min(nearest, std::fabs(e->transform().position().x));
+  state.counters["enemies"] = static_cast<double>(enemies.size());
+  state.counters["nearest"] = nearest;
+  engine::Engine::Reset();
+  engine::PlayerPrefs::Close();
+}
+BENCHMARK(BM_FrameCostByEnemies)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,14 +1,15 @@
 // The game in a window under Xvfb with SDL's software renderer at 540x960: the frame time of a busy
-// battle (40 enemies on screen, arrows, effects, the whole heads-up display), the tap-to-present
-// latency, and the time from process start to the first presented frame. Without a DISPLAY the
-// benchmarks start their own Xvfb.
+// battle (40 enemies on screen, arrows, effects, the whole heads-up display) and against the number of
+// enemies, the tap-to-present latency, and the time from process start to the first presented frame.
+// Without a DISPLAY the benchmarks start their own Xvfb.
 //
 // A cold play session (a fresh process and profile through loading, the tap, home, the tutorial, a
 // battle of about 30 s, the second chance declined, game over and home again) is read from the game's
 // own --frame-log.
 //
-// Targets: frame median 8 ms; start to the first frame (backdrop, title and gauge drawn) median 60 ms;
-// the cold session with no present gap over 20 ms and its worst frame's work under 8 ms.
+// Targets: frame median 8 ms (also with 64 enemies); start to the first frame (backdrop, title and gauge
+// drawn) median 60 ms; the cold session with no present gap over 20 ms and its worst frame's work under
+// 8 ms.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -225,6 +226,45 @@ void BM_WindowBusyBattleFrame(benchmark::State& state) {
                  std::to_string(engine::Screen::height()));
 }
 BENCHMARK(BM_WindowBusyBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// A frame's cost against the number of enemies on screen: one run measured with 0, 4, 16 and 64 enemies
+// of every kind standing across the arena in their animations (their brains off, so the crowd stays),
+// no waves, no arrows. Target: 64 at most 8 ms median.
+void BM_WindowFrameCostByEnemies(benchmark::State& state) {
+  WindowBattle battle(false);
+  if (!battle.ok) {
+    state.SkipWithError(battle.error.c_str());
+    return;
+  }
+  auto& registry = Kelvaran::RuntimeGameobject::Instance();
+  registry.gameController->emitController->gameObject().SetActive(false);
+  int placed = 0;
+  for (auto _ : state) {
+    for (const int n : {0, 4, 16, 64}) {
+      for (; placed < n; ++placed) {
+        const bool left = placed % 2 == 0;
+        const float x = (1.8f + 0.12f * static_cast<float>(placed / 2)) * (left ? -1.0f : 1.0f);
+        const auto* t = engine::Templates::Find(scenes::kEnemyTemplates[static_cast<size_t>(placed % 6)]);
+        auto& enemy = engine::Instantiate(*t, {x, placed % 6 == 4 ? 3.2f : 0.0f, 0},
+                                          engine::Quaternion::Euler(0, left ? 0 : 180, 0));
+        for (auto* ai : enemy.GetComponentsInChildren<Kelvaran::AIBase>()) ai->SetEnabled(false);
+      }
+      battle.Frames(10);
+      std::vector<double> frameMs;
+      for (int i = 0; i < 300; ++i) {
+        const auto t0 = Clock::now();
+        battle.Frame();
+        frameMs.push_back(Ms(Clock::now() - t0));
+      }
+      state.counters["median_ms_" + std::to_string(n)] = Percentile(frameMs, 0.5);
+      state.counters["sprites_" + std::to_string(n)] = battle.backend->lastFrameStats().sprites;
+    }
+  }
+  state.counters["enemies"] = static_cast<double>(engine::GameObject::FindGameObjectsWithTag("Enemy").size());
+  state.SetLabel(battle.backend->rendererName() + " renderer, " + std::to_string(engine::Screen::width()) + "x" +
+                 std::to_string(engine::Screen::height()));
+}
+BENCHMARK(BM_WindowFrameCostByEnemies)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The second-chance screen over a blurred battle: the dearest frame a run shows (the world drawn into
 // a texture, halved three times and enlarged back, under a full-screen dim and the buttons).

@@ -5,6 +5,7 @@
 #include "battle/AIBase.h"
 #include "battle/AIEagle.h"
 #include "battle/AIMole.h"
+#include "battle/EnemyRoster.h"
 #include "battle/GameController.h"
 #include "battle/Hero.h"
 #include "battle/Tags.h"
@@ -167,31 +168,30 @@ void AutoplayBot::BeforeFrame() {
 }
 
 const std::vector<AutoplayBot::Enemy>& AutoplayBot::Enemies() {
-  // Both lists are in creation order: one pass pairs each enemy with what was kept of it.
+  // The roster's answer holds while the scene's structure does.
+  const uint64_t epoch = engine::GameObject::FindEpoch();
+  if (enemiesKept_ && epoch == enemiesEpoch_) return enemies_;
+  // Both lists are in creation order: one pass pairs each enemy with the kind found for it before.
   enemiesScratch_.clear();
   auto kept = enemies_.begin();
-  const auto live = engine::GameObject::LiveWithTag(Kelvaran::Tags::ENEMY);
-  for (engine::GameObject* e : *live) {
-    while (kept != enemies_.end() && kept->serial < e->serial()) ++kept;
-    if (kept != enemies_.end() && kept->serial == e->serial()) {
-      // The brain the look-up would find again: still there and still in the active hierarchy.
-      if (Kelvaran::AIBase* ai = kept->ai.get(); ai && ai->gameObject().activeInHierarchy()) {
-        enemiesScratch_.push_back(*kept);
-        enemiesScratch_.back().root = e;
-        continue;
-      }
-    }
+  for (const auto& [root, ai] : Kelvaran::EnemyRoster::Live()) {
+    while (kept != enemies_.end() && kept->serial < root->serial()) ++kept;
     Enemy enemy;
-    enemy.serial = e->serial();
-    enemy.root = e;
-    auto* ai = e->GetComponentInChildren<Kelvaran::AIBase>();
-    if (!ai) continue;
+    enemy.serial = root->serial();
+    enemy.root = root;
     enemy.ai = ai;
-    if (dynamic_cast<Kelvaran::AIEagle*>(ai)) enemy.kind = Enemy::Kind::Eagle;
-    else if (dynamic_cast<Kelvaran::AIMole*>(ai)) enemy.kind = Enemy::Kind::Mole;
+    if (kept != enemies_.end() && kept->serial == enemy.serial && kept->ai.get() == ai) {
+      enemy.kind = kept->kind;
+    } else if (dynamic_cast<Kelvaran::AIEagle*>(ai)) {
+      enemy.kind = Enemy::Kind::Eagle;
+    } else if (dynamic_cast<Kelvaran::AIMole*>(ai)) {
+      enemy.kind = Enemy::Kind::Mole;
+    }
     enemiesScratch_.push_back(std::move(enemy));
   }
   enemies_.swap(enemiesScratch_);
+  enemiesKept_ = true;
+  enemiesEpoch_ = epoch;
   return enemies_;
 }
 

@@ -50,7 +50,7 @@ class AutoplayBot {
     engine::Ref<Kelvaran::AIBase> ai;
     Kind kind = Kind::Walker;
   };
-  // The live enemies' brains, in creation order; looked up once per enemy rather than every frame.
+  // The live enemies' brains (EnemyRoster), in creation order, with their kinds found once per enemy.
   const std::vector<Enemy>& Enemies();
   bool CanAffordRetry() const;
   void PlayBattle(double now);
@@ -78,6 +78,8 @@ class AutoplayBot {
   mutable uint64_t seenEpoch_ = 0;
   mutable int seenScene_ = -2;
   std::vector<Enemy> enemies_, enemiesScratch_;
+  bool enemiesKept_ = false;
+  uint64_t enemiesEpoch_ = 0;  // FindEpoch when enemies_ was read
 };
 
 }  // namespace app

@@ -81,7 +81,8 @@ void AIBase::CueApproach() {
 void AIBase::ShowCue() {
   if (!attackCue || attackCue->IsShowing() || bDie) return;
   attackCue->Show();
-  engine::Trace::Event("attack_cue", {{"id", traceId}, {"distance", DistanceToHero()}});
+  if (engine::Trace::IsOpen())
+    engine::Trace::Event("attack_cue", {{"id", traceId}, {"distance", DistanceToHero()}});
 }
 
 void AIBase::HideCue() {
@@ -166,11 +167,11 @@ void AIBase::OnDead() {
   const bool bySkill = HeroIs(Hero::RAGING);
   GameController* game = RuntimeGameobject::Instance().gameController.get();
   if (game) game->SetScore(game->Score() + 1);
-  engine::Trace::Event("kill", {{"id", traceId},
-                                {"by", bySkill ? "skill" : "strike"},
-                                {"score", game ? game->Score() : 0}});
-  if (KillFeedback* feedback = RuntimeGameobject::Instance().killFeedback.get())
-    feedback->OnKill(Root().position(), game ? game->Score() : 0);
+  if (engine::Trace::IsOpen())
+    engine::Trace::Event("kill", {{"id", traceId},
+                                  {"by", bySkill ? "skill" : "strike"},
+                                  {"score", game ? game->Score() : 0}});
+  if (KillFeedback* feedback = RuntimeGameobject::Instance().killFeedback.get()) feedback->OnKill(Root().position(), game ? game->Score() : 0);
   PlayState(knoubackType == FLY_CROSS ? "dead02" : "dead00");
   if (bySkill) SpawnBombEffect();
   // An integer draw in 0..99, so a whole-number probability p drops with exactly p percent chance.

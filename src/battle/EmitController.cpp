@@ -103,7 +103,8 @@ void EmitController::Spawn(const WavePattern::SubType& s) {
       ai->kind = s.id;
       ai->traceId = id;
     }
-    engine::Trace::Event("spawn", {{"trace", trace}, {"id", id}, {"kind", s.id}, {"side", side ? "left" : "right"}});
+    if (engine::Trace::IsOpen())
+      engine::Trace::Event("spawn", {{"trace", trace}, {"id", id}, {"kind", s.id}, {"side", side ? "left" : "right"}});
   } else {
     // Counted all the same, so a scene without this template still walks on.
     engine::Debug::LogWarning("emitter has no template for enemy id " + std::to_string(s.id));

@@ -10,6 +10,7 @@
 #include "battle/BattleScreens.h"
 #include "battle/CameraShake.h"
 #include "battle/EmitController.h"
+#include "battle/EnemyRoster.h"
 #include "battle/Extensions.h"
 #include "battle/HeroProxy.h"
 #include "battle/KillFeedback.h"
@@ -142,7 +143,8 @@ engine::Routine Hero::_OnAttack() {
     // A swing at an empty side: no flip and no hit-stop.
     PlaySound(&AudioController::heroAttack);
     PlayFailAttackAnimation();
-    engine::Trace::Event("strike", {{"side", sideName}, {"result", "miss"}, {"distance", nullptr}});
+    if (engine::Trace::IsOpen())
+      engine::Trace::Event("strike", {{"side", sideName}, {"result", "miss"}, {"distance", nullptr}});
     if (KillFeedback* feedback = RuntimeGameobject::Instance().killFeedback.get()) feedback->OnMiss();
     co_return;
   }
@@ -155,7 +157,8 @@ engine::Routine Hero::_OnAttack() {
     if (damagePrefebs)
       ReducedMotion::ToneFlash(engine::Instantiate(*damagePrefebs, targetPosition, engine::Quaternion::identity()));
   }
-  engine::Trace::Event("strike", {{"side", sideName}, {"result", bHunt ? "hit" : "miss"}, {"distance", distance}});
+  if (engine::Trace::IsOpen())
+    engine::Trace::Event("strike", {{"side", sideName}, {"result", bHunt ? "hit" : "miss"}, {"distance", distance}});
   if (bHunt) {
     PlayAttackAnimation();
     Shake(6.5f, 0.01f);
@@ -204,11 +207,8 @@ engine::GameObject* Hero::FindNearestTarget(bool bLeft) const {
 Hero::NearestTargets Hero::FindNearestTargets() {
   NearestTargets nearest;
   float bestDistance[2] = {NO_TARGET_DISTANCE, NO_TARGET_DISTANCE};
-  const auto enemies = engine::GameObject::LiveWithTag(Tags::ENEMY);
-  for (engine::GameObject* candidate : *enemies) {
-    if (candidate->isPendingDestroy()) continue;
-    const AIBase* enemy = candidate->GetComponentInChildren<AIBase>();
-    if (!enemy || enemy->bDie) continue;
+  for (const auto& [candidate, enemy] : EnemyRoster::Live()) {
+    if (enemy->bDie) continue;
     const float distance = std::fabs(candidate->transform().position().x);
     // Strictly smaller: of two at the same distance the earlier one in the tag search stays.
     float& best = bestDistance[enemy->left ? 0 : 1];

@@ -119,7 +119,8 @@ void KillFeedback::OnKill(engine::Vector3 enemyPosition, int score) {
   text->SetText(big ? "+5" : "+1");
   const engine::Color base = BaseColor(*text);
   Launch(text->gameObject(), at, at + engine::Vector2(0, kPopRise), POP_SECONDS, false, base)->big = big;
-  engine::Trace::Event("kill_pop", {{"text", text->text()}, {"score", score}});
+  if (engine::Trace::IsOpen())
+    engine::Trace::Event("kill_pop", {{"text", text->text()}, {"score", score}});
 }
 
 void KillFeedback::OnHit(engine::Vector3 targetPosition) {
@@ -143,7 +144,8 @@ void KillFeedback::ShowCombo() {
   if (!shown) return;
   if (comboText) comboText->SetText(std::to_string(combo_));
   if (comboRoot) SetScale(*comboRoot, kBumpScale);
-  engine::Trace::Event("combo", {{"count", combo_}});
+  if (engine::Trace::IsOpen())
+    engine::Trace::Event("combo", {{"count", combo_}});
 }
 
 void KillFeedback::OnDrop(engine::Vector3 position, bool ruby) {

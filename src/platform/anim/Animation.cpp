@@ -54,9 +54,8 @@ void Animation::StepFrame() {
 void Animation::Advance(float seconds) {
   if (playing_ < 0) return;
   const std::shared_ptr<const AnimationClip> keep = clips_[static_cast<size_t>(playing_)].second;
-  const ClipPlayer::EventSink fire = [this](const AnimationEvent& ev) { return ClipPlayer::Raise(*this, ev); };
   const ClipPlayer::Result r =
-      player_.Advance(static_cast<double>(seconds) * std::max(0.0f, speed) * keep->speed, *this, fire);
+      player_.Advance(static_cast<double>(seconds) * std::max(0.0f, speed) * keep->speed, *this);
   if (r.ended && !r.stopped) {
     playing_ = -1;
     player_.Stop();

@@ -37,7 +37,9 @@ bool Animator::SetController(std::string_view controllerName) {
 
 void Animator::Enter(int state, double clipTime) {
   state_ = state;
-  player_.Start(&controller_->states()[static_cast<size_t>(state)].clip, clipTime);
+  const AnimationClip& clip = controller_->states()[static_cast<size_t>(state)].clip;
+  stateRunsGameCode_ = RunsGameCode(clip);
+  player_.Start(&clip, clipTime);
 }
 
 void Animator::Play(std::string_view state, float normalizedTime) {
@@ -99,14 +101,13 @@ void Animator::Advance(float seconds) {
   // handlers of objects its tracks switch on and off): most steps then pay no reference count.
   const AnimatorController* walked = controller_.get();
   std::shared_ptr<const AnimatorController> keep;
-  const ClipPlayer::EventSink fire = [this](const AnimationEvent& ev) { return ClipPlayer::Raise(*this, ev); };
   double remaining = seconds;
   // A chain of zero-length states could otherwise cycle forever within one step.
   for (size_t hops = 0; hops <= walked->states().size(); ++hops) {
     const AnimatorController::State& s = walked->states()[static_cast<size_t>(state_)];
-    if (!keep && RunsGameCode(s.clip)) keep = controller_;
+    if (!keep && stateRunsGameCode_) keep = controller_;
     const double stateSpeed = StateSpeed(s);
-    const ClipPlayer::Result r = player_.Advance(remaining * stateSpeed, *this, fire);
+    const ClipPlayer::Result r = player_.Advance(remaining * stateSpeed, *this);
     if (r.stopped || !r.ended || s.nextIndex < 0 || walked != controller_.get()) return;
     remaining = stateSpeed > 0 ? r.overflow / stateSpeed : 0.0;
     Enter(s.nextIndex, 0);

@@ -65,6 +65,7 @@ class Animator final : public AnimatedComponent {
 
   std::shared_ptr<const AnimatorController> controller_;
   int state_ = -1;
+  bool stateRunsGameCode_ = false;  // the current state's clip has events or switches objects
   ClipPlayer player_;
   std::vector<std::pair<std::string, float>> floats_;
 };

@@ -28,6 +28,39 @@ Color WithAlpha(T& c, float a) {
   col.a = a;
   return col;
 }
+
+bool NegativeZero(float v) { return v == 0 && std::signbit(v); }
+
+// A blend of two equal keys gives their value back, but for -0, which comes out as +0: such a track
+// is sampled as any other.
+bool HoldsOneValue(const AnimationTrack& track) {
+  const TrackKey& first = track.keys.front();
+  if (NegativeZero(first.value.x) || NegativeZero(first.value.y)) return false;
+  return std::all_of(track.keys.begin(), track.keys.end(), [&](const TrackKey& k) {
+    return SameBits(k.value.x, first.value.x) && SameBits(k.value.y, first.value.y) && k.text == first.text;
+  });
+}
+
+// The index of the first key after t, as std::upper_bound finds it, looked for first at `hint` and
+// the key after it.
+size_t NextKey(const std::vector<TrackKey>& keys, float t, size_t hint) {
+  const size_t n = keys.size();
+  auto fits = [&](size_t i) { return (i == 0 || !(t < keys[i - 1].time)) && (i == n || t < keys[i].time); };
+  if (hint <= n && fits(hint)) return hint;
+  if (hint < n && fits(hint + 1)) return hint + 1;
+  return static_cast<size_t>(
+      std::upper_bound(keys.begin(), keys.end(), t, [](float v, const TrackKey& k) { return v < k.time; }) -
+      keys.begin());
+}
+
+// std::fmod(x, y), without its bit-by-bit division where x >= 0. Where floor(x / y) is the true quotient,
+// x - q * y is the remainder and representable, so the fused multiply-add gives it exactly; a quotient
+// rounded across an integer puts the result outside [0, y), and that case asks fmod.
+double Remainder(double x, double y) {
+  if (!(x >= 0)) return std::fmod(x, y);
+  const double r = std::fma(-std::floor(x / y), y, x);
+  return r >= 0 && r < y ? r : std::fmod(x, y);
+}
 }  // namespace
 
 void ClipPlayer::Start(const AnimationClip* clip, double time) {
@@ -40,6 +73,7 @@ void ClipPlayer::Start(const AnimationClip* clip, double time) {
   if (it == cache_.end()) {
     cache_.push_back({clip, std::vector<Binding>(clip->tracks.size())});
     it = cache_.end() - 1;
+    for (size_t i = 0; i < clip->tracks.size(); ++i) it->bindings[i].constant = HoldsOneValue(clip->tracks[i]);
   }
   cacheIndex_ = static_cast<size_t>(it - cache_.begin());
 }
@@ -85,17 +119,19 @@ void ClipPlayer::ApplyPose(double clipTime) {
   const float t = static_cast<float>(clipTime);
   auto& bindings = cache_[cacheIndex_].bindings;
   for (size_t i = 0; i < bindings.size(); ++i) {
-    Transform* tr = bindings[i].transform.get();
+    Binding& binding = bindings[i];
+    Transform* tr = binding.transform.get();
     if (!tr) continue;
     const AnimationTrack& track = clip_->tracks[i];
     const auto& keys = track.keys;
-    const auto next = std::upper_bound(keys.begin(), keys.end(), t,
-                                       [](float v, const TrackKey& k) { return v < k.time; });
-    const TrackKey& before = next == keys.begin() ? keys.front() : *(next - 1);
+    size_t next = 0;
+    if (!binding.constant) next = binding.next = NextKey(keys, t, binding.next);
+    const TrackKey& before = keys[next == 0 ? 0 : next - 1];
     Vector2 v = before.value;
-    if (next != keys.begin() && next != keys.end()) {
-      const float f = (t - before.time) / (next->time - before.time);
-      v = before.value + (next->value - before.value) * f;
+    if (next != 0 && next != keys.size()) {
+      const TrackKey& after = keys[next];
+      const float f = (t - before.time) / (after.time - before.time);
+      v = before.value + (after.value - before.value) * f;
     }
     switch (track.property) {
       case TrackProperty::Position: {
@@ -109,12 +145,11 @@ void ClipPlayer::ApplyPose(double clipTime) {
         break;
       }
       case TrackProperty::Rotation: {
-        Binding& b = bindings[i];
-        if (b.posed && SameBits(v.x, b.angle) && SameBits(tr->localRotation(), b.rotation)) break;
+        if (binding.posed && SameBits(v.x, binding.angle) && SameBits(tr->localRotation(), binding.rotation)) break;
         tr->SetLocalRotation(Quaternion::Euler(0, 0, v.x));
-        b.posed = true;
-        b.angle = v.x;
-        b.rotation = tr->localRotation();
+        binding.posed = true;
+        binding.angle = v.x;
+        binding.rotation = tr->localRotation();
         break;
       }
       case TrackProperty::Active:
@@ -122,10 +157,10 @@ void ClipPlayer::ApplyPose(double clipTime) {
         break;
       case TrackProperty::Sprite:
       case TrackProperty::Alpha: {
-        Component* c = bindings[i].component.get();
+        Component* c = binding.component.get();
         if (!c) break;
         const bool sprite = track.property == TrackProperty::Sprite;
-        switch (bindings[i].target) {
+        switch (binding.target) {
           case Target::SpriteRenderer: {
             auto& r = static_cast<SpriteRenderer&>(*c);
             if (!sprite) r.SetColor(WithAlpha(r, v.x));
@@ -165,7 +200,7 @@ bool ClipPlayer::Raise(Component& owner, const AnimationEvent& ev) {
   return true;
 }
 
-ClipPlayer::Result ClipPlayer::Advance(double delta, Component& owner, const EventSink& fire) {
+ClipPlayer::Result ClipPlayer::Advance(double delta, Component& owner) {
   Result result;
   if (!clip_) return result;
   const AnimationClip& clip = *clip_;
@@ -184,7 +219,9 @@ ClipPlayer::Result ClipPlayer::Advance(double delta, Component& owner, const Eve
     if (wasAtEnd) return result;  // a finished clip holds its last pose
     ApplyPose(std::min(to, length));
   } else {
-    ApplyPose(std::fmod(to, length));
+    ApplyPose(Remainder(to, length));
+    // A loop never ends: without events nothing is left to raise or report, whatever the pose set off.
+    if (clip.events.empty()) return result;
   }
   if (generation != generation_ || !owner.isActiveAndEnabled()) {
     result.stopped = true;
@@ -193,7 +230,7 @@ ClipPlayer::Result ClipPlayer::Advance(double delta, Component& owner, const Eve
 
   auto raise = [&](double at, const ClipEvent& e) {
     if (!(lo < at - kTimeEpsilon && at - kTimeEpsilon <= to)) return true;
-    return fire(e.event) && generation == generation_;
+    return Raise(owner, e.event) && generation == generation_;
   };
   if (!clip.loop) {
     for (const ClipEvent& e : clip.events)

@@ -1,7 +1,7 @@
 // ClipPlayer: plays one AnimationClip on an object for the Animator and the legacy Animation. It keeps
 // the clip time, binds track paths to objects, applies the pose and raises the events the time passes.
 #pragma once
-#include <functional>
+#include <cstddef>
 #include <vector>
 
 #include "platform/anim/AnimationClip.h"
@@ -39,14 +39,10 @@ class ClipPlayer {
     double overflow = 0;  // clip seconds beyond the end when ended
     bool stopped = false; // an event handler restarted or stopped the player, or disabled its owner
   };
-  // Receives each passed event; returns false when playing must not go on (see Result::stopped).
-  using EventSink = std::function<bool(const AnimationEvent&)>;
-  // Delivers ev to every component of owner's object not being destroyed, in component order; false
-  // once owner is no longer active and enabled (a handler disabled or destroyed it).
-  static bool Raise(Component& owner, const AnimationEvent& ev);
   // Advances by delta clip seconds: applies the pose at the new time, then raises the passed events in
-  // time order (once per pass of a looping clip).
-  Result Advance(double delta, Component& owner, const EventSink& fire);
+  // time order (once per pass of a looping clip) on every component of owner's object not being
+  // destroyed, in component order.
+  Result Advance(double delta, Component& owner);
 
  private:
   enum class Target { None, SpriteRenderer, Image, Graphic, CanvasGroup };
@@ -54,6 +50,11 @@ class ClipPlayer {
     Ref<Transform> transform;
     Ref<Component> component;
     Target target = Target::None;
+    // Every key holds the same value, so any time samples the first; no search.
+    bool constant = false;
+    // Where the last sample found the first key after its time: a frame's step stays in that segment
+    // or moves one on, so the next sample rarely searches.
+    size_t next = 0;
     // A rotation track's last angle and the rotation it gave: a pose that holds its angle (most keys
     // hold or repeat) finds the transform already there and skips the trigonometry.
     bool posed = false;
@@ -67,6 +68,8 @@ class ClipPlayer {
   };
   void Bind(Component& owner);
   void ApplyPose(double clipTime);
+  // False once owner is no longer active and enabled (a handler disabled or destroyed it).
+  static bool Raise(Component& owner, const AnimationEvent& ev);
 
   const AnimationClip* clip_ = nullptr;
   size_t cacheIndex_ = 0;

@@ -78,6 +78,19 @@ class GameObject : public Object {
     }
     return out;
   }
+  // Calls f(T&) for every component that is a T, in component order, those marked for destruction
+  // included: what a walk over components() with dynamic_cast finds, by the kept type look-up. f must
+  // not add or remove components.
+  template <class T, class F>
+  void ForEachComponent(F&& f) const {
+    const uint64_t mask = Matching<T>();
+    if (mask == kUncached) {
+      for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
+      return;
+    }
+    for (uint64_t m = mask; m; m &= m - 1) f(*Cast<T>(*components_[static_cast<size_t>(std::countr_zero(m))]));
+  }
   // Depth-first over this object and its descendants, skipping inactive ones unless asked.
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
@@ -94,9 +107,10 @@ class GameObject : public Object {
   // a new search, for callers that look every frame. Hold the pointer while iterating; a later call may
   // answer a new list.
   static std::shared_ptr<const std::vector<GameObject*>> LiveWithTag(std::string_view tag);
-  // Changes whenever an answer of Find or of the tag finds may change (an object made, renamed, retagged
-  // or destroyed, or its activity in the hierarchy changed): while it stays the same, an answer kept from
-  // before still holds.
+  // Changes whenever an answer of Find, of the tag finds or of GetComponentInChildren may change (an object
+  // made, renamed, retagged or destroyed, its activity in the hierarchy changed, a component added or
+  // destroyed, an object moved among children): while it stays the same, an answer kept from before
+  // still holds.
   static uint64_t FindEpoch();
 
  private:

@@ -14,6 +14,8 @@ class Trace {
   // Starts writing to path (truncates it). Returns false with a reason when the file cannot be opened.
   static bool Open(const std::string& path, std::string* error = nullptr);
   static void Close();
+  // Whether events go anywhere (a file or a listener). An event's fields are built before Event sees
+  // them: a caller that raises one every frame or every kill asks this first.
   static bool IsOpen();
   // Writes {"event": name, "t": ..., "rt": ..., "frame": ..., fields...}; a no-op while closed.
   static void Event(std::string_view name, const nlohmann::json& fields = nlohmann::json::object());

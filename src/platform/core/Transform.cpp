@@ -60,6 +60,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Vector3 ws = lossyScale();
   const bool wasActive = gameObject().activeInHierarchy();
 
+  World::Get().HierarchyChanged();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) {
@@ -104,9 +105,11 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;
   auto& s = parent_->children_;
+  const int was = GetSiblingIndex();
   std::erase(s, this);
   index = std::clamp(index, 0, static_cast<int>(s.size()));
   s.insert(s.begin() + index, this);
+  if (index != was) World::Get().HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() {

@@ -78,6 +78,7 @@ void World::Retagged(GameObject& obj, std::string_view oldTag) {
 }
 
 void World::Attached(Component& c) {
+  ++findEpoch_;
   if (c.WantsUpdate()) {
     c.updateIndex_ = static_cast<int>(updating_.size());
     updating_.push_back(&c);
@@ -211,6 +212,7 @@ void World::MarkDestroy(Component& c) {
     return;
   }
   if (c.pendingDestroy_) return;
+  ++findEpoch_;
   c.pendingDestroy_ = true;
   destroyComponents_.emplace_back(&c);
 }

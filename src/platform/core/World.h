@@ -53,9 +53,11 @@ class World {
   // GameObject::SetName / SetTag after the change: moves obj from the old entry to the new one.
   void Renamed(GameObject& obj, std::string_view oldName);
   void Retagged(GameObject& obj, std::string_view oldTag);
-  // Moves on whenever an answer of GameObject::Find or of the tag finds may change: an object made,
-  // renamed, retagged or marked for destruction, or its activity in the hierarchy changed.
+  // Moves on whenever an answer of GameObject::Find, of the tag finds or of a look-up by type in a
+  // subtree may change: an object made, renamed, retagged or marked for destruction, its activity in the
+  // hierarchy changed, a component added or marked for destruction, or an object moved among children.
   uint64_t findEpoch() const { return findEpoch_; }
+  void HierarchyChanged() { ++findEpoch_; }
   void EnterBuild() { ++buildDepth_; }
   void LeaveBuild();
 

@@ -38,21 +38,20 @@ struct Walk {
 };
 
 void Visit(Walk& w, const GameObject& object, const LayoutFrame& frame, const GroupState& groups) {
-  for (const auto& c : object.components()) {
-    const auto* g = dynamic_cast<const Graphic*>(c.get());
-    if (!g || !g->isActiveAndEnabled()) continue;
+  object.ForEachComponent<Graphic>([&](Graphic& g) {
+    if (!g.isActiveAndEnabled()) return;
     UiElement e;
-    e.graphic = const_cast<Graphic*>(g);
+    e.graphic = &g;
     e.canvas = w.canvas;
     e.screenRect = frame.ScreenRect();
     e.pixelScale = {std::fabs(frame.scale.x), std::fabs(frame.scale.y)};
-    if (auto it = w.tints.find(g); it != w.tints.end()) e.tint = it->second;
+    if (auto it = w.tints.find(&g); it != w.tints.end()) e.tint = it->second;
     e.alpha = groups.alpha;
-    e.color = Multiply(g->color(), e.tint);
+    e.color = Multiply(g.color(), e.tint);
     e.color.a *= groups.alpha;
-    e.blocksPointer = g->raycastTarget && groups.blocksRaycasts;
+    e.blocksPointer = g.raycastTarget && groups.blocksRaycasts;
     if (w.includeInvisible || e.color.a > 0) w.out.push_back(e);
-  }
+  });
   const Transform& t = object.transform();
   for (int i = 0; i < t.childCount(); ++i) {
     const GameObject& child = t.GetChild(i)->gameObject();

@@ -1,6 +1,9 @@
 // Animator: event timing under speeds, loops and state chains; track sampling; clocks; validation.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
 #include <tuple>
 
 #include "platform/anim/AnimFixture.h"
@@ -191,6 +194,80 @@ TEST_F(AnimatorTest, AHeldRotationIsPosedAgainAfterGameCodeTurnsTheObject) {
     const Quaternion q = root.transform().localRotation();
     EXPECT_EQ(std::make_tuple(q.x, q.y, q.z, q.w), std::make_tuple(posed.x, posed.y, posed.z, posed.w))
         << "after a turn to " << turn.x << "," << turn.y << "," << turn.z;
+  }
+}
+
+// The pose at a time is the same however the steps reached it: small steps within one segment, steps
+// past several keys, a wrap of the loop, a jump of many loops and a restart at an earlier time.
+TEST_F(AnimatorTest, APoseDependsOnTheClipTimeNotOnTheStepsThatReachedIt) {
+  GameObject& root = Scene::Active().Create("root");
+  Animator& a = root.AddComponent<Animator>();
+  a.SetController(Controller(R"({"states": {"zigzag": {"length": 1.0, "loop": true, "tracks": [
+    {"path": "", "property": "position", "keys": [{"time": 0, "value": [0, 0]}, {"time": 0.2, "value": [10, 1]},
+      {"time": 0.4, "value": [10, 1]}, {"time": 0.4, "value": [-5, 2]}, {"time": 0.7, "value": [3, 3]},
+      {"time": 1, "value": [0, 0]}]}
+  ]}}})"));
+  // Where the track is at t (0 <= t < 1), from its keys: a hold from 0.2 to 0.4, then a step.
+  auto expected = [](double t) -> float {
+    if (t < 0.2) return static_cast<float>(t / 0.2 * 10);
+    if (t < 0.4) return 10.0f;
+    if (t < 0.7) return static_cast<float>(-5 + (t - 0.4) / 0.3 * 8);
+    return static_cast<float>(3 - (t - 0.7) / 0.3 * 3);
+  };
+  const struct {
+    const char* step;
+    float seconds;  // < 0: restart at normalized time -seconds
+  } steps[] = {
+      {"first", 0.05f},         {"same segment", 0.01f},    {"next segment", 0.2f},  {"into the hold", 0.1f},
+      {"past the step", 0.15f}, {"past two keys", 0.45f},   {"wrap", 0.3f},          {"many loops", 1000.37f},
+      {"restart late", -0.9f},  {"restart early", -0.05f},  {"one more", 0.5f},
+  };
+  for (const auto& s : steps) {
+    if (s.seconds < 0) {
+      a.Play("zigzag", -s.seconds);
+      a.Advance(0);
+    } else {
+      a.Advance(s.seconds);
+    }
+    const double t = std::fmod(static_cast<double>(a.normalizedTime()), 1.0);
+    EXPECT_NEAR(root.transform().localPosition().x, expected(t), 2e-3) << s.step << " at " << t;
+  }
+}
+
+// A track that holds one value still owns its property: whatever game code set between two frames,
+// the next pose puts the value back.
+TEST_F(AnimatorTest, AHeldValueIsPosedAgainAfterGameCodeChangesIt) {
+  const struct {
+    const char* property;
+    const char* value;
+    std::function<void(GameObject&)> change;
+    std::function<bool(GameObject&)> posed;
+  } cases[] = {
+      {"position", "[4, 5]", [](GameObject& g) { g.transform().SetLocalPosition({1, 1, 0}); },
+       [](GameObject& g) { return g.transform().localPosition() == Vector3{4, 5, 0}; }},
+      {"scale", "[2, 3]", [](GameObject& g) { g.transform().SetLocalScale({1, 1, 1}); },
+       [](GameObject& g) { return g.transform().localScale() == Vector3{2, 3, 1}; }},
+      {"alpha", "0.25", [](GameObject& g) { g.GetComponent<SpriteRenderer>()->SetColor({1, 1, 1, 1}); },
+       [](GameObject& g) { return g.GetComponent<SpriteRenderer>()->color().a == 0.25f; }},
+      {"sprite", "\"held\"", [](GameObject& g) { g.GetComponent<SpriteRenderer>()->SetSprite("other"); },
+       [](GameObject& g) { return g.GetComponent<SpriteRenderer>()->sprite() == "held"; }},
+      {"active", "false", [](GameObject& g) { g.SetActive(true); }, [](GameObject& g) { return !g.activeSelf(); }},
+  };
+  for (const auto& c : cases) {
+    Engine::Reset();
+    GameObject& root = Scene::Active().Create("root");
+    GameObject& child = Scene::Active().Create("child", &root.transform());
+    child.AddComponent<SpriteRenderer>();
+    const std::string keys = std::string(R"([{"time": 0, "value": )") + c.value + R"(}, {"time": 1, "value": )" +
+                             c.value + "}]";
+    root.AddComponent<Animator>().SetController(Controller(
+        std::string(R"({"states": {"hold": {"length": 1.0, "loop": true, "tracks": [{"path": "child", "property": ")") +
+        c.property + R"(", "keys": )" + keys + "}]}}}"));
+    Frames(2);
+    EXPECT_TRUE(c.posed(child)) << c.property << ", first pose";
+    c.change(child);
+    Frames(1);
+    EXPECT_TRUE(c.posed(child)) << c.property << ", after game code changed it";
   }
 }
 

@@ -1,6 +1,7 @@
-// GameObject::GetComponent and GetComponents keep what they learnt of an object's component types; they
-// must answer what a dynamic_cast over every component answers, whatever was added or destroyed since
-// the last look-up, for derived types, for interfaces and for types whose Component base is not the first.
+// GameObject::GetComponent, GetComponents and ForEachComponent keep what they learnt of an object's
+// component types; they must answer what a dynamic_cast over every component answers, whatever was added
+// or destroyed since the last look-up, for derived types, for interfaces and for types whose Component
+// base is not the first.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -42,6 +43,12 @@ void ExpectSameAsScan(const GameObject& o, const std::string& step) {
   const auto scanned = Scan<T>(o);
   EXPECT_EQ(o.GetComponents<T>(), scanned) << typeid(T).name() << " after " << step;
   EXPECT_EQ(o.GetComponent<T>(), scanned.empty() ? nullptr : scanned.front()) << typeid(T).name() << " after " << step;
+  // ForEachComponent: the same walk with the ones being destroyed kept.
+  std::vector<T*> all, walked;
+  for (const auto& c : o.components())
+    if (auto* t = dynamic_cast<T*>(c.get())) all.push_back(t);
+  o.ForEachComponent<T>([&](T& t) { walked.push_back(&t); });
+  EXPECT_EQ(walked, all) << typeid(T).name() << ", every one, after " << step;
 }
 
 void ExpectAllSameAsScan(const GameObject& o, const std::string& step) {

@@ -1,11 +1,13 @@
 // GameObject::Find and the tag finds, through their indices, answer what a full scan of the object store
 // answers: the objects of that name (tag) that are active in the hierarchy and not being destroyed, in
-// creation order (Find: the first of them); and their answers change only with the epoch.
+// creation order (Find: the first of them); and their answers, and those of GetComponentInChildren,
+// change only with the epoch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -36,6 +38,7 @@ std::vector<GameObject*> ScanWithTag(const std::string& tag) {
 }
 
 const std::vector<std::string> kNames = {"a", "b", "c", "a(Clone)"};
+struct Brain : Component {};
 const std::vector<std::string> kTags = {"Untagged", "Enemy", "Arrow"};
 
 class Find : public ::testing::Test {
@@ -130,7 +133,10 @@ TEST_F(Find, RandomOperationsAgreeWithTheScan) {
     const uint64_t epoch = GameObject::FindEpoch();
     std::vector<GameObject*> before;
     for (const auto& n : kNames) before.push_back(GameObject::Find(n));
-    const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+    std::vector<std::pair<Ref<GameObject>, Brain*>> brains;
+    for (const auto& r : live)
+      if (r) brains.emplace_back(r, r->GetComponentInChildren<Brain>());
+    const int op = std::uniform_int_distribution<int>(0, 11)(rng);
     GameObject* o = pick();
     std::string what;
     if (op <= 2 || !o) {
@@ -161,6 +167,17 @@ TEST_F(Find, RandomOperationsAgreeWithTheScan) {
     } else if (op == 8) {
       Frame();
       what = "frame";
+    } else if (op == 9) {
+      o->AddComponent<Brain>();
+      what = "component added";
+    } else if (op == 10) {
+      if (Brain* b = o->GetComponent<Brain>()) {
+        Destroy(b);
+        what = "component destroyed";
+      } else {
+        o->transform().SetAsFirstSibling();
+        what = "moved first among siblings";
+      }
     } else if (std::uniform_int_distribution<int>(0, 15)(rng) == 0) {
       SceneManager::LoadSceneNow(1);
       what = "scene load";
@@ -173,6 +190,11 @@ TEST_F(Find, RandomOperationsAgreeWithTheScan) {
       for (size_t i = 0; i < kNames.size(); ++i)
         EXPECT_EQ(GameObject::Find(kNames[i]), before[i]) << "name " << kNames[i] << " changed under the same epoch after "
                                                           << what << " at step " << step;
+      for (const auto& [o, brain] : brains) {
+        if (!o) continue;
+        EXPECT_EQ(o->GetComponentInChildren<Brain>(), brain)
+            << "the brain under " << o->name() << " changed under the same epoch after " << what << " at step " << step;
+      }
     }
     if (HasFailure()) break;
   }
