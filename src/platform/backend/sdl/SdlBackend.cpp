@@ -1,7 +1,6 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -84,7 +83,7 @@ struct SdlBackend::Impl {
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<SdlRenderer> draw;
   ScreenCapture capture;
-  bool sdlReady = false, ttfReady = false, imgReady = false;
+  bool sdlReady = false, ttfReady = false;
   bool vsync = false;
   bool focused = false;
   Uint64 lastFrameStart = 0;
@@ -337,8 +336,6 @@ SdlBackend::OpenResult SdlBackend::Open(std::string* error) {
     s.focused = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
   }
   s.ttfReady = TTF_Init() == 0;
-  s.imgReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-  if (!s.imgReady) std::fprintf(stderr, "zorblast: SDL_image has no PNG support (%s); sprites draw nothing\n", IMG_GetError());
   s.draw = std::make_unique<SdlRenderer>(s.renderer);
   s.UpdateScreenSize();
   s.draw->textures().Adopt(std::move(s.early));
@@ -381,9 +378,8 @@ void SdlBackend::Close() {
   if (s.surface) SDL_FreeSurface(s.surface);
   s.surface = nullptr;
   if (s.ttfReady) TTF_Quit();
-  if (s.imgReady) IMG_Quit();
   if (s.sdlReady) SDL_Quit();
-  s.ttfReady = s.imgReady = s.sdlReady = false;
+  s.ttfReady = s.sdlReady = false;
 }
 
 bool SdlBackend::PumpEvents() {

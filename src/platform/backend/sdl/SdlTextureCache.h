@@ -2,9 +2,10 @@
 // size or less reads a level near 1:1: sharper than letting the sampler skip texels, and far cheaper for
 // the software renderer than minifying every frame.
 //
-// A sprite becomes a texture either by a preload (decoded with SDL_image and its levels made on worker
-// threads, uploaded on the main thread a few levels per frame within a time budget) or, for a sprite
-// nobody preloaded, when it is first drawn (decoded there and then: a frame that pays tens of ms).
+// A sprite becomes a texture either by a preload (decoded with libpng, or from banded pixels where the
+// packer stored it so, and its levels made on worker threads, uploaded on the main thread a few levels
+// per frame within a time budget) or, for a sprite nobody preloaded, when it is first drawn (decoded
+// there and then: a frame that pays tens of ms).
 #pragma once
 #include <SDL.h>
 
