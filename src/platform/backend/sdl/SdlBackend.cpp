@@ -103,11 +103,16 @@ struct SdlBackend::Impl {
     void Begin(const std::vector<std::string>& names) override {
       if (impl->draw) impl->draw->textures().Preload(names);
     }
+    void BeginTexts(const std::vector<TexturePreload::Text>& texts) override {
+      if (impl->draw) impl->draw->text().Preload(texts);
+    }
     float Progress() const override {
       if (!impl->draw) return 1.0f;
       const SdlTextureCache& t = impl->draw->textures();
-      return t.preloadAsked() == 0 ? 1.0f
-                                   : static_cast<float>(t.preloadFinished()) / static_cast<float>(t.preloadAsked());
+      const SdlTextRenderer& text = impl->draw->text();
+      const size_t asked = t.preloadAsked() + text.aheadAsked();
+      return asked == 0 ? 1.0f
+                        : static_cast<float>(t.preloadFinished() + text.aheadDone()) / static_cast<float>(asked);
     }
   } preloader;
   bool presented = false;
@@ -255,8 +260,8 @@ struct SdlBackend::Impl {
     return Now() - before;
   }
 
-  // uploadMs, drawMs: the frame's upload of preloaded sprites and its draw, the rest of its work being
-  // the update (and the present).
+  // uploadMs, drawMs: the frame's upload of preloaded sprites (and texts rendered ahead) and its draw,
+  // the rest of its work being the update (and the present).
   void FramePresented(int uploaded, double uploadMs, double drawMs, double waited, double presentStart) {
     const double presentedAt = Now();
     const double period = Period();
@@ -406,6 +411,8 @@ void SdlBackend::Render() {
   // Preloaded sprites join before the draw, so a sprite ready this frame is drawn this frame.
   const double uploadStart = Impl::Now();
   const int uploaded = s.draw->textures().UploadPrepared(s.config.uploadBudgetMs);
+  // Texts asked for ahead take what is left of the same budget.
+  s.draw->text().RenderAhead(s.config.uploadBudgetMs - (Impl::Now() - uploadStart) * 1000);
   const double drawStart = Impl::Now();
   s.draw->Draw();
   const double drawn = Impl::Now();
