@@ -1,6 +1,7 @@
 // The libraries the dynamic loader maps before the game's main, which the first frame waits for: only
-// those the start uses. The HTTP client is loaded by the first request, on its worker; PNGs decode
-// through libpng, so no image-format library comes with the game.
+// those the start uses. The HTTP client is loaded by the first request and the sound mixer while the
+// window opens, each on a worker; PNGs decode through libpng, so no image-format library comes with the
+// game.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +16,7 @@ TEST(StartLibraries, TheGameMapsNoLibraryItLoadsLaterOrNeverCalls) {
                                        "/bin/zorblast-game 2>&1");
   ASSERT_EQ(r.code, 0) << r.output;
   ASSERT_NE(r.output.find("libSDL2-2.0.so"), std::string::npos) << r.output;
-  for (const char* library : {"libcurl", "libSDL2_image"})
+  for (const char* library : {"libcurl", "libSDL2_image", "libSDL2_mixer"})
     EXPECT_EQ(r.output.find(library), std::string::npos) << library << " is mapped at start:\n" << r.output;
 }
 

@@ -295,6 +295,10 @@ SdlBackend::SdlBackend() : SdlBackend(Config{}) {}
 SdlBackend::SdlBackend(Config config) : impl_(std::make_unique<Impl>()) {
   impl_->config = std::move(config);
   impl_->preloader.impl = impl_.get();
+#ifdef ZORBLAST_SDL_AUDIO
+  // Loaded while the window opens; Open waits for it only if it is not there yet.
+  if (!impl_->config.offscreen) SdlAudioBackend::PrefetchLibrary();
+#endif
 }
 SdlBackend::~SdlBackend() { Close(); }
 
