@@ -7,8 +7,9 @@
 // battle of about 30 s, the second chance declined, game over and home again) is read from the game's
 // own --frame-log.
 //
-// Targets: frame median 8 ms; start to the first frame (backdrop, title and gauge drawn) median 60 ms;
-// the cold session with no present gap over 20 ms and its worst frame's work under 8 ms.
+// Targets: frame median 8 ms; start to the first frame (backdrop, title and gauge drawn) median 40 ms;
+// the cold session with no present gap over 20 ms and its worst frame's work under 8 ms. The loading
+// backdrop's preparation is measured alone, from its banded pixels and from its PNG.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
