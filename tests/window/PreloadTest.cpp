@@ -247,6 +247,31 @@ TEST_F(Preload, TextsAskedForAheadAreRenderedBeforeTheirScreenAndKeptUntilItDraw
   EXPECT_EQ(text.fontsOpened(), fonts) << "the screen's first draw opened a font";
 }
 
+TEST_F(Preload, APreloadUploadsASpritesSmallLevelBeforeItsFullSize) {
+  // 16 x 1024: the full size and 8 x 512, in bands of 64 rows a frame (budget 0). A draw at half size
+  // reads the small level, which is there after its 8 bands while the full size still waits.
+  RasterImage img{16, 1024, 3, std::vector<uint8_t>(16 * 1024 * 3, 90)};
+  const nlohmann::json meta{{"width", 16}, {"height", 1024}, {"pixelsPerUnit", 10}, {"pivot", {0.5, 0.5}}, {"border", {0, 0, 0, 0}}};
+  std::vector<PackEntry> entries{{"tall", "sprite", meta.dump(), *PngWriter::Encode(img)}};
+  std::string error;
+  auto bytes = PackFile::Write(std::move(entries), &error);
+  ASSERT_TRUE(bytes) << error;
+  bundle = AssetBundle::LoadFromMemory(std::move(*bytes), &error);
+  ASSERT_TRUE(bundle) << error;
+  Open(0);
+  SdlTextureCache& textures = backend->renderer().textures();
+  TexturePreload::Begin({"tall"});
+  for (int i = 0; i < 500 && textures.preloadDecoded() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(textures.preloadDecoded(), 1u) << "the worker never decoded the sprite";
+  for (int i = 0; i < 8; ++i) Frame();
+  SpriteTexture* tall = textures.Find("tall");  // drawn now: takes the upload under way as it stands
+  ASSERT_NE(tall, nullptr);
+  ASSERT_EQ(tall->levels.size(), 2u);
+  EXPECT_NE(tall->levels[1], nullptr) << "the small level is not uploaded after its 8 bands";
+  EXPECT_EQ(tall->levels[0], nullptr) << "the full size came first";
+  EXPECT_NE(textures.Level(*tall, 0), nullptr) << "the full size is not uploaded when a draw reads it";
+}
+
 TEST_F(Preload, ADrawBeforeItsTurnDecodesItOnceAndThePreloadStillCompletes) {
   Open(4);
   TexturePreload::Begin(names);

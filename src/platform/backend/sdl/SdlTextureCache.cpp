@@ -205,7 +205,8 @@ void SdlTextureCache::Clear() {
     done_.clear();
   }
   if (partial_) {
-    for (SDL_Texture* level : partial_->levels) SDL_DestroyTexture(level);
+    for (SDL_Texture* level : partial_->levels)
+      if (level) SDL_DestroyTexture(level);
     if (partial_->filling) SDL_DestroyTexture(partial_->filling);
   }
   partial_.reset();
@@ -633,16 +634,19 @@ int SdlTextureCache::UploadPrepared(double budgetMs) {
       partial_->opaque = p.opaque;
       partial_->uniform = p.uniform;
       partial_->colour = p.colour;
+      partial_->levels.assign(p.levels.size(), nullptr);
       uploadedLevels_ = 0;
     }
     bool finished = skip;
     if (!skip) {
-      // In bands as well: a backdrop's full size is more than a frame's budget.
-      PreparedSprite::Level& level = p.levels[uploadedLevels_];
+      // Smallest first, as a draw wants them (the first frame reads a backdrop's level for the window,
+      // never its full size); in bands as well: a backdrop's full size is more than a frame's budget.
+      const size_t k = p.levels.size() - 1 - uploadedLevels_;
+      PreparedSprite::Level& level = p.levels[k];
       SpriteTexture& t = *partial_;
       if (!t.filling) {
         t.filling = Blank(renderer_, level.w, level.h);
-        t.fillingLevel = static_cast<int>(uploadedLevels_);
+        t.fillingLevel = static_cast<int>(k);
         t.fillingRows = 0;
       }
       if (!t.filling) {
@@ -654,7 +658,7 @@ int SdlTextureCache::UploadPrepared(double budgetMs) {
           t.fillingRows = to;
         } while (t.fillingRows < level.h && Clock::now() < until);
         if (t.fillingRows == level.h) {
-          t.levels.push_back(std::exchange(t.filling, nullptr));
+          t.levels[k] = std::exchange(t.filling, nullptr);
           t.fillingLevel = -1;
           t.fillingRows = 0;
           level.pixels = {};
@@ -663,19 +667,28 @@ int SdlTextureCache::UploadPrepared(double budgetMs) {
       }
     }
     if (!finished) continue;
-    if (partial_ && !partial_->levels.empty() && !textures_.count(p.name)) {
-      misses_.erase(p.name);
-      textures_.emplace(p.name, std::move(partial_));
+    const std::string name = p.name;
+    const auto made = [](const SpriteTexture& t, bool every) {
+      const auto there = [](SDL_Texture* l) { return l != nullptr; };
+      return every ? std::all_of(t.levels.begin(), t.levels.end(), there)
+                   : std::any_of(t.levels.begin(), t.levels.end(), there);
+    };
+    if (partial_ && made(*partial_, false) && !textures_.count(name)) {
+      // Out of room part-way: the larger levels wait in their pixels, and a draw that reads one tries again.
+      if (!made(*partial_, true)) partial_->pending = std::make_shared<PreparedSprite>(std::move(p));
+      misses_.erase(name);
+      textures_.emplace(name, std::move(partial_));
       ++completed;
     } else if (partial_) {
-      for (SDL_Texture* level : partial_->levels) SDL_DestroyTexture(level);
+      for (SDL_Texture* level : partial_->levels)
+        if (level) SDL_DestroyTexture(level);
       if (partial_->filling) SDL_DestroyTexture(partial_->filling);
-    } else if (p.levels.empty() && !textures_.count(p.name)) {
-      std::fprintf(stderr, "zorblast: the sprite '%s' is not a readable PNG; it draws as nothing\n", p.name.c_str());
-      misses_[p.name] = Miss{frame_ == 0 ? 1 : frame_, true};
+    } else if (p.levels.empty() && !textures_.count(name)) {
+      std::fprintf(stderr, "zorblast: the sprite '%s' is not a readable PNG; it draws as nothing\n", name.c_str());
+      misses_[name] = Miss{frame_ == 0 ? 1 : frame_, true};
     }
     partial_.reset();
-    preloading_.erase(p.name);
+    preloading_.erase(name);
     uploading_.reset();
     ++preloadFinished_;
   }

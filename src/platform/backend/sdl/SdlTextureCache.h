@@ -139,8 +139,9 @@ class SdlTextureCache {
   // decoded while the window opens). They count as preloaded; a draw that needs one waits for it.
   using Early = std::vector<std::pair<std::string, std::future<PreparedSprite>>>;
   void Adopt(Early early);
-  // Main thread: uploads decoded levels until budgetMs has passed (at least one level when any is
-  // waiting, so a preload always moves). Returns the sprites that became textures.
+  // Main thread: uploads decoded levels, each sprite's smallest first, until budgetMs has passed (at
+  // least one band of rows when any is waiting, so a preload always moves). Returns the sprites that
+  // became textures.
   int UploadPrepared(double budgetMs);
   // Sprites a preload asked for, and those of them finished (a texture, or found unreadable).
   size_t preloadAsked() const { return preloadAsked_; }
