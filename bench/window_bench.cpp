@@ -8,8 +8,8 @@
 // own --frame-log.
 //
 // Targets: frame median 8 ms (also with 64 enemies); start to the first frame (backdrop, title and gauge
-// drawn) median 60 ms; the cold session with no present gap over 20 ms and its worst frame's work under
-// 8 ms.
+// drawn) median 40 ms; the cold session with no present gap over 20 ms and its worst frame's work under
+// 8 ms. The loading backdrop's preparation is measured alone, from its banded pixels and from its PNG.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -40,6 +40,7 @@
 #include "platform/Engine.h"
 #include "platform/backend/sdl/ScreenCapture.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlTextureCache.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/MainThreadDispatcher.h"
@@ -50,7 +51,9 @@
 #include "platform/core/Transform.h"
 #include "platform/media/Sprite.h"
 #include "platform/services/Application.h"
+#include "platform/store/AssetBundle.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/store/Resources.h"
 #include "platform/ui/EventSystem.h"
 #include "scenes/BattleTemplates.h"
 #include "scenes/GameScenes.h"
@@ -318,6 +321,41 @@ void BM_WindowTapToPresent(benchmark::State& state) {
   state.counters["max_ms"] = latency.maxMs;
 }
 BENCHMARK(BM_WindowTapToPresent)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The loading backdrop made ready for the first frame (decoded, its half-size levels made), as the
+// window does while it opens: from the resources' banded pixels, and from the bundle's PNG of the same
+// picture for comparison. Arg 0: the resources' copy; 1: the bundle's PNG.
+void BM_LoadingBackdropPrepare(benchmark::State& state) {
+  engine::Application::SetDataPath(std::string(ZORBLAST_BINARY_DIR) + "/bin/data");
+  const bool png = state.range(0) == 1;
+  std::shared_ptr<const engine::Sprite> sprite;
+  if (png) {
+    static const auto bundle =
+        engine::AssetBundle::LoadFromFile(engine::Application::streamingAssetsPath() + "/newbundle");
+    if (bundle) sprite = bundle->LoadAsset<engine::Sprite>("backdrop_2");
+  } else {
+    sprite = engine::Resources::LoadSprite("backdrop_2");
+  }
+  if (!sprite) {
+    state.SkipWithError("no backdrop_2 in the packed data: build the assets first");
+    return;
+  }
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const engine::PreparedSprite prepared = engine::SdlTextureCache::Prepare(sprite);
+    ms.push_back(Ms(Clock::now() - t0));
+    if (prepared.levels.empty()) {
+      state.SkipWithError("the backdrop did not decode");
+      return;
+    }
+  }
+  state.counters["median_ms"] = Percentile(ms, 0.5);
+  state.counters["bytes"] = static_cast<double>(sprite->png.size());
+  state.SetLabel(std::string(png ? "PNG" : "banded pixels") + ", " + std::to_string(sprite->width) + "x" +
+                 std::to_string(sprite->height));
+}
+BENCHMARK(BM_LoadingBackdropPrepare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The game binary started with --exit-after-first-frame: from the spawn to the line it prints after
 // its first present.

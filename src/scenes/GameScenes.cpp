@@ -6,6 +6,7 @@
 #include "costumes/ItemManager.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/TexturePreload.h"
 #include "platform/media/SortingLayers.h"
 #include "platform/store/Resources.h"
 #include "progression/UpgradeInfoParser.h"
@@ -39,7 +40,13 @@ void RegisterGameScenes() {
           // Tables and templates are read while the loading scene still shows its progress.
           {[] { Kelvaran::CostumeInfoParser::Instance(); }, [] { Kelvaran::UpgradeInfoParser::Instance(); },
            [] { Kelvaran::EnemyInfoParser::Instance(); }, [] { Kelvaran::GameCenter::Instance(); },
-           [] { Kelvaran::ItemManager::Instance(); }, EnsureTemplates},
+           [] { Kelvaran::ItemManager::Instance(); },
+           // In a step already there: a step more would move the headless runs' frames. The texts are
+           // asked for on the loading scene, whose canvas gives their size.
+           [] {
+             EnsureTemplates();
+             engine::TexturePreload::BeginTexts(HomeScreenTexts());
+           }},
           [](engine::Scene& s) {
             EnsureTemplates();
             BuildMainScene(s);

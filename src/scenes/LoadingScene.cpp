@@ -1,6 +1,9 @@
 #include "scenes/LoadingScene.h"
 
+#include <cmath>
+
 #include "battle/CustomCamera.h"
+#include "data/Util.h"
 #include "game/RuntimeGameobject.h"
 #include "platform/media/Camera.h"
 #include "platform/media/SpriteRenderer.h"
@@ -36,6 +39,31 @@ std::vector<std::string> LoadingSceneSprites() {
     // Building the scene reports the broken layout; the early decode just goes without it.
   }
   return names;
+}
+
+std::vector<engine::TexturePreload::Text> HomeScreenTexts() {
+  float scale = 0;
+  for (const ui::Canvas* canvas : ui::Canvas::all())
+    if (canvas->isRootCanvas() && canvas->isActiveAndEnabled()) {
+      scale = canvas->scaleFactor();
+      break;
+    }
+  std::vector<engine::TexturePreload::Text> texts;
+  if (!(scale > 0)) return texts;
+  try {
+    const Layout home = Layout::Load("home");
+    for (const LayoutObject& o : home.objects()) {
+      if (!o.text) continue;
+      const std::string text = o.text->key.empty() ? o.text->value : Kelvaran::Util::LocalizedText(o.text->key);
+      const auto style = o.text->style;
+      texts.push_back({text, static_cast<int>(std::lround(static_cast<float>(o.text->size) * scale)),
+                       style == ui::FontStyle::Bold || style == ui::FontStyle::BoldItalic,
+                       style == ui::FontStyle::Italic || style == ui::FontStyle::BoldItalic});
+    }
+  } catch (const engine::DataError&) {
+    // Building the main scene reports the broken layout; the texts are just not ready ahead.
+  }
+  return texts;
 }
 
 void BuildLoadingScene(engine::Scene& scene) {

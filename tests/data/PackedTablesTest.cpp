@@ -8,10 +8,13 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "costumes/CostumeInfoParser.h"
 #include "data/CSVReader.h"
 #include "data/TableRegistry.h"
+#include "platform/media/BandedPixels.h"
+#include "platform/media/PngReader.h"
 #include "platform/media/Sprite.h"
 #include "platform/services/Application.h"
 #include "platform/store/AssetBundle.h"
@@ -26,6 +29,25 @@ std::string ReadFile(const fs::path& p) {
   std::ostringstream s;
   s << in.rdbuf();
   return std::move(s).str();
+}
+
+// A sprite's picture as 0xAARRGGBB words, whichever form it is stored in; empty when it does not decode.
+std::vector<uint32_t> DecodedArgb(const std::string& bytes) {
+  std::vector<uint32_t> out;
+  if (const auto header = engine::BandedPixels::ReadHeader(bytes)) {
+    out.resize(static_cast<size_t>(header->width) * static_cast<size_t>(header->height));
+    if (!engine::BandedPixels::Decode(bytes, out.data(), 4)) out.clear();
+    return out;
+  }
+  const auto image = engine::PngReader::Decode(bytes);
+  if (!image) return out;
+  for (int y = 0; y < image->height; ++y)
+    for (int x = 0; x < image->width; ++x) {
+      const uint8_t* p = image->at(x, y);
+      out.push_back(uint32_t{image->channels == 4 ? p[3] : uint8_t{0xff}} << 24 | uint32_t{p[0]} << 16 |
+                    uint32_t{p[1]} << 8 | p[2]);
+    }
+  return out;
 }
 
 // A packed language table less the costume names the build adds to it from the art table (checked by
@@ -95,7 +117,11 @@ TEST_F(PackedTables, PackHoldsTheSourcesAndEveryTableAndParserIsSound) {
     const auto mine = Resources::LoadSprite(name);
     const auto theirs = bundle->LoadAsset<engine::Sprite>(name);
     ASSERT_TRUE(mine && theirs) << name;
-    EXPECT_EQ(mine->png, theirs->png) << name;
+    const std::vector<uint32_t> picture = DecodedArgb(theirs->png);
+    EXPECT_FALSE(picture.empty()) << name;
+    EXPECT_EQ(DecodedArgb(mine->png), picture) << name;
+    // The resources' copy is the one the first frame waits for: in the form quickest to decode.
+    EXPECT_TRUE(engine::BandedPixels::Is(mine->png)) << name;
     EXPECT_EQ(mine->pixelsPerUnit, theirs->pixelsPerUnit) << name;
     EXPECT_EQ(mine->border, theirs->border) << name;
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "platform/services/Application.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/ScratchFolder.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "data/Util.h"
 #include "scenes/GameScenes.h"
 #include "startup/IntroScene.h"
 #include "startup/StartupFixture.h"
@@ -27,8 +30,10 @@ using Status = IntroScene::LOADING_STATUS;
 // A loader the test moves by hand.
 struct FakeLoader : engine::TexturePreload::Loader {
   std::vector<std::string> asked;
+  std::vector<engine::TexturePreload::Text> texts;
   float progress = 0;
   void Begin(const std::vector<std::string>& names) override { asked.insert(asked.end(), names.begin(), names.end()); }
+  void BeginTexts(const std::vector<engine::TexturePreload::Text>& t) override { texts.insert(texts.end(), t.begin(), t.end()); }
   float Progress() const override { return asked.empty() ? 1.0f : progress; }
 };
 
@@ -85,6 +90,34 @@ TEST_F(LoadingPreload, TheTapWaitsForEveryTextureAndTheGaugeCountsThem) {
   EXPECT_EQ(Percent(), 100);
   EXPECT_TRUE(Intro()->tapToStartObject->activeInHierarchy());
   EXPECT_TRUE(engine::ui::EventSystem::PressButtonByName("TapToStartButton"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoadingPreload, TheHomeScreensTextsAreAskedForInTheSizeItDrawsThemBeforeTheMainSceneStarts) {
+  for (int i = 0; i < 3000 && (loader.texts.empty() || Intro()->loadingStatus != Status::SCENE); ++i) Tick(1);
+  ASSERT_FALSE(loader.texts.empty()) << "the loading screen asked for no text";
+  EXPECT_EQ(engine::SceneManager::GetActiveScene().buildIndex(), 0);
+  // The loading canvas is set up as the home screen's: its scale is the one the home screen draws at.
+  const engine::ui::Canvas* canvas = nullptr;
+  for (const engine::ui::Canvas* c : engine::ui::Canvas::all())
+    if (c->isRootCanvas() && c->isActiveAndEnabled()) canvas = c;
+  ASSERT_NE(canvas, nullptr);
+  const float scale = canvas->scaleFactor();
+  struct Wanted {
+    std::string text;
+    int size;  // in the home layout, canvas units
+  };
+  for (const Wanted& w : {Wanted{Kelvaran::Util::LocalizedText("ui_play"), 84}, Wanted{"?", 84},
+                          Wanted{Kelvaran::Util::LocalizedText("ui_shop"), 34}}) {
+    SCOPED_TRACE(w.text);
+    const int px = static_cast<int>(std::lround(static_cast<float>(w.size) * scale));
+    EXPECT_TRUE(std::any_of(loader.texts.begin(), loader.texts.end(), [&](const engine::TexturePreload::Text& t) {
+      return t.text == w.text && t.px == px && t.bold && !t.italic;
+    }));
+  }
 }
 
 }  // namespace

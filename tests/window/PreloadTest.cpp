@@ -1,7 +1,8 @@
 // The window's texture preload and frame log: sprites asked for through the engine's preload interface
 // are decoded off the main thread and uploaded a slice per frame, the progress reaches 1 only when all of
-// them are textures (an unreadable one counts as done), later draws decode nothing; and a short window
-// run with --frame-log writes one line per presented frame.
+// them are textures (an unreadable one counts as done), later draws decode nothing; texts asked for are
+// rendered ahead and kept until drawn; and a short window run with --frame-log writes one line per
+// presented frame.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "platform/backend/sdl/ScreenCapture.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/SdlRenderer.h"
+#include "platform/backend/sdl/SdlTextRenderer.h"
 #include "platform/backend/sdl/SdlTextureCache.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -28,6 +30,9 @@
 #include "platform/media/SpriteRenderer.h"
 #include "platform/store/AssetBundle.h"
 #include "platform/store/PackFile.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "support/RunBinary.h"
 
 namespace {
@@ -210,6 +215,61 @@ TEST_F(Preload, ATallWaitingLevelIsUploadedInBandsOverFramesAndADrawPartWayGetsA
     EXPECT_NEAR(shot.at(50, 20)[0], 50, 8) << "a row above it";
     backend.reset();
   }
+}
+
+TEST_F(Preload, TextsAskedForAheadAreRenderedBeforeTheirScreenAndKeptUntilItDrawsThem) {
+  Open(4);
+  const SdlTextRenderer& text = backend->renderer().text();
+  TexturePreload::BeginTexts({{"PLAY", 30, true, false}, {"Shop", 17, false, false}, {"PLAY", 30, true, false}});
+  EXPECT_LT(TexturePreload::Progress(), 1.0f);
+  for (int i = 0; i < 10 && !TexturePreload::IsDone(); ++i) Frame();
+  ASSERT_TRUE(TexturePreload::IsDone()) << "the texts were never rendered";
+  EXPECT_EQ(text.textsRendered(), 2) << "each text once";
+  const long long fonts = text.fontsOpened();
+  // Longer than a text nobody draws is kept (120 frames): the loading screen may wait for its tap.
+  for (int i = 0; i < 130; ++i) Frame();
+
+  GameObject& canvas = Scene::Active().Create("Canvas");
+  canvas.AddComponent<ui::Canvas>().referenceResolution = {100, 100};
+  canvas.AddComponent<ui::RectTransform>().StretchToParent();
+  const auto label = [&](const char* words, int size, ui::FontStyle style) {
+    GameObject& o = Scene::Active().Create(words, &canvas.transform());
+    o.AddComponent<ui::RectTransform>().StretchToParent();
+    auto& t = o.AddComponent<ui::Text>();
+    t.SetText(words);
+    t.fontSize = size;
+    t.fontStyle = style;
+  };
+  label("PLAY", 30, ui::FontStyle::Bold);
+  label("Shop", 17, ui::FontStyle::Normal);
+  Frame();
+  EXPECT_EQ(text.textsRendered(), 2) << "the screen's first draw rendered a text again";
+  EXPECT_EQ(text.fontsOpened(), fonts) << "the screen's first draw opened a font";
+}
+
+TEST_F(Preload, APreloadUploadsASpritesSmallLevelBeforeItsFullSize) {
+  // 16 x 1024: the full size and 8 x 512, in bands of 64 rows a frame (budget 0). A draw at half size
+  // reads the small level, which is there after its 8 bands while the full size still waits.
+  RasterImage img{16, 1024, 3, std::vector<uint8_t>(16 * 1024 * 3, 90)};
+  const nlohmann::json meta{{"width", 16}, {"height", 1024}, {"pixelsPerUnit", 10}, {"pivot", {0.5, 0.5}}, {"border", {0, 0, 0, 0}}};
+  std::vector<PackEntry> entries{{"tall", "sprite", meta.dump(), *PngWriter::Encode(img)}};
+  std::string error;
+  auto bytes = PackFile::Write(std::move(entries), &error);
+  ASSERT_TRUE(bytes) << error;
+  bundle = AssetBundle::LoadFromMemory(std::move(*bytes), &error);
+  ASSERT_TRUE(bundle) << error;
+  Open(0);
+  SdlTextureCache& textures = backend->renderer().textures();
+  TexturePreload::Begin({"tall"});
+  for (int i = 0; i < 500 && textures.preloadDecoded() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(textures.preloadDecoded(), 1u) << "the worker never decoded the sprite";
+  for (int i = 0; i < 8; ++i) Frame();
+  SpriteTexture* tall = textures.Find("tall");  // drawn now: takes the upload under way as it stands
+  ASSERT_NE(tall, nullptr);
+  ASSERT_EQ(tall->levels.size(), 2u);
+  EXPECT_NE(tall->levels[1], nullptr) << "the small level is not uploaded after its 8 bands";
+  EXPECT_EQ(tall->levels[0], nullptr) << "the full size came first";
+  EXPECT_NE(textures.Level(*tall, 0), nullptr) << "the full size is not uploaded when a draw reads it";
 }
 
 TEST_F(Preload, ADrawBeforeItsTurnDecodesItOnceAndThePreloadStillCompletes) {

@@ -11,6 +11,8 @@
 
 #include "data/TableRegistry.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/media/BandedPixels.h"
+#include "platform/media/PngReader.h"
 #include "platform/media/Sprite.h"
 #include "platform/store/DataError.h"
 #include "platform/store/Resources.h"
@@ -123,6 +125,17 @@ engine::PackEntry SpriteEntry(const std::string& path, std::map<std::string, std
   return e;
 }
 
+// The loading scene's sprites are drawn before anything else, the backdrop's megabytes among them:
+// stored as banded pixels they decode on several threads, several times faster than their PNG.
+void StoreBanded(const std::string& path, engine::PackEntry& e) {
+  std::string error;
+  const auto image = engine::PngReader::Decode(e.data, &error);
+  if (!image) throw PackError(path + ": " + error);
+  auto banded = engine::BandedPixels::Encode(*image);
+  if (!banded) throw PackError(path + ": a picture that cannot be stored as banded pixels");
+  e.data = std::move(*banded);
+}
+
 void NoLonelyPlacement(const std::map<std::string, std::string>& placements) {
   if (!placements.empty())
     throw PackError(placements.begin()->second + ": no sprite \"" + placements.begin()->first + ".png\" beside it");
@@ -139,6 +152,7 @@ std::vector<engine::PackEntry> ResourceEntries(const std::vector<std::string>& i
     engine::PackEntry e = p.extension() == ".png" ? SpriteEntry(path, placements)
                                                   : engine::PackEntry{p.stem().string(), "text", "", ReadFile(path)};
     names.Claim(e.name, path);
+    if (p.extension() == ".png") StoreBanded(path, e);
     if (p.extension() == ".csv") {
       e.kind = "table";
       while (!e.data.empty() && (e.data.back() == '\n' || e.data.back() == '\r')) e.data.pop_back();

@@ -13,7 +13,8 @@
 //   anything else       text named after its file name without the extension (.json checked to parse)
 //
 // Resources take sprites as the bundle does (name.png with an optional name.sprite.json): the few the
-// loading scene draws before the bundle is open.
+// loading scene draws before the bundle is open. They are stored as banded pixels
+// (platform/media/BandedPixels.h), the form quickest to decode, since the first frame waits for them.
 //
 // Any problem (unreadable file, duplicate name, malformed JSON or PNG) throws PackError naming the file.
 #pragma once

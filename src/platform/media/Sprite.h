@@ -1,4 +1,4 @@
-// A sprite of the asset bundle: a PNG image with the placement data the renderer and the UI need.
+// A sprite of the asset bundle: an image with the placement data the renderer and the UI need.
 #pragma once
 #include <string>
 
@@ -23,7 +23,9 @@ struct Sprite {
   float pixelsPerUnit = 100.0f;
   Vector2 pivot{0.5f, 0.5f};  // normalised, (0, 0) the bottom-left corner
   Border border;
-  std::string png;  // the encoded image, decoded by the renderer when first drawn
+  // The encoded image, decoded by the renderer when first drawn: a PNG, or banded pixels
+  // (BandedPixels.h) where the packer chose the form quickest to decode.
+  std::string png;
 
   bool isSliced() const { return border.left > 0 || border.bottom > 0 || border.right > 0 || border.top > 0; }
 };

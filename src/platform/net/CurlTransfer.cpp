@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -10,10 +11,81 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace engine::net {
 namespace {
+
+// libcurl and the score of libraries it needs are loaded at the first request, on the worker that makes
+// it: loaded with the game, the dynamic loader's work for them would hold up the first frame.
+struct Curl {
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&curl_multi_init) multi_init = nullptr;
+  decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+  decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&curl_multi_perform) multi_perform = nullptr;
+  decltype(&curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&curl_multi_poll) multi_poll = nullptr;
+  decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
+  decltype(&curl_slist_append) slist_append = nullptr;
+  decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+// Set once the library is loaded and set up; AbortAll reads it without loading anything.
+std::atomic<const Curl*> g_curl{nullptr};
+
+// The library, loaded and set up on first use (any thread); null when it cannot be loaded (*error says why).
+const Curl* LoadCurl(std::string* error) {
+  static std::string failure;
+  static const Curl* loaded = [] () -> const Curl* {
+    void* lib = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      failure = std::string("cannot load the HTTP library: ") + dlerror();
+      return nullptr;
+    }
+    auto* c = new Curl();  // never freed: the library stays loaded for the process
+    bool bound = true;
+    const auto bind = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      if (!fn && bound) failure = std::string(kCurlLibrary) + " lacks " + name;
+      bound = bound && fn;
+    };
+    bind(c->global_init, "curl_global_init");
+    bind(c->easy_init, "curl_easy_init");
+    bind(c->easy_cleanup, "curl_easy_cleanup");
+    bind(c->easy_setopt, "curl_easy_setopt");
+    bind(c->easy_getinfo, "curl_easy_getinfo");
+    bind(c->easy_strerror, "curl_easy_strerror");
+    bind(c->multi_init, "curl_multi_init");
+    bind(c->multi_cleanup, "curl_multi_cleanup");
+    bind(c->multi_add_handle, "curl_multi_add_handle");
+    bind(c->multi_remove_handle, "curl_multi_remove_handle");
+    bind(c->multi_perform, "curl_multi_perform");
+    bind(c->multi_info_read, "curl_multi_info_read");
+    bind(c->multi_poll, "curl_multi_poll");
+    bind(c->multi_wakeup, "curl_multi_wakeup");
+    bind(c->slist_append, "curl_slist_append");
+    bind(c->slist_free_all, "curl_slist_free_all");
+    if (!bound) return nullptr;
+    if (c->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      failure = "the HTTP library did not start";
+      return nullptr;
+    }
+    g_curl.store(c, std::memory_order_release);
+    return c;
+  }();
+  if (!loaded && error) *error = failure;
+  return loaded;
+}
+const Curl& C() { return *g_curl.load(std::memory_order_acquire); }
 
 // The transfers running now, so that AbortAll can wake each one out of its wait.
 struct Running {
@@ -28,13 +100,13 @@ Running& R() {
 }
 
 struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  void operator()(CURL* easy) const { C().easy_cleanup(easy); }
 };
 struct MultiDeleter {
-  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+  void operator()(CURLM* multi) const { C().multi_cleanup(multi); }
 };
 struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { C().slist_free_all(list); }
 };
 
 // What the callbacks gather while the answer comes in.
@@ -59,7 +131,7 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
   const bool blockEnds = (bytes == 2 && data[0] == '\r' && data[1] == '\n') || (bytes == 1 && data[0] == '\n');
   if (!blockEnds) return bytes;
   long status = 0;
-  curl_easy_getinfo(x.easy, CURLINFO_RESPONSE_CODE, &status);
+  C().easy_getinfo(x.easy, CURLINFO_RESPONSE_CODE, &status);
   if (status < 200) return bytes;  // an interim answer; the real one follows
   x.status = status;
   // A refused answer's body is never read.
@@ -105,7 +177,7 @@ void Unregister(CURLM* multi) {
 std::unique_ptr<curl_slist, ListDeleter> HeaderList(const HttpHeaders& headers) {
   std::unique_ptr<curl_slist, ListDeleter> list;
   auto append = [&list](const std::string& line) {
-    if (curl_slist* grown = curl_slist_append(list.get(), line.c_str())) {
+    if (curl_slist* grown = C().slist_append(list.get(), line.c_str())) {
       (void)list.release();
       list.reset(grown);
     }
@@ -118,31 +190,31 @@ std::unique_ptr<curl_slist, ListDeleter> HeaderList(const HttpHeaders& headers) 
 
 void Configure(CURL* e, const std::string& base, const std::string& url, curl_slist* headers, long budgetMs,
                const CurlTransfer::Limits& limits, Exchange& x, char* errorText) {
-  curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, budgetMs);
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, budgetMs);
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(HttpClient::MAX_BODY_BYTES));
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeaderLine);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, &x);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &x);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  C().easy_setopt(e, CURLOPT_URL, url.c_str());
+  C().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  C().easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  C().easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+  C().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  C().easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  C().easy_setopt(e, CURLOPT_TIMEOUT_MS, budgetMs);
+  C().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, budgetMs);
+  C().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(HttpClient::MAX_BODY_BYTES));
+  C().easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeaderLine);
+  C().easy_setopt(e, CURLOPT_HEADERDATA, &x);
+  C().easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+  C().easy_setopt(e, CURLOPT_WRITEDATA, &x);
+  C().easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+  C().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   // A name lookup still running at the deadline is left to finish on its own instead of being waited for.
-  curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+  C().easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
   // The proxy's own answer to a tunnel request is not the server's and is not counted as one.
-  curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  C().easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   // http_proxy, https_proxy, all_proxy and no_proxy apply as the library reads them, but never to this
   // machine's own addresses, which no proxy can reach on the player's behalf.
-  if (IsLoopback(base)) curl_easy_setopt(e, CURLOPT_PROXY, "");
+  if (IsLoopback(base)) C().easy_setopt(e, CURLOPT_PROXY, "");
   if (!limits.caFile.empty()) {
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, AddAuthority);
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, &limits.caFile);
+    C().easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, AddAuthority);
+    C().easy_setopt(e, CURLOPT_SSL_CTX_DATA, &limits.caFile);
   }
 }
 
@@ -154,10 +226,10 @@ Ending Drive(CURLM* multi, std::chrono::steady_clock::time_point deadline, CURLc
   Ending ending = Ending::kAborted;
   while (!R().aborted) {
     int running = 0;
-    curl_multi_perform(multi, &running);
+    C().multi_perform(multi, &running);
     int left = 0;
     bool finished = false;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = C().multi_info_read(multi, &left)) {
       if (message->msg != CURLMSG_DONE) continue;
       *code = message->data.result;
       finished = true;
@@ -172,7 +244,7 @@ Ending Drive(CURLM* multi, std::chrono::steady_clock::time_point deadline, CURLc
       break;
     }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
-    curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min<int64_t>(wait, 1000)), nullptr);
+    C().multi_poll(multi, nullptr, 0, static_cast<int>(std::min<int64_t>(wait, 1000)), nullptr);
   }
   Unregister(multi);
   return ending;
@@ -195,7 +267,7 @@ HttpResult Conclude(Exchange& x, CURLcode code, const char* errorText, const std
   } else if (code == CURLE_OPERATION_TIMEDOUT) {
     result.error = late + " (" + errorText + ")";
   } else if (code != CURLE_OK) {
-    result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    result.error = errorText[0] ? errorText : C().easy_strerror(code);
   } else if (!Success(x.status)) {
     result.error = "no HTTP answer";
   } else {
@@ -208,17 +280,15 @@ HttpResult Conclude(Exchange& x, CURLcode code, const char* errorText, const std
 
 }  // namespace
 
-void CurlTransfer::GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+void CurlTransfer::GlobalInit() { OPENSSL_init_ssl(0, nullptr); }
 
 HttpResult CurlTransfer::Run(const std::string& base, const std::string& pathAndQuery, const HttpHeaders& headers,
                              const Limits& limits) {
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-  const auto sent = HeaderList(headers);
   HttpResult result;
+  if (!LoadCurl(&result.error)) return result;
+  std::unique_ptr<CURL, EasyDeleter> easy(C().easy_init());
+  std::unique_ptr<CURLM, MultiDeleter> multi(C().multi_init());
+  const auto sent = HeaderList(headers);
   if (!easy || !multi) {
     result.error = "cannot make a transfer for " + base;
     return result;
@@ -231,10 +301,10 @@ HttpResult CurlTransfer::Run(const std::string& base, const std::string& pathAnd
   Configure(easy.get(), base, base + pathAndQuery, sent.get(), budgetMs, limits, x, errorText);
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
-  curl_multi_add_handle(multi.get(), easy.get());
+  C().multi_add_handle(multi.get(), easy.get());
   CURLcode code = CURLE_OK;
   const Ending ending = Drive(multi.get(), deadline, &code);
-  curl_multi_remove_handle(multi.get(), easy.get());
+  C().multi_remove_handle(multi.get(), easy.get());
   switch (ending) {
     case Ending::kAborted:
       result.error = "the game is closing";
@@ -251,7 +321,8 @@ HttpResult CurlTransfer::Run(const std::string& base, const std::string& pathAnd
 void CurlTransfer::AbortAll() {
   std::lock_guard lock(R().mutex);
   R().aborted = true;
-  for (CURLM* multi : R().multis) curl_multi_wakeup(multi);
+  // A registered transfer means the library is loaded.
+  for (CURLM* multi : R().multis) C().multi_wakeup(multi);
 }
 
 }  // namespace engine::net

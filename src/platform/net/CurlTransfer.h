@@ -14,7 +14,8 @@ class CurlTransfer {
     std::string caFile;         // a PEM file trusted besides the system's store; empty for none
   };
 
-  // Main thread, before the first Run: sets the library up once for the process.
+  // Main thread, before the first Run: starts the TLS library, so that its exit handler is registered
+  // before any of the caller's. libcurl itself is loaded by the first Run, on its worker.
   static void GlobalInit();
   // Blocks until the answer is in, the deadline passes, a cap is hit or AbortAll is called.
   static HttpResult Run(const std::string& base, const std::string& pathAndQuery, const HttpHeaders& headers,

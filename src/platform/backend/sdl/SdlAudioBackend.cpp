@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +28,67 @@ constexpr std::string_view kSuffix = ".sound";
 constexpr int kFirstChannels = 32;  // every source of the main scene at once, with room for voices
 constexpr int kMoreChannels = 16;
 constexpr int kChunkFrames = 1024;  // about 23 ms: short enough for a strike to feel immediate
+
+// SDL_mixer and the score of codec libraries it needs are loaded on a worker while the window opens
+// (PrefetchLibrary), not with the game: mapped before main, they would hold up the first frame.
+struct Mixer {
+  decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+  decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+  decltype(&Mix_Playing) Playing = nullptr;
+  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&Mix_Volume) Volume = nullptr;
+  decltype(&Mix_PlayChannel) PlayChannel = nullptr;
+  decltype(&Mix_Paused) Paused = nullptr;
+  decltype(&Mix_Resume) Resume = nullptr;
+  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+  decltype(&Mix_Pause) Pause = nullptr;
+  decltype(&Mix_GetChunk) GetChunk = nullptr;
+};
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+
+// The library, loaded on first use by whichever thread asks first; null (why in *error) when it is
+// missing.
+const Mixer* LoadMixer(std::string* error = nullptr) {
+  static std::string failure;
+  static const Mixer* loaded = []() -> const Mixer* {
+    void* lib = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+      failure = dlerror();
+      return nullptr;
+    }
+    auto* m = new Mixer();  // never freed: the library stays loaded for the process
+    bool bound = true;
+    const auto bind = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      if (!fn && bound) failure = std::string(kMixerLibrary) + " lacks " + name;
+      bound = bound && fn;
+    };
+    bind(m->QuickLoad_RAW, "Mix_QuickLoad_RAW");
+    bind(m->LoadWAV_RW, "Mix_LoadWAV_RW");
+    bind(m->Playing, "Mix_Playing");
+    bind(m->AllocateChannels, "Mix_AllocateChannels");
+    bind(m->HaltChannel, "Mix_HaltChannel");
+    bind(m->Volume, "Mix_Volume");
+    bind(m->PlayChannel, "Mix_PlayChannel");
+    bind(m->Paused, "Mix_Paused");
+    bind(m->Resume, "Mix_Resume");
+    bind(m->FreeChunk, "Mix_FreeChunk");
+    bind(m->CloseAudio, "Mix_CloseAudio");
+    bind(m->OpenAudio, "Mix_OpenAudio");
+    bind(m->QuerySpec, "Mix_QuerySpec");
+    bind(m->Pause, "Mix_Pause");
+    bind(m->GetChunk, "Mix_GetChunk");
+    return bound ? m : nullptr;
+  }();
+  if (!loaded && error) *error = failure;
+  return loaded;
+}
+// Only once Open has loaded it.
+const Mixer& M() { return *LoadMixer(); }
 
 enum JobState { kPending, kClaimed, kDone };
 
@@ -113,15 +176,15 @@ struct SdlAudioBackend::Impl {
     if (nativeFormat) {
       // Played from the rendered samples themselves: no copy, nothing to convert.
       clip.samples = std::move(pcm.samples);
-      clip.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.samples.data()),
+      clip.chunk = M().QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.samples.data()),
                                      static_cast<Uint32>(clip.samples.size() * sizeof(int16_t)));
     } else {
       // Through WAV, so that SDL_mixer converts it to the device's format.
       const std::string wav = EncodeWav(pcm);
       SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-      clip.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+      clip.chunk = rw ? M().LoadWAV_RW(rw, 1) : nullptr;
     }
-    if (!clip.chunk) Debug::LogError("sound '" + std::string(name) + "' could not be loaded: " + Mix_GetError());
+    if (!clip.chunk) Debug::LogError("sound '" + std::string(name) + "' could not be loaded: " + SDL_GetError());
   }
 
   const Clip& Load(std::string_view name) {
@@ -156,13 +219,13 @@ struct SdlAudioBackend::Impl {
   int FreeChannel() {
     for (size_t c = 0; c < owners.size(); ++c) {
       const int ch = static_cast<int>(c);
-      if (owners[c] && Mix_Playing(ch)) continue;  // paused channels count as playing
+      if (owners[c] && M().Playing(ch)) continue;  // paused channels count as playing
       if (owners[c]) channelOf.erase(owners[c]);
       owners[c] = nullptr;
       return ch;
     }
     const int first = static_cast<int>(owners.size());
-    owners.resize(static_cast<size_t>(Mix_AllocateChannels(first + kMoreChannels)), nullptr);
+    owners.resize(static_cast<size_t>(M().AllocateChannels(first + kMoreChannels)), nullptr);
     looping.resize(owners.size(), false);
     return static_cast<int>(owners.size()) > first ? first : -1;
   }
@@ -170,7 +233,7 @@ struct SdlAudioBackend::Impl {
   void Release(const AudioSource& source) {
     const int ch = ChannelOf(source);
     if (ch >= 0) {
-      Mix_HaltChannel(ch);
+      M().HaltChannel(ch);
       owners[static_cast<size_t>(ch)] = nullptr;
     }
     channelOf.erase(&source);
@@ -188,18 +251,18 @@ struct SdlAudioBackend::Impl {
       return;
     }
     int ch = ChannelOf(source);
-    if (ch >= 0) Mix_HaltChannel(ch);
+    if (ch >= 0) M().HaltChannel(ch);
     else ch = FreeChannel();
     if (ch < 0) {
       Debug::LogWarning("no free mixer channel for '" + source.clip + "'");
       return;
     }
-    Mix_Volume(ch, Volume(source));
-    if (Mix_PlayChannel(ch, clip.chunk, source.loop ? -1 : 0) < 0) {
-      Debug::LogWarning("sound '" + source.clip + "' could not play: " + Mix_GetError());
+    M().Volume(ch, Volume(source));
+    if (M().PlayChannel(ch, clip.chunk, source.loop ? -1 : 0) < 0) {
+      Debug::LogWarning("sound '" + source.clip + "' could not play: " + SDL_GetError());
       return;
     }
-    if (Mix_Paused(ch)) Mix_Resume(ch);
+    if (M().Paused(ch)) M().Resume(ch);
     owners[static_cast<size_t>(ch)] = &source;
     looping[static_cast<size_t>(ch)] = source.loop;
     channelOf[&source] = ch;
@@ -210,16 +273,16 @@ struct SdlAudioBackend::Impl {
     stopping = true;
     for (std::thread& w : workers) w.join();
     workers.clear();
-    Mix_HaltChannel(-1);
+    M().HaltChannel(-1);
     for (auto& [name, clip] : clips)
-      if (clip.chunk) Mix_FreeChunk(clip.chunk);
+      if (clip.chunk) M().FreeChunk(clip.chunk);
     clips.clear();
     jobOf.clear();
     jobs.clear();
     owners.clear();
     looping.clear();
     channelOf.clear();
-    Mix_CloseAudio();
+    M().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     stopping = false;
     open = false;
@@ -230,23 +293,31 @@ SdlAudioBackend::SdlAudioBackend() : impl_(std::make_unique<Impl>()) {}
 
 SdlAudioBackend::~SdlAudioBackend() { Close(); }
 
+void SdlAudioBackend::PrefetchLibrary() {
+  std::thread([] { LoadMixer(); }).detach();
+}
+
 bool SdlAudioBackend::Open() {
   Impl& s = *impl_;
   if (s.open) return true;
+  if (std::string error; !LoadMixer(&error)) {
+    std::fprintf(stderr, "zorblast: no sound mixer (%s); the game plays silent\n", error.c_str());
+    return false;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "zorblast: no audio (%s); the game plays silent\n", SDL_GetError());
     return false;
   }
-  if (Mix_OpenAudio(PcmClip::kSampleRate, AUDIO_S16SYS, PcmClip::kChannels, kChunkFrames) != 0) {
-    std::fprintf(stderr, "zorblast: no audio device (%s); the game plays silent\n", Mix_GetError());
+  if (M().OpenAudio(PcmClip::kSampleRate, AUDIO_S16SYS, PcmClip::kChannels, kChunkFrames) != 0) {
+    std::fprintf(stderr, "zorblast: no audio device (%s); the game plays silent\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   int frequency = 0, channels = 0;
   Uint16 format = 0;
-  Mix_QuerySpec(&frequency, &format, &channels);
+  M().QuerySpec(&frequency, &format, &channels);
   s.nativeFormat = frequency == PcmClip::kSampleRate && format == AUDIO_S16SYS && channels == PcmClip::kChannels;
-  s.owners.assign(static_cast<size_t>(Mix_AllocateChannels(kFirstChannels)), nullptr);
+  s.owners.assign(static_cast<size_t>(M().AllocateChannels(kFirstChannels)), nullptr);
   s.looping.assign(s.owners.size(), false);
   s.open = true;
   s.Prepare();
@@ -269,13 +340,13 @@ void SdlAudioBackend::OnAction(AudioSource& source, Action action) {
   switch (action) {
     case Action::Play: break;
     case Action::Stop: s.Release(source); break;
-    case Action::Pause: Mix_Pause(ch); break;
+    case Action::Pause: M().Pause(ch); break;
     case Action::UnPause:
-      Mix_Volume(ch, Impl::Volume(source));
-      Mix_Resume(ch);
+      M().Volume(ch, Impl::Volume(source));
+      M().Resume(ch);
       break;
     case Action::Mute:
-    case Action::UnMute: Mix_Volume(ch, Impl::Volume(source)); break;
+    case Action::UnMute: M().Volume(ch, Impl::Volume(source)); break;
   }
 }
 
@@ -296,12 +367,12 @@ int SdlAudioBackend::channelCount() const { return static_cast<int>(impl_->owner
 SdlAudioBackend::SourceState SdlAudioBackend::StateOf(const AudioSource& source) const {
   SourceState state;
   const int ch = impl_->open ? impl_->ChannelOf(source) : -1;
-  if (ch < 0 || !Mix_Playing(ch)) return state;
+  if (ch < 0 || !M().Playing(ch)) return state;
   state.channel = ch;
-  state.volume = Mix_Volume(ch, -1);
-  state.paused = Mix_Paused(ch) != 0;
+  state.volume = M().Volume(ch, -1);
+  state.paused = M().Paused(ch) != 0;
   state.looping = impl_->looping[static_cast<size_t>(ch)];
-  const Mix_Chunk* chunk = Mix_GetChunk(ch);
+  const Mix_Chunk* chunk = M().GetChunk(ch);
   state.seconds = chunk ? chunk->alen / (static_cast<double>(PcmClip::kSampleRate) * PcmClip::kChannels * 2) : 0;
   return state;
 }

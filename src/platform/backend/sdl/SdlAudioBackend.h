@@ -27,8 +27,12 @@ class SdlAudioBackend : public AudioBackend {
   SdlAudioBackend(const SdlAudioBackend&) = delete;
   SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
 
+  // Any thread, before Open: starts loading SDL_mixer on a worker, which Open then finds loaded (the
+  // game does not link it, so that the loader's work for it is not done before main).
+  static void PrefetchLibrary();
   // Opens the audio device (44100 Hz, 16-bit stereo) and starts preparing the clips. False, with the
-  // reason on stderr, when there is no device; the game then stays with the silent default backend.
+  // reason on stderr, when there is no device or no SDL_mixer; the game then stays with the silent
+  // default backend.
   bool Open();
   // Stops every sound and releases the device; waits for a render in progress. The destructor calls it.
   void Close();

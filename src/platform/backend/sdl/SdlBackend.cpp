@@ -1,7 +1,6 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -84,7 +83,7 @@ struct SdlBackend::Impl {
   SDL_Renderer* renderer = nullptr;
   std::unique_ptr<SdlRenderer> draw;
   ScreenCapture capture;
-  bool sdlReady = false, ttfReady = false, imgReady = false;
+  bool sdlReady = false, ttfReady = false;
   bool vsync = false;
   bool focused = false;
   Uint64 lastFrameStart = 0;
@@ -104,11 +103,16 @@ struct SdlBackend::Impl {
     void Begin(const std::vector<std::string>& names) override {
       if (impl->draw) impl->draw->textures().Preload(names);
     }
+    void BeginTexts(const std::vector<TexturePreload::Text>& texts) override {
+      if (impl->draw) impl->draw->text().Preload(texts);
+    }
     float Progress() const override {
       if (!impl->draw) return 1.0f;
       const SdlTextureCache& t = impl->draw->textures();
-      return t.preloadAsked() == 0 ? 1.0f
-                                   : static_cast<float>(t.preloadFinished()) / static_cast<float>(t.preloadAsked());
+      const SdlTextRenderer& text = impl->draw->text();
+      const size_t asked = t.preloadAsked() + text.aheadAsked();
+      return asked == 0 ? 1.0f
+                        : static_cast<float>(t.preloadFinished() + text.aheadDone()) / static_cast<float>(asked);
     }
   } preloader;
   bool presented = false;
@@ -256,8 +260,8 @@ struct SdlBackend::Impl {
     return Now() - before;
   }
 
-  // uploadMs, drawMs: the frame's upload of preloaded sprites and its draw, the rest of its work being
-  // the update (and the present).
+  // uploadMs, drawMs: the frame's upload of preloaded sprites (and texts rendered ahead) and its draw,
+  // the rest of its work being the update (and the present).
   void FramePresented(int uploaded, double uploadMs, double drawMs, double waited, double presentStart) {
     const double presentedAt = Now();
     const double period = Period();
@@ -291,6 +295,10 @@ SdlBackend::SdlBackend() : SdlBackend(Config{}) {}
 SdlBackend::SdlBackend(Config config) : impl_(std::make_unique<Impl>()) {
   impl_->config = std::move(config);
   impl_->preloader.impl = impl_.get();
+#ifdef ZORBLAST_SDL_AUDIO
+  // Loaded while the window opens; Open waits for it only if it is not there yet.
+  if (!impl_->config.offscreen) SdlAudioBackend::PrefetchLibrary();
+#endif
 }
 SdlBackend::~SdlBackend() { Close(); }
 
@@ -337,8 +345,6 @@ SdlBackend::OpenResult SdlBackend::Open(std::string* error) {
     s.focused = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
   }
   s.ttfReady = TTF_Init() == 0;
-  s.imgReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-  if (!s.imgReady) std::fprintf(stderr, "zorblast: SDL_image has no PNG support (%s); sprites draw nothing\n", IMG_GetError());
   s.draw = std::make_unique<SdlRenderer>(s.renderer);
   s.UpdateScreenSize();
   s.draw->textures().Adopt(std::move(s.early));
@@ -381,9 +387,8 @@ void SdlBackend::Close() {
   if (s.surface) SDL_FreeSurface(s.surface);
   s.surface = nullptr;
   if (s.ttfReady) TTF_Quit();
-  if (s.imgReady) IMG_Quit();
   if (s.sdlReady) SDL_Quit();
-  s.ttfReady = s.imgReady = s.sdlReady = false;
+  s.ttfReady = s.sdlReady = false;
 }
 
 bool SdlBackend::PumpEvents() {
@@ -410,6 +415,8 @@ void SdlBackend::Render() {
   // Preloaded sprites join before the draw, so a sprite ready this frame is drawn this frame.
   const double uploadStart = Impl::Now();
   const int uploaded = s.draw->textures().UploadPrepared(s.config.uploadBudgetMs);
+  // Texts asked for ahead take what is left of the same budget.
+  s.draw->text().RenderAhead(s.config.uploadBudgetMs - (Impl::Now() - uploadStart) * 1000);
   const double drawStart = Impl::Now();
   s.draw->Draw();
   const double drawn = Impl::Now();

@@ -58,8 +58,9 @@ class SdlBackend : public Backend {
   //   frame=12 work_ms=2.41 gap_ms=16.68 late=0 uploaded=3 decoded=0 copies=1 texts=2 fonts=0
   // uploaded: preloaded sprites that became textures in the frame; decoded: sprites decoded on the
   // main thread for a draw (none preloaded them); copies: mirrored levels and sized copies painted;
-  // texts: stretches of text rendered into textures; fonts: font sizes opened; wait_ms: held for the
-  // present time; present_ms: the present; upload_ms: uploading preloaded sprites; draw_ms: the draw.
+  // texts: stretches of text rendered into textures (those rendered ahead too); fonts: font sizes
+  // opened; wait_ms: held for the present time; present_ms: the present; upload_ms: uploading preloaded
+  // sprites and rendering texts asked for ahead; draw_ms: the draw.
   // The rest of work_ms is the update.
   struct FrameStats {
     long long presented = 0;

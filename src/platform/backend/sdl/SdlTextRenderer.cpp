@@ -1,5 +1,7 @@
 #include "platform/backend/sdl/SdlTextRenderer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,8 +13,11 @@
 
 namespace engine {
 namespace {
-// A text texture or layout not drawn for this many frames is dropped.
+// A text texture or layout not drawn for this many frames is dropped; one rendered ahead waits longer
+// for its first draw (the loading screen waits for a tap), though not for ever: a text asked for that
+// no screen draws goes too.
 constexpr long long kKeepFrames = 120;
+constexpr long long kAheadKeepFrames = 60 * 60 * 5;
 // More fonts than this (text animating through many sizes) and the ones not used this frame go.
 constexpr size_t kMaxFonts = 48;
 constexpr int kMaxPx = 512;
@@ -306,27 +311,68 @@ const SdlTextRenderer::Layout& SdlTextRenderer::LayoutOf(const ui::Text& text, f
   return layout;
 }
 
-SdlTextRenderer::CachedTexture* SdlTextRenderer::TextureOf(const Segment& s) {
-  std::string key = s.text;
+std::string SdlTextRenderer::TextureKey(const std::string& text, int px, bool bold, bool italic) {
+  std::string key = text;
   key += '\x1f';
-  key += std::to_string(s.fontPx) + (s.bold ? "b" : "") + (s.italic ? "i" : "");
-  auto [it, fresh] = textures_.try_emplace(key);
+  key += std::to_string(px) + (bold ? "b" : "") + (italic ? "i" : "");
+  return key;
+}
+
+bool SdlTextRenderer::Render(CachedTexture& t, const std::string& text, int px, bool bold, bool italic) {
+  TTF_Font* f = Font(px, bold, italic);
+  if (!f) return false;
+  ++textsRendered_;
+  // White, so one texture serves every colour through the colour modulation.
+  SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!surface) return false;
+  t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  t.w = surface->w;
+  t.h = surface->h;
+  SDL_FreeSurface(surface);
+  if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  return t.texture != nullptr;
+}
+
+SdlTextRenderer::CachedTexture* SdlTextRenderer::TextureOf(const Segment& s) {
+  auto [it, fresh] = textures_.try_emplace(TextureKey(s.text, s.fontPx, s.bold, s.italic));
   CachedTexture& t = it->second;
   t.lastUsed = frame_;
-  if (fresh) {
-    // White, so one texture serves every colour through the colour modulation.
-    if (TTF_Font* f = Font(s.fontPx, s.bold, s.italic)) {
-      ++textsRendered_;
-      if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, s.text.c_str(), SDL_Color{255, 255, 255, 255})) {
-        t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        t.w = surface->w;
-        t.h = surface->h;
-        SDL_FreeSurface(surface);
-        if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-      }
-    }
-  }
+  t.ahead = false;
+  if (fresh) Render(t, s.text, s.fontPx, s.bold, s.italic);
   return t.texture ? &t : nullptr;
+}
+
+void SdlTextRenderer::Preload(const std::vector<TexturePreload::Text>& texts) {
+  if (!renderer_ || !available()) return;
+  for (const auto& text : texts) {
+    if (text.text.empty() || text.px < 1 || text.px > kMaxPx ||
+        textures_.count(TextureKey(text.text, text.px, text.bold, text.italic)))
+      continue;
+    const bool queued = std::any_of(ahead_.begin(), ahead_.end(), [&](const TexturePreload::Text& q) {
+      return q.text == text.text && q.px == text.px && q.bold == text.bold && q.italic == text.italic;
+    });
+    if (queued) continue;
+    ahead_.push_back(text);
+    ++aheadAsked_;
+  }
+}
+
+int SdlTextRenderer::RenderAhead(double budgetMs) {
+  using Clock = std::chrono::steady_clock;
+  if (!(budgetMs > 0)) return 0;
+  const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(budgetMs));
+  int rendered = 0;
+  for (bool first = true; !ahead_.empty() && (first || Clock::now() < until); first = false) {
+    const TexturePreload::Text text = std::move(ahead_.front());
+    ahead_.pop_front();
+    auto [it, fresh] = textures_.try_emplace(TextureKey(text.text, text.px, text.bold, text.italic));
+    if (!fresh) continue;  // drawn meanwhile
+    it->second.lastUsed = frame_;
+    it->second.ahead = true;
+    Render(it->second, text.text, text.px, text.bold, text.italic);
+    ++rendered;
+  }
+  return rendered;
 }
 
 void SdlTextRenderer::Draw(const ui::Text& text, const SDL_FRect& rect, float pixelScale, Color tint, float alpha) {
@@ -354,7 +400,7 @@ void SdlTextRenderer::Draw(const ui::Text& text, const SDL_FRect& rect, float pi
 
 void SdlTextRenderer::EndFrame() {
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastUsed > kKeepFrames) {
+    if (frame_ - it->second.lastUsed > (it->second.ahead ? kAheadKeepFrames : kKeepFrames)) {
       SDL_DestroyTexture(it->second.texture);
       it = textures_.erase(it);
     } else {

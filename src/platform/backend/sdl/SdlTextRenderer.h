@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <deque>
 #include <map>
 #include <string>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/TexturePreload.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -30,6 +32,15 @@ class SdlTextRenderer {
   void Draw(const ui::Text& text, const SDL_FRect& rect, float pixelScale, Color tint, float alpha);
   // Drops textures and layouts that were not drawn for a while.
   void EndFrame();
+  // Texts a screen will draw, rendered ahead by RenderAhead (their fonts opened, their pictures made)
+  // and kept until drawn (five minutes at most): a screen's first frame then finds them as a text drawn
+  // before. A text already rendered or asked for is skipped.
+  void Preload(const std::vector<TexturePreload::Text>& texts);
+  // Renders asked-for texts until budgetMs has passed (at least one when any waits and budgetMs > 0).
+  // Returns how many it rendered.
+  int RenderAhead(double budgetMs);
+  size_t aheadAsked() const { return aheadAsked_; }
+  size_t aheadDone() const { return aheadAsked_ - ahead_.size(); }
   // False when no font file was found; texts then draw nothing (said once).
   bool available();
   // Stretches of text rendered into textures and font sizes opened so far (the costly first draws).
@@ -69,9 +80,13 @@ class SdlTextRenderer {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
     long long lastUsed = 0;
+    bool ahead = false;  // rendered by RenderAhead and not drawn yet
   };
   TTF_Font* Font(int px, bool bold, bool italic);
   CachedTexture* TextureOf(const Segment& s);
+  static std::string TextureKey(const std::string& text, int px, bool bold, bool italic);
+  // Renders text white at that font into t; false when there is no font or the text renders to nothing.
+  bool Render(CachedTexture& t, const std::string& text, int px, bool bold, bool italic);
 
   SDL_Renderer* renderer_;
   bool ttfReady_ = false;
@@ -82,6 +97,8 @@ class SdlTextRenderer {
   std::unordered_map<std::string, Layout> layouts_;
   long long frame_ = 0;
   long long textsRendered_ = 0, fontsOpened_ = 0;
+  std::deque<TexturePreload::Text> ahead_;
+  size_t aheadAsked_ = 0;
 };
 
 }  // namespace engine

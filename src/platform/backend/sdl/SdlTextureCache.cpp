@@ -1,6 +1,5 @@
 #include "platform/backend/sdl/SdlTextureCache.h"
 
-#include <SDL_image.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -11,6 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "platform/media/BandedPixels.h"
+#include "platform/media/PngReader.h"
 
 namespace engine {
 namespace {
@@ -119,40 +121,21 @@ unsigned DecodeThreads() {
   return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
 }
 
-// The decoded PNG's pixels as ARGB8888, in one pass for the byte orders SDL_image gives (red, green,
-// blue and maybe alpha): a backdrop is megabytes, and the general conversion (a surface, then a copy
-// out of it) doubles the first frame's wait for it. Empty when the surface does not convert.
-Pixels ToArgb(SDL_Surface* s) {
-  const Uint32 format = s->format->format;
-  const size_t w = static_cast<size_t>(s->w), h = static_cast<size_t>(s->h);
-  const bool rgb = format == SDL_PIXELFORMAT_RGB24, rgba = format == SDL_PIXELFORMAT_RGBA32;
-  if ((rgb || rgba) && !SDL_HasColorKey(s) && !SDL_MUSTLOCK(s)) {
-    Pixels out(w * h);  // unwritten: each slice below first touches its own rows
-    const size_t step = rgb ? 3 : 4;
-    InSlices(static_cast<int>(h), w * h, [&](int from, int to) {
-      for (size_t y = static_cast<size_t>(from); y < static_cast<size_t>(to); ++y) {
-        const auto* in = static_cast<const uint8_t*>(s->pixels) + y * static_cast<size_t>(s->pitch);
-        uint32_t* row = out.data() + y * w;
-        for (size_t x = 0; x < w; ++x, in += step)
-          row[x] = static_cast<uint32_t>(rgb ? 0xff : in[3]) << 24 | static_cast<uint32_t>(in[0]) << 16 |
-                   static_cast<uint32_t>(in[1]) << 8 | in[2];
-      }
-    });
-    return out;
-  }
-  // Palettes, colour keys and the rest: SDL's conversion.
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  if (!argb) return {};
-  Pixels out;
-  out.reserve(w * h);
-  SDL_LockSurface(argb);
-  for (size_t y = 0; y < h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                        y * static_cast<size_t>(argb->pitch));
-    out.insert(out.end(), row, row + w);
-  }
-  SDL_UnlockSurface(argb);
-  SDL_FreeSurface(argb);
+// The decoded PNG's pixels as ARGB8888, in one pass: a backdrop is megabytes, the first frame's wait.
+Pixels ToArgb(const RasterImage& image) {
+  const size_t w = static_cast<size_t>(image.width), h = static_cast<size_t>(image.height);
+  const size_t step = static_cast<size_t>(image.channels);
+  const bool rgb = image.channels == 3;
+  Pixels out(w * h);  // unwritten: each slice below first touches its own rows
+  InSlices(static_cast<int>(h), w * h, [&](int from, int to) {
+    for (size_t y = static_cast<size_t>(from); y < static_cast<size_t>(to); ++y) {
+      const uint8_t* in = image.pixels.data() + y * w * step;
+      uint32_t* row = out.data() + y * w;
+      for (size_t x = 0; x < w; ++x, in += step)
+        row[x] = static_cast<uint32_t>(rgb ? 0xff : in[3]) << 24 | static_cast<uint32_t>(in[0]) << 16 |
+                 static_cast<uint32_t>(in[1]) << 8 | in[2];
+    }
+  });
   return out;
 }
 
@@ -222,7 +205,8 @@ void SdlTextureCache::Clear() {
     done_.clear();
   }
   if (partial_) {
-    for (SDL_Texture* level : partial_->levels) SDL_DestroyTexture(level);
+    for (SDL_Texture* level : partial_->levels)
+      if (level) SDL_DestroyTexture(level);
     if (partial_->filling) SDL_DestroyTexture(partial_->filling);
   }
   partial_.reset();
@@ -439,16 +423,32 @@ bool SdlTextureCache::FillLevel(SpriteTexture& t, int k, std::chrono::steady_clo
   return true;
 }
 
+namespace {
+// The sprite's picture as ARGB8888 and its size; empty when its bytes do not decode.
+Pixels DecodePixels(const Sprite& sprite, int& w, int& h) {
+  if (BandedPixels::Is(sprite.png)) {
+    const auto header = BandedPixels::ReadHeader(sprite.png);
+    if (!header) return {};
+    Pixels pixels(static_cast<size_t>(header->width) * static_cast<size_t>(header->height));  // unwritten
+    if (!BandedPixels::Decode(sprite.png, pixels.data(), 4)) return {};
+    w = header->width;
+    h = header->height;
+    return pixels;
+  }
+  const std::optional<RasterImage> image = PngReader::Decode(sprite.png);
+  if (!image) return {};
+  w = image->width;
+  h = image->height;
+  return ToArgb(*image);
+}
+}  // namespace
+
 PreparedSprite SdlTextureCache::Prepare(std::shared_ptr<const Sprite> sprite) {
   PreparedSprite p;
   p.name = sprite->name;
   p.sprite = sprite;
-  SDL_RWops* rw = SDL_RWFromConstMem(sprite->png.data(), static_cast<int>(sprite->png.size()));
-  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  if (!loaded) return p;
-  Pixels pixels = ToArgb(loaded);
-  const int w0 = loaded->w, h0 = loaded->h;
-  SDL_FreeSurface(loaded);
+  int w0 = 0, h0 = 0;
+  Pixels pixels = DecodePixels(*sprite, w0, h0);
   if (pixels.empty()) return p;
   p.width = w0;
   p.height = h0;
@@ -634,16 +634,19 @@ int SdlTextureCache::UploadPrepared(double budgetMs) {
       partial_->opaque = p.opaque;
       partial_->uniform = p.uniform;
       partial_->colour = p.colour;
+      partial_->levels.assign(p.levels.size(), nullptr);
       uploadedLevels_ = 0;
     }
     bool finished = skip;
     if (!skip) {
-      // In bands as well: a backdrop's full size is more than a frame's budget.
-      PreparedSprite::Level& level = p.levels[uploadedLevels_];
+      // Smallest first, as a draw wants them (the first frame reads a backdrop's level for the window,
+      // never its full size); in bands as well: a backdrop's full size is more than a frame's budget.
+      const size_t k = p.levels.size() - 1 - uploadedLevels_;
+      PreparedSprite::Level& level = p.levels[k];
       SpriteTexture& t = *partial_;
       if (!t.filling) {
         t.filling = Blank(renderer_, level.w, level.h);
-        t.fillingLevel = static_cast<int>(uploadedLevels_);
+        t.fillingLevel = static_cast<int>(k);
         t.fillingRows = 0;
       }
       if (!t.filling) {
@@ -655,7 +658,7 @@ int SdlTextureCache::UploadPrepared(double budgetMs) {
           t.fillingRows = to;
         } while (t.fillingRows < level.h && Clock::now() < until);
         if (t.fillingRows == level.h) {
-          t.levels.push_back(std::exchange(t.filling, nullptr));
+          t.levels[k] = std::exchange(t.filling, nullptr);
           t.fillingLevel = -1;
           t.fillingRows = 0;
           level.pixels = {};
@@ -664,19 +667,28 @@ int SdlTextureCache::UploadPrepared(double budgetMs) {
       }
     }
     if (!finished) continue;
-    if (partial_ && !partial_->levels.empty() && !textures_.count(p.name)) {
-      misses_.erase(p.name);
-      textures_.emplace(p.name, std::move(partial_));
+    const std::string name = p.name;
+    const auto made = [](const SpriteTexture& t, bool every) {
+      const auto there = [](SDL_Texture* l) { return l != nullptr; };
+      return every ? std::all_of(t.levels.begin(), t.levels.end(), there)
+                   : std::any_of(t.levels.begin(), t.levels.end(), there);
+    };
+    if (partial_ && made(*partial_, false) && !textures_.count(name)) {
+      // Out of room part-way: the larger levels wait in their pixels, and a draw that reads one tries again.
+      if (!made(*partial_, true)) partial_->pending = std::make_shared<PreparedSprite>(std::move(p));
+      misses_.erase(name);
+      textures_.emplace(name, std::move(partial_));
       ++completed;
     } else if (partial_) {
-      for (SDL_Texture* level : partial_->levels) SDL_DestroyTexture(level);
+      for (SDL_Texture* level : partial_->levels)
+        if (level) SDL_DestroyTexture(level);
       if (partial_->filling) SDL_DestroyTexture(partial_->filling);
-    } else if (p.levels.empty() && !textures_.count(p.name)) {
-      std::fprintf(stderr, "zorblast: the sprite '%s' is not a readable PNG; it draws as nothing\n", p.name.c_str());
-      misses_[p.name] = Miss{frame_ == 0 ? 1 : frame_, true};
+    } else if (p.levels.empty() && !textures_.count(name)) {
+      std::fprintf(stderr, "zorblast: the sprite '%s' is not a readable PNG; it draws as nothing\n", name.c_str());
+      misses_[name] = Miss{frame_ == 0 ? 1 : frame_, true};
     }
     partial_.reset();
-    preloading_.erase(p.name);
+    preloading_.erase(name);
     uploading_.reset();
     ++preloadFinished_;
   }

@@ -2,9 +2,10 @@
 // size or less reads a level near 1:1: sharper than letting the sampler skip texels, and far cheaper for
 // the software renderer than minifying every frame.
 //
-// A sprite becomes a texture either by a preload (decoded with SDL_image and its levels made on worker
-// threads, uploaded on the main thread a few levels per frame within a time budget) or, for a sprite
-// nobody preloaded, when it is first drawn (decoded there and then: a frame that pays tens of ms).
+// A sprite becomes a texture either by a preload (decoded with libpng, or from banded pixels where the
+// packer stored it so, and its levels made on worker threads, uploaded on the main thread a few levels
+// per frame within a time budget) or, for a sprite nobody preloaded, when it is first drawn (decoded
+// there and then: a frame that pays tens of ms).
 #pragma once
 #include <SDL.h>
 
@@ -138,8 +139,9 @@ class SdlTextureCache {
   // decoded while the window opens). They count as preloaded; a draw that needs one waits for it.
   using Early = std::vector<std::pair<std::string, std::future<PreparedSprite>>>;
   void Adopt(Early early);
-  // Main thread: uploads decoded levels until budgetMs has passed (at least one level when any is
-  // waiting, so a preload always moves). Returns the sprites that became textures.
+  // Main thread: uploads decoded levels, each sprite's smallest first, until budgetMs has passed (at
+  // least one band of rows when any is waiting, so a preload always moves). Returns the sprites that
+  // became textures.
   int UploadPrepared(double budgetMs);
   // Sprites a preload asked for, and those of them finished (a texture, or found unreadable).
   size_t preloadAsked() const { return preloadAsked_; }
