@@ -1,9 +1,10 @@
-// Writes the binary seeds of the pack, bundle and PNG targets into the folder given, one sub-folder per
+// Writes the binary seeds of the pack, bundle, PNG and banded-pixel targets into the folder given, one sub-folder per
 // target, from the game's own writers (no generated binary is committed).
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "platform/media/BandedPixels.h"
 #include "platform/media/PngWriter.h"
 #include "platform/store/PackFile.h"
 
@@ -28,6 +29,13 @@ int main(int argc, char** argv) {
   const std::filesystem::path out = argv[1];
   Put(out / "png" / "rgb_3x2.png", Png(3, 2, 3));
   Put(out / "png" / "rgba_1x1.png", Png(1, 1, 4));
+  const auto Raster = [](int width, int height, int channels) {
+    engine::RasterImage image{width, height, channels, {}};
+    for (int i = 0; i < width * height * channels; ++i) image.pixels.push_back(static_cast<uint8_t>(i * 53));
+    return image;
+  };
+  Put(out / "banded" / "rgba_5x7_bands_of_2.zbnd", engine::BandedPixels::Encode(Raster(5, 7, 4), 2).value());
+  Put(out / "banded" / "rgb_3x3.zbnd", engine::BandedPixels::Encode(Raster(3, 3, 3)).value());
   std::string error;
   Put(out / "pack" / "two.pak",
       engine::PackFile::Write({{"alpha", "text", "", "hello"}, {"beta", "table", "{\"x\":1}", "a,b\n1,2"}}, &error).value());
