@@ -193,11 +193,6 @@ void RegisterCostumes() {
 }
 }  // namespace
 
-std::string CostumeTemplateName(int costumeId) {
-  const CostumeInfo* info = CostumeInfoParser::Instance().GetCostumeInfoByID(costumeId);
-  return info ? info->prefebsName : std::string();
-}
-
 void RegisterBattleTemplates() {
   RegisterEnemies();
   RegisterStrikeMarker();

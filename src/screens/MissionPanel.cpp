@@ -87,7 +87,6 @@ void MissionPanel::RefreshRecap() {
 
 void MissionPanel::OnDisable() {
   ScreenPanel::OnDisable();
-  progressing_ = false;
   if (isPendingDestroy()) return;
   SetActive(pauseButton, true);
 }
@@ -179,7 +178,6 @@ void MissionPanel::Update() {
 // ---- the progress routine -----------------------------------------------------------------------------
 
 engine::Routine MissionPanel::ProgressRoutine() {
-  progressing_ = true;
   SetActive(nextButton, false);
   // The gauges take their first frame before they are animated.
   co_await engine::NextFrame{};
@@ -192,7 +190,6 @@ engine::Routine MissionPanel::ProgressRoutine() {
   if (animator) animator->SetEnabled(false);
   SetActive(nextButton, true);
   RefreshNewMissions();
-  progressing_ = false;
 }
 
 engine::Routine MissionPanel::Progress(const DailyMissions::Slot& slot, MissionRun run) {
