@@ -26,10 +26,6 @@
 namespace Kelvaran {
 namespace {
 constexpr const char* kDumpSection = "screens";
-
-void SetActive(engine::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
 }  // namespace
 
 void UIController::Awake() {
