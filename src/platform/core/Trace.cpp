@@ -29,8 +29,6 @@ void Trace::Close() {
   g_file = nullptr;
 }
 
-bool Trace::IsOpen() { return g_file != nullptr || g_listener != nullptr; }
-
 void Trace::SetListener(void (*listener)(const nlohmann::json&)) { g_listener = listener; }
 
 void Trace::Event(std::string_view name, const nlohmann::json& fields) {

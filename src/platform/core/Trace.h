@@ -14,7 +14,6 @@ class Trace {
   // Starts writing to path (truncates it). Returns false with a reason when the file cannot be opened.
   static bool Open(const std::string& path, std::string* error = nullptr);
   static void Close();
-  static bool IsOpen();
   // Writes {"event": name, "t": ..., "rt": ..., "frame": ..., fields...}; a no-op while closed.
   static void Event(std::string_view name, const nlohmann::json& fields = nlohmann::json::object());
   // Also hands every event to a listener (tests read the trace without a file).
