@@ -142,8 +142,6 @@ HttpService::~HttpService() {
 
 bool HttpService::tls() const { return !options_.certFile.empty(); }
 
-uint64_t HttpService::refusedConnections() const { return engine_ ? engine_->refused.load() : 0; }
-
 void HttpService::SetConfig(std::shared_ptr<const ConfigDocument> config) {
   std::lock_guard lock(configMutex_);
   config_ = std::move(config);

@@ -77,9 +77,6 @@ class HttpService {
   void SetConfig(std::shared_ptr<const ConfigDocument> config);
   std::shared_ptr<const ConfigDocument> config() const;
 
-  // Connections closed at once since the start because the cap was reached.
-  uint64_t refusedConnections() const;
-
   // Seconds since 1970 for "timestamp" and coupon expiry; replaceable for tests.
   std::function<int64_t()> now;
   // Where the service says what an operator should know (connections refused over the cap).

@@ -2,6 +2,7 @@
 
 #include "battle/Hero.h"
 #include "battle/Projectile.h"
+#include "services/AudioController.h"
 
 namespace Kelvaran {
 
@@ -9,7 +10,7 @@ void AIArcher::OnAttackHitPoint() {
   EnsureSetUp();
   // From here the arrow carries the glint.
   HideCue();
-  PlaySound(&AudioController::attackByArrow);
+  AudioController::Play(&AudioController::attackByArrow);
   if (!arrowPrefebs) return;
   engine::GameObject& arrow = engine::Instantiate(*arrowPrefebs);
   arrowObject = &arrow;

@@ -63,9 +63,6 @@ void AIBase::PlayState(const char* state) {
   if (animator) animator->Play(state);
 }
 
-void AIBase::PlaySound(AudioController::Source AudioController::*which) {
-  if (AudioController* audio = RuntimeGameobject::Instance().audioController.get()) audio->PlaySound(audio->*which);
-}
 
 bool AIBase::FreezeIfHeroDead() {
   if (!HeroIs(Hero::DEAD) || didSuccessAttack) return false;

@@ -9,7 +9,6 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
-#include "services/AudioController.h"
 
 namespace engine {
 class Animator;
@@ -86,7 +85,6 @@ class AIBase : public engine::Component {
   void PlayState(const char* state);
   // The bomb explosion at this enemy (bomber hits and kills by the special skill).
   void SpawnBombEffect();
-  static void PlaySound(AudioController::Source AudioController::*which);
   // Shows the cue once the approach is within cueLead seconds of the attack range.
   void CueApproach();
   void ShowCue();

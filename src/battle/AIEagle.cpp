@@ -3,6 +3,7 @@
 #include "battle/Tags.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider2D.h"
+#include "services/AudioController.h"
 
 namespace Kelvaran {
 
@@ -10,7 +11,7 @@ void AIEagle::OnAttack() {
   AIBase::OnAttack();
   // The dive starts during the skill too, so it is announced then as well.
   ShowCue();
-  PlaySound(&AudioController::birdArrearance);
+  AudioController::Play(&AudioController::birdArrearance);
 }
 
 void AIEagle::OnTriggerEnter2D(engine::Collider2D& other) {

@@ -1,10 +1,12 @@
 #include "battle/AIMiner.h"
 
+#include "services/AudioController.h"
+
 namespace Kelvaran {
 
 void AIMiner::OnAttack() {
   AIBase::OnAttack();
-  PlaySound(&AudioController::attackBySword);
+  AudioController::Play(&AudioController::attackBySword);
 }
 
 }  // namespace Kelvaran

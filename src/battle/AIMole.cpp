@@ -5,6 +5,7 @@
 #include "battle/Tags.h"
 #include "game/RuntimeGameobject.h"
 #include "platform/physics/Collider2D.h"
+#include "services/AudioController.h"
 
 namespace Kelvaran {
 
@@ -23,7 +24,7 @@ void AIMole::OnAttack() {
   AIBase::OnAttack();
   // The jump starts during the skill too, so it is announced then as well.
   ShowCue();
-  PlaySound(&AudioController::attackBySword);
+  AudioController::Play(&AudioController::attackBySword);
   engine::GameObject* center = nullptr;
   if (Background* background = RuntimeGameobject::Instance().background.get())
     center = (left ? background->leftMoleCenter : background->rightMoleCenter).get();

@@ -1,10 +1,12 @@
 #include "battle/AISolder.h"
 
+#include "services/AudioController.h"
+
 namespace Kelvaran {
 
 void AISolder::OnAttack() {
   AIBase::OnAttack();
-  PlaySound(&AudioController::attackBySword);
+  AudioController::Play(&AudioController::attackBySword);
 }
 
 }  // namespace Kelvaran

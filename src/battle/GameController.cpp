@@ -38,19 +38,10 @@ constexpr const char* kDumpSection = "battle";
 constexpr int kBoostedDrop = BoostController::BOOSTED_DROP;
 constexpr float kBoostedCoinScale = 2.0f;
 
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-  if (object) object->SetActive(active);
-}
-
-void PlaySound(AudioController::Source AudioController::*which) {
-  if (AudioController* audio = RuntimeGameobject::Instance().audioController.get()) audio->PlaySound(audio->*which);
-}
-
 bool BoostActive() {
   BoostController* boost = RuntimeGameobject::Instance().boostController.get();
   return boost && boost->Boosting();
 }
-
 }  // namespace
 
 // ---- lifecycle ----------------------------------------------------------------------------------------
@@ -256,7 +247,7 @@ void GameController::PayRubies(int amount, std::string_view reason) { GameProper
 void GameController::DropCoin(engine::Vector3 position, std::string_view reason) {
   const bool boosted = BoostActive();
   const int paid = boosted ? kBoostedDrop : 1;
-  PlaySound(&AudioController::dropCoin);
+  AudioController::Play(&AudioController::dropCoin);
   if (coinDropPrefebs) {
     engine::GameObject& coin = engine::Instantiate(*coinDropPrefebs, position, engine::Quaternion::identity());
     // A boosted coin is drawn at double size.
@@ -270,7 +261,7 @@ void GameController::DropCoin(engine::Vector3 position, std::string_view reason)
 void GameController::DropRubi(engine::Vector3 position, std::string_view reason) {
   const int paid = BoostActive() ? kBoostedDrop : 1;
   PayRubies(paid, reason);
-  PlaySound(&AudioController::dropRubi);
+  AudioController::Play(&AudioController::dropRubi);
   if (rubiDropPrefebs) engine::Instantiate(*rubiDropPrefebs, position, engine::Quaternion::identity());
   if (KillFeedback* feedback = RuntimeGameobject::Instance().killFeedback.get()) feedback->OnDrop(position, true);
   engine::Trace::Event("drop", {{"kind", "ruby"}, {"rubies", paid}});

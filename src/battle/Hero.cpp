@@ -38,6 +38,7 @@
 #include "platform/services/Application.h"
 #include "platform/ui/Button.h"
 #include "progression/UpgradeInfoParser.h"
+#include "services/AudioController.h"
 #include "services/GACenter.h"
 
 namespace Kelvaran {
@@ -45,10 +46,6 @@ namespace {
 
 const engine::Vector3 kHeartsForThree(-0.5f, 4.59f, 0);
 const engine::Vector3 kHeartsForTwo(0, 4.59f, 0);
-
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-  if (object) object->SetActive(active);
-}
 
 // A heart that broke holds the last pose of its break (shrunk and transparent); shown for a life again,
 // it goes back to its animator's resting state.
@@ -61,7 +58,6 @@ void ShowWholeHeart(const engine::Ref<engine::GameObject>& heart) {
   const std::string& rest = controller->states()[static_cast<size_t>(controller->defaultState())].clip.name;
   if (!animator->IsInState(rest)) animator->Play(rest);
 }
-
 }  // namespace
 
 // ---- set-up -------------------------------------------------------------------------------------------
@@ -93,9 +89,6 @@ void Hero::Play(const char* state) {
   if (animator) Extensions::PlayDirect(*animator, state);
 }
 
-void Hero::PlaySound(AudioController::Source AudioController::*which) {
-  if (AudioController* audio = RuntimeGameobject::Instance().audioController.get()) audio->PlaySound(audio->*which);
-}
 
 void Hero::Shake(float amount, float duration) {
   Background* background = RuntimeGameobject::Instance().background.get();
@@ -141,7 +134,7 @@ engine::Routine Hero::_OnAttack() {
   engine::GameObject* target = FindNearestTarget(side);
   if (!target) {
     // A swing at an empty side: no flip and no hit-stop.
-    PlaySound(&AudioController::heroAttack);
+    AudioController::Play(&AudioController::heroAttack);
     PlayFailAttackAnimation();
     if (engine::Trace::IsOpen())
       engine::Trace::Event("strike", {{"side", sideName}, {"result", "miss"}, {"distance", nullptr}});
@@ -149,7 +142,8 @@ engine::Routine Hero::_OnAttack() {
     co_return;
   }
   AIBase* enemy = target->GetComponentInChildren<AIBase>();
-  PlaySound(target->GetComponentInChildren<AIBomber>() ? &AudioController::heroAttackLv2 : &AudioController::heroAttack);
+  AudioController::Play(target->GetComponentInChildren<AIBomber>() ? &AudioController::heroAttackLv2
+                                                                   : &AudioController::heroAttack);
   const engine::Vector3 targetPosition = target->transform().position();
   const float distance = std::fabs(targetPosition.x);
   if (distance < ATTACK_RANGE) {
@@ -196,7 +190,7 @@ void Hero::PlayAttackAnimation() {
 
 void Hero::PlayFailAttackAnimation() {
   Play("cha_fail_attack");
-  PlaySound(&AudioController::heroAttackFail);
+  AudioController::Play(&AudioController::heroAttackFail);
 }
 
 engine::GameObject* Hero::FindNearestTarget(bool bLeft) const {
@@ -270,7 +264,7 @@ void Hero::OnDead(const std::string& deadAnimation, bool bLeft, const std::strin
         GACenter::CATEGORY::GAME, "gameover_detail",
         {GACenter::Parameter::Int("waveVer", GameProperty::Instance().GetWaveVersion()),
          GACenter::Parameter::String("log", log)});
-    PlaySound(&AudioController::heroDead);
+    AudioController::Play(&AudioController::heroDead);
     return;
   }
   // The heart just lost breaks.
@@ -436,7 +430,7 @@ void Hero::PlayRageAttack() {
     engine::Debug::LogWarning("costume " + std::to_string(costumeInfo->id) + " is special but its avatar has no skill");
   }
   Play("cha_rageSkill");
-  PlaySound(&AudioController::heroRageAttack);
+  AudioController::Play(&AudioController::heroRageAttack);
 }
 
 void Hero::OnRageAttackHitPoint() {

@@ -11,7 +11,6 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
-#include "services/AudioController.h"
 
 namespace engine {
 class Animator;
@@ -131,7 +130,6 @@ class Hero : public engine::Component {
   void TurnAvatar(bool toLeft);
   void Play(const char* state);
   void Shake(float amount, float duration);
-  static void PlaySound(AudioController::Source AudioController::*which);
   GameController* Game() const;
   // The costume skill on the worn avatar; null for a plain costume.
   SpecialSkill* AvatarSkill() const;

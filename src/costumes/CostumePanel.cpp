@@ -33,14 +33,6 @@ namespace Kelvaran {
 namespace {
 constexpr int kAttendanceDaysForSpecial = 9;
 
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-  if (object) object->SetActive(active);
-}
-
-void PlayFanfare() {
-  if (AudioController* audio = Util::GetAudioController()) audio->PlaySound(audio->fanfare);
-}
-
 nlohmann::json Ids(const std::vector<int64_t>& ids) { return nlohmann::json(ids); }
 }  // namespace
 
@@ -183,7 +175,7 @@ void CostumePanel::UnlockRandomAction() {
                                {GACenter::Parameter::Int("code", id)});
   analytics.LogEventWithParams(GACenter::CATEGORY::ITEM, "numUnlock",
                                {GACenter::Parameter::Int("count", ItemManager::Instance().NumOpenItems())});
-  PlayFanfare();
+  AudioController::Play(&AudioController::fanfare);
 }
 
 void CostumePanel::BuySpecialCostumeByRubiAction() {
@@ -194,7 +186,7 @@ void CostumePanel::BuySpecialCostumeByRubiAction() {
   const int price = info->typeValue;
   if (!Pay(price, info->id, "costume_special")) return;
   PresentGain(info->id, price, info->grade);
-  PlayFanfare();
+  AudioController::Play(&AudioController::fanfare);
   if (hero) hero->CreatePangEffect();
   GACenter::Instance().LogEventWithParams(GACenter::CATEGORY::ITEM, "specialUnlock_" + std::to_string(price),
                                           {GACenter::Parameter::Int("code", info->id)});

@@ -24,7 +24,7 @@ class SpecialSkill : public engine::Component {
  public:
   // Faces right, plays "cha_rageSkill" from its start and starts ProcessSkill as this component's routine.
   virtual void OnStartSkill();
-  // Called by nothing yet; a subclass that must tidy up at its end would override it.
+  // Nothing calls it; a subclass that must tidy up at its end would override it.
   virtual void OnEndSkill() {}
   // Overridden by every concrete skill. This one waits 0.8 s, 1.0333333 s and a frame, then returns
   // without Hit or End: the hero would stay RAGING, so only subclasses are ever added (CostumeSkills).

@@ -55,8 +55,7 @@ class GameProperty : public Singleton<GameProperty> {
   static constexpr std::string_view PENDING_COUPON = "pending_coupon";
   static constexpr std::string_view REDEEMED_COUPONS = "redeemed_coupons";
 
-  // The connection reward's ceiling. Kept here until the battle constants (DEFINE) exist; then it is
-  // DEFINE.MAX_CONNECTION_GOLD.
+  // The connection reward's ceiling.
   static constexpr int MAX_CONNECTION_GOLD = 200;
   static constexpr int DEFAULT_COSTUME_ID = 10000;
 

@@ -94,7 +94,7 @@ void UpgradeCell::BuyUsingDaimond() {
 }
 
 void UpgradeCell::LevelUp() {
-  if (AudioController* audio = Util::GetAudioController()) audio->PlaySound(audio->upgrade);
+  AudioController::Play(&AudioController::upgrade);
   const int level = Level() + 1;
   StoreLevel(upgradeType, level);
   GACenter::Instance().LogEventWithValue(GACenter::CATEGORY::UPGRADE, TrackName(upgradeType), "level", level);

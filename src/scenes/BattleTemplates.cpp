@@ -16,6 +16,7 @@
 #include "costumes/CostumeInfoParser.h"
 #include "platform/anim/Animator.h"
 #include "platform/media/AudioSource.h"
+#include "platform/media/ClipTiming.h"
 #include "platform/media/SpriteRenderer.h"
 #include "scenes/CostumeSkills.h"
 #include "scenes/SceneKit.h"
@@ -182,18 +183,15 @@ void RegisterCostumes() {
       slash.SetActive(false);
       auto& voice = avatar.AddComponent<AudioSource>();
       voice.clip = "voice_hero";
-      voice.clipLength = 0.6f;
+      const ClipTiming timing = ClipTiming::Of(voice.clip);
+      voice.clipLength = timing.length;
+      voice.loop = timing.loop;
       AddCostumeSkill(avatar, id);
       AnimatorOn(avatar, AvatarController(id));
     }));
   }
 }
 }  // namespace
-
-std::string CostumeTemplateName(int costumeId) {
-  const CostumeInfo* info = CostumeInfoParser::Instance().GetCostumeInfoByID(costumeId);
-  return info ? info->prefebsName : std::string();
-}
 
 void RegisterBattleTemplates() {
   RegisterEnemies();

@@ -2,7 +2,6 @@
 // avatar per costume of the catalogue.
 #pragma once
 #include <array>
-#include <string>
 
 namespace scenes {
 
@@ -11,6 +10,5 @@ inline constexpr std::array<const char*, 6> kEnemyTemplates = {
     "enemy_soldier", "enemy_archer", "enemy_bomber", "enemy_mole", "enemy_eagle", "enemy_miner"};
 
 void RegisterBattleTemplates();
-std::string CostumeTemplateName(int costumeId);
 
 }  // namespace scenes

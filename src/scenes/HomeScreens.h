@@ -1,6 +1,7 @@
-// The home screen and the panels around it: settings, language, the side panels (quit, recommended
-// games, links, rate) and the screens of features still to come. The main panel is built under the
-// run's screens and the panels over them, so a panel opened from the game over draws on top.
+// The home screen and the panels opened from it: the costume shop, the upgrades and the daily screens
+// (each built by its own file), settings, coupons, language and the side panels (quit, recommended
+// games, links, rate). The main panel is built under the run's screens and the panels over them, so a
+// panel opened from the game over draws on top.
 #pragma once
 #include <memory>
 

@@ -17,6 +17,7 @@
 #include "data/Util.h"
 #include "platform/anim/Animator.h"
 #include "platform/media/AudioSource.h"
+#include "platform/media/ClipTiming.h"
 #include "platform/media/Camera.h"
 #include "platform/media/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -147,39 +148,29 @@ void BuildEmitter(Scene& scene, Battle& battle) {
 void BuildAudio(Scene& scene, Battle& battle) {
   GameObject& obj = scene.Create("AudioController");
   auto& audio = obj.AddComponent<AudioController>();
+  // The clips by the names of their sound descriptions, which give their lengths and loops.
   struct Clip {
     AudioController::Source AudioController::*source;
     const char* name;
-    float length;
-    bool loop;
   };
   const Clip clips[] = {
-      {&AudioController::attackByArrow, "attackByArrow", 0.4f, false},
-      {&AudioController::attackBySword, "attackBySword", 0.4f, false},
-      {&AudioController::birdArrearance, "birdArrearance", 0.6f, false},
-      {&AudioController::bomb, "bomb", 0.8f, false},
-      {&AudioController::heroAttack, "heroAttack", 0.25f, false},
-      {&AudioController::heroRageAttack, "heroRageAttack", 1.2f, false},
-      {&AudioController::heroAttackLv2, "heroAttackLv2", 0.35f, false},
-      {&AudioController::heroAttackFail, "heroAttackFail", 0.3f, false},
-      {&AudioController::heroNoMercy, "heroNoMercy", 1.0f, false},
-      {&AudioController::heroDead, "heroDead", 1.2f, false},
-      {&AudioController::bgMain, "bgMain", 32.0f, true},
-      {&AudioController::bgGaming, "bgGaming", 32.0f, true},
-      {&AudioController::dropCoin, "dropCoin", 0.3f, false},
-      {&AudioController::dropRubi, "dropRubi", 0.4f, false},
-      {&AudioController::button, "button", 0.15f, false},
-      {&AudioController::coinCount, "coinCount", 0.8f, true},
-      {&AudioController::cameraShot, "cameraShot", 0.4f, false},
-      {&AudioController::buyCostume, "buyCostume", 0.8f, false},
-      {&AudioController::fanfare, "fanfare", 1.5f, false},
-      {&AudioController::upgrade, "upgrade", 0.6f, false},
+      {&AudioController::attackByArrow, "attackByArrow"}, {&AudioController::attackBySword, "attackBySword"},
+      {&AudioController::birdArrearance, "birdArrearance"}, {&AudioController::bomb, "bomb"},
+      {&AudioController::heroAttack, "heroAttack"}, {&AudioController::heroRageAttack, "heroRageAttack"},
+      {&AudioController::heroAttackLv2, "heroAttackLv2"}, {&AudioController::heroAttackFail, "heroAttackFail"},
+      {&AudioController::heroNoMercy, "heroNoMercy"}, {&AudioController::heroDead, "heroDead"},
+      {&AudioController::bgMain, "bgMain"}, {&AudioController::bgGaming, "bgGaming"},
+      {&AudioController::dropCoin, "dropCoin"}, {&AudioController::dropRubi, "dropRubi"},
+      {&AudioController::button, "button"}, {&AudioController::coinCount, "coinCount"},
+      {&AudioController::cameraShot, "cameraShot"}, {&AudioController::buyCostume, "buyCostume"},
+      {&AudioController::fanfare, "fanfare"}, {&AudioController::upgrade, "upgrade"},
   };
   for (const Clip& c : clips) {
     auto& source = Child(obj, c.name).AddComponent<AudioSource>();
     source.clip = c.name;
-    source.clipLength = c.length;
-    source.loop = c.loop;
+    const ClipTiming timing = ClipTiming::Of(c.name);
+    source.clipLength = timing.length;
+    source.loop = timing.loop;
     audio.*(c.source) = &source;
   }
   battle.built.audioController = &audio;

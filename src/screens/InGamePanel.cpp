@@ -33,12 +33,6 @@ void InGamePanel::Awake() {
   if (!registry.battleScreens || !registry.uiController) registry.battleScreens = this;
 }
 
-namespace {
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-  if (object) object->SetActive(active);
-}
-}  // namespace
-
 void InGamePanel::ShowIngamePanel() { gameObject().SetActive(true); }
 
 void InGamePanel::PlaySkillButton(const char* state) {

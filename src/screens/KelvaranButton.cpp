@@ -20,7 +20,7 @@ void KelvaranButton::Start() {
 }
 
 void KelvaranButton::PlayButtonClickSound() {
-  if (AudioController* audio = Util::GetAudioController()) audio->PlaySound(audio->button);
+  AudioController::Play(&AudioController::button);
   // A shake measures from the scale it starts at: finish the previous one first, or fast clicks would
   // leave the button at a shaken size. Real time, so buttons over a paused game shake as well.
   shake_.Kill(true);

@@ -23,12 +23,6 @@
 
 namespace Kelvaran {
 
-namespace {
-void SetShown(const engine::Ref<engine::GameObject>& obj, bool shown) {
-  if (obj) obj->SetActive(shown);
-}
-}  // namespace
-
 void MainPanel::Awake() { RuntimeGameobject::Instance().mainPanel = this; }
 
 void MainPanel::Start() {
@@ -37,7 +31,7 @@ void MainPanel::Start() {
   if (rankText) rankText->SetText(RankLabel(0));
   ShowScores();
   if (rankImage) rankImage->gameObject().SetActive(false);
-  SetShown(tooltipRankButton, true);
+  SetActive(tooltipRankButton, true);
 }
 
 void MainPanel::OnEnable() {
@@ -47,7 +41,7 @@ void MainPanel::OnEnable() {
   if (rubiText) rubiText->SetText(std::to_string(GameProperty::Instance().GetRubi()));
   ShowScores();
   if (AudioController* audio = RuntimeGameobject::Instance().audioController.get()) audio->PlayMainMusic();
-  SetShown(shopNewMark, ItemManager::Instance().DiscoverNewCostume());
+  SetActive(shopNewMark, ItemManager::Instance().DiscoverNewCostume());
   RefreshRewardButton();
 }
 
@@ -68,10 +62,10 @@ void MainPanel::ShowScores() {
 }
 
 void MainPanel::ToggleGPGButtons(bool bLogin) {
-  SetShown(greenRankButton, bLogin);
-  SetShown(greenAchivementButton, bLogin);
-  SetShown(grayRankButton, !bLogin);
-  SetShown(grayAchivementButton, !bLogin);
+  SetActive(greenRankButton, bLogin);
+  SetActive(greenAchivementButton, bLogin);
+  SetActive(grayRankButton, !bLogin);
+  SetActive(grayAchivementButton, !bLogin);
 }
 
 int MainPanel::RankTier(int rank) {
@@ -101,13 +95,13 @@ std::string MainPanel::RankLabel(int rank) {
 }
 
 void MainPanel::SetRank(int rank) {
-  SetShown(rankActivityIndicatorView, false);
+  SetActive(rankActivityIndicatorView, false);
   GameProperty& profile = GameProperty::Instance();
   std::string text = RankLabel(rank);
   text += RankChangeMarker(profile.GetRanking(), rank);
   if (rankText) rankText->SetText(text);
   profile.SetRanking(rank);
-  SetShown(tooltipRankButton, false);
+  SetActive(tooltipRankButton, false);
   if (!rankImage) return;
   rankImage->gameObject().SetActive(true);
   const int tier = RankTier(rank);
@@ -146,7 +140,7 @@ void MainPanel::WatchAdButtonAction() {
 
 void MainPanel::MoreGameAction() {
   if (engine::Application::isDevelopmentBuild()) engine::ads::MobileAds::OpenAdInspector();
-  SetShown(recommandAppsPanel, true);
+  SetActive(recommandAppsPanel, true);
   GACenter::Instance().LogEvent(GACenter::CATEGORY::UI, "main_recommandApps");
 }
 

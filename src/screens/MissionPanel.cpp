@@ -24,10 +24,6 @@
 
 namespace Kelvaran {
 namespace {
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-  if (object) object->SetActive(active);
-}
-
 TextNumberCounter* CounterOf(const engine::Ref<engine::ui::Text>& text) {
   return text ? text->gameObject().GetComponent<TextNumberCounter>() : nullptr;
 }
@@ -91,7 +87,6 @@ void MissionPanel::RefreshRecap() {
 
 void MissionPanel::OnDisable() {
   ScreenPanel::OnDisable();
-  progressing_ = false;
   if (isPendingDestroy()) return;
   SetActive(pauseButton, true);
 }
@@ -183,7 +178,6 @@ void MissionPanel::Update() {
 // ---- the progress routine -----------------------------------------------------------------------------
 
 engine::Routine MissionPanel::ProgressRoutine() {
-  progressing_ = true;
   SetActive(nextButton, false);
   // The gauges take their first frame before they are animated.
   co_await engine::NextFrame{};
@@ -196,7 +190,6 @@ engine::Routine MissionPanel::ProgressRoutine() {
   if (animator) animator->SetEnabled(false);
   SetActive(nextButton, true);
   RefreshNewMissions();
-  progressing_ = false;
 }
 
 engine::Routine MissionPanel::Progress(const DailyMissions::Slot& slot, MissionRun run) {

@@ -69,9 +69,6 @@ class MissionPanel : public ScreenPanel {
   // Shows the recap of the hero's last lethal hit, or hides it.
   void RefreshRecap();
 
-  // Whether the progress routine is still running (Next is hidden until it ends).
-  bool IsProgressing() const { return progressing_; }
-
   static nlohmann::json DumpState();
 
   engine::Ref<GameoverPanel> gameoverPanel;
@@ -105,8 +102,6 @@ class MissionPanel : public ScreenPanel {
   engine::Routine ProgressRoutine();
   engine::Routine Progress(const DailyMissions::Slot& slot, MissionRun run);
   engine::Routine RewardSequence(const DailyMissions::Slot& slot);
-
-  bool progressing_ = false;
 };
 
 }  // namespace Kelvaran

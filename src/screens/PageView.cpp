@@ -1,7 +1,5 @@
 #include "screens/PageView.h"
 
-#include <algorithm>
-
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "screens/Palette.h"
@@ -17,8 +15,6 @@ void PageView::Next() {
   }
   if (onFinished) onFinished();
 }
-
-void PageView::Previous() { ShowPage(std::max(0, current_ - 1)); }
 
 void PageView::ShowPage(int page) {
   current_ = page;

@@ -17,7 +17,6 @@ namespace Kelvaran {
 class PageView : public engine::Component {
  public:
   void Next();
-  void Previous();
   int currentPage() const { return current_; }
 
   std::vector<engine::Ref<engine::GameObject>> pages;

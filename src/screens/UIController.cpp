@@ -26,10 +26,6 @@
 namespace Kelvaran {
 namespace {
 constexpr const char* kDumpSection = "screens";
-
-void SetActive(engine::GameObject* object, bool active) {
-  if (object) object->SetActive(active);
-}
 }  // namespace
 
 void UIController::Awake() {
@@ -76,7 +72,7 @@ void UIController::RefreshRubiText() {
 
 void UIController::PlayBuyCostumeEffect() {
   auto& registry = RuntimeGameobject::Instance();
-  if (AudioController* audio = Util::GetAudioController()) audio->PlaySound(audio->buyCostume);
+  AudioController::Play(&AudioController::buyCostume);
   const PrefebsController* prefebs = registry.prefebsController.get();
   const Hero* hero = registry.hero.get();
   if (prefebs && prefebs->buyCostumeEffect && hero && hero->headPostionObject)

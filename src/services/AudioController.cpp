@@ -16,6 +16,10 @@ void AudioController::PlaySound(const Source& audioSource) {
   if (audioSource && GameProperty::Instance().GetSoundOn()) audioSource->Play();
 }
 
+void AudioController::Play(Source AudioController::*sound) {
+  if (AudioController* audio = Util::GetAudioController()) audio->PlaySound(audio->*sound);
+}
+
 void AudioController::PlayMusic(const Source& audioSource) {
   if (audioSource && GameProperty::Instance().GetMusicOn()) audioSource->Play();
 }

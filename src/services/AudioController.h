@@ -13,6 +13,8 @@ class AudioController : public engine::Component {
       cameraShot, buyCostume, fanfare, upgrade;
 
   void PlaySound(const Source& audioSource);
+  // PlaySound on the scene's controller; nothing while no scene has one.
+  static void Play(Source AudioController::*sound);
   void PlayMusic(const Source& audioSource);
   void PlayMainMusic();
   void PlayGamingMusic();

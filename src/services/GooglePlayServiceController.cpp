@@ -19,10 +19,6 @@ MainPanel* ShowingMainPanel() {
   MainPanel* panel = RuntimeGameobject::Instance().mainPanel.get();
   return panel && panel->gameObject().activeInHierarchy() ? panel : nullptr;
 }
-
-void SetShown(const engine::Ref<engine::GameObject>& obj, bool shown) {
-  if (obj) obj->SetActive(shown);
-}
 }  // namespace
 
 void GooglePlayServiceController::Initialize() {
@@ -81,8 +77,8 @@ void GooglePlayServiceController::OnSignedIn(bool success) {
 void GooglePlayServiceController::LoadUsersAndDisplay() {
   if (!IsAuthenticate() || !bestScoreLeaderboard) return;
   if (MainPanel* panel = RuntimeGameobject::Instance().mainPanel.get()) {
-    SetShown(panel->tooltipRankButton, false);
-    SetShown(panel->rankActivityIndicatorView, true);
+    SetActive(panel->tooltipRankButton, false);
+    SetActive(panel->rankActivityIndicatorView, true);
   }
   auto board = bestScoreLeaderboard;
   GamesService::LoadScores(board, [board](bool success) {

@@ -19,7 +19,7 @@ std::string ScreenShot::getPath() { return engine::Application::persistentDataPa
 void ScreenShot::TakeNow() { StartRoutine(TakeNowRoutine()); }
 
 engine::Routine ScreenShot::TakeNowRoutine() {
-  if (AudioController* audio = RuntimeGameobject::Instance().audioController.get()) audio->PlaySound(audio->cameraShot);
+  AudioController::Play(&AudioController::cameraShot);
   // Asked now, answered once this frame is fully drawn; the routine picks it up at the frame's end.
   auto picture = std::make_shared<engine::RasterImage>();
   engine::ScreenGrab::RequestFrame([picture](engine::RasterImage image) { *picture = std::move(image); });

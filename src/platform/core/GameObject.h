@@ -11,6 +11,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/Ref.h"
 
 namespace engine {
 
@@ -171,6 +172,11 @@ class GameObject : public Object {
   };
   mutable std::vector<Lookup> lookups_;
 };
+
+// Shows or hides a referenced object; a reference left empty or whose object is gone does nothing.
+inline void SetActive(const Ref<GameObject>& object, bool active) {
+  if (object) object->SetActive(active);
+}
 
 }  // namespace engine
 

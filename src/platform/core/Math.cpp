@@ -27,13 +27,6 @@ float Mathf::SmoothDamp(float current, float target, float& velocity, float smoo
   return output;
 }
 
-Vector3 Vector3::MoveTowards(Vector3 cur, Vector3 target, float maxDelta) {
-  Vector3 d = target - cur;
-  float dist = d.magnitude();
-  if (dist <= maxDelta || dist == 0.0f) return target;
-  return cur + d / dist * maxDelta;
-}
-
 Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float deltaTime,
                             float maxSpeed) {
   return {Mathf::SmoothDamp(current.x, target.x, velocity.x, smoothTime, deltaTime, maxSpeed),
@@ -54,13 +47,6 @@ Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
   const Quaternion qx{std::sin(hx), 0, 0, std::cos(hx)};
   const Quaternion qy{0, std::sin(hy), 0, std::cos(hy)};
   return qy * qx * qz;
-}
-
-Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
-  const Vector3 n = axis.normalized();
-  const float h = deg * Mathf::Deg2Rad * 0.5f;
-  const float s = std::sin(h);
-  return {n.x * s, n.y * s, n.z * s, std::cos(h)};
 }
 
 Quaternion Quaternion::operator*(const Quaternion& o) const {

@@ -6,7 +6,6 @@ using Slot = ObjectRegistry::Slot;
 struct Table {
   std::vector<Slot> slots{Slot{}};  // slot 0 is the null handle
   std::vector<uint32_t> freeList;
-  size_t live = 0;
   uint64_t nextSerial = 1;
 };
 // Never destroyed: objects still alive at process exit release their slots during static destruction.
@@ -18,8 +17,6 @@ Table& table() {
 
 Object::Object() : handle_(ObjectRegistry::Acquire(this)), serial_(table().nextSerial++) {}
 Object::~Object() { ObjectRegistry::Release(handle_); }
-
-size_t ObjectRegistry::LiveCount() { return table().live; }
 
 Handle ObjectRegistry::Acquire(Object* obj) {
   Table& t = table();
@@ -34,7 +31,6 @@ Handle ObjectRegistry::Acquire(Object* obj) {
     size_ = t.slots.size();
   }
   t.slots[index].object = obj;
-  ++t.live;
   return {index, t.slots[index].generation};
 }
 
@@ -44,7 +40,6 @@ void ObjectRegistry::Release(Handle h) {
   s.object = nullptr;
   ++s.generation;
   t.freeList.push_back(h.index);
-  --t.live;
 }
 
 }  // namespace engine

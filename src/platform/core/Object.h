@@ -44,7 +44,6 @@ class ObjectRegistry {
     const Slot& s = slots_[h.index];
     return s.generation == h.generation ? s.object : nullptr;
   }
-  static size_t LiveCount();
 
  private:
   friend class Object;

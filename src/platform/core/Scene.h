@@ -17,7 +17,6 @@ class Scene {
   const std::string& name() const { return name_; }
   // Build index of the scene (0, 1, ...); -1 for the default scene and the persistent one.
   int buildIndex() const { return buildIndex_; }
-  bool isLoaded() const { return loaded_; }
   // Creates an active object at the root of this scene, or under parent (in the parent's scene).
   GameObject& Create(std::string name, Transform* parent = nullptr);
   std::vector<GameObject*> GetRootGameObjects() const;
@@ -31,7 +30,6 @@ class Scene {
   Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
   std::string name_;
   int buildIndex_;
-  bool loaded_ = true;
 };
 
 // A template: a named recipe that builds an object tree, with optional data that the recipe reads.

@@ -12,7 +12,6 @@ struct State {
   std::map<int, SceneDefinition> scenes;
   int pendingLoad = -2;  // -2: none
   std::deque<std::shared_ptr<AsyncOperation>> async;
-  std::vector<std::function<void(Scene&)>> loaded;
   std::vector<std::function<void()>> beforeUnload;
 };
 State& S() {
@@ -48,10 +47,6 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
   return op;
 }
 
-void SceneManager::AddSceneLoadedListener(std::function<void(Scene&)> listener) {
-  S().loaded.push_back(std::move(listener));
-}
-
 void SceneManager::AddBeforeUnloadListener(std::function<void()> listener) {
   S().beforeUnload.push_back(std::move(listener));
 }
@@ -70,7 +65,6 @@ void SceneManager::LoadSceneNow(int buildIndex) {
     BuildScope scope;
     if (def.build) def.build(scene);
   }
-  for (auto& f : s.loaded) f(scene);
 }
 
 void SceneManager::ProcessPending() {

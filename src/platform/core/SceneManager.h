@@ -43,8 +43,6 @@ class SceneManager {
   static void ReloadActiveScene() { LoadScene(GetActiveScene().buildIndex()); }
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   static Scene& GetActiveScene() { return Scene::Active(); }
-  // Called after every scene load, with the new scene.
-  static void AddSceneLoadedListener(std::function<void(Scene&)> listener);
   // Called before the old scene's objects are destroyed (flushing stores, closing files).
   static void AddBeforeUnloadListener(std::function<void()> listener);
 

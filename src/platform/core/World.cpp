@@ -17,8 +17,6 @@ World& World::Get() {
 World::World()
     : active_(new Scene("Untitled", -1)), persistent_(new Scene("DontDestroyOnLoad", -1)) {}
 
-size_t World::updatingCount() const { return updating_.size() - updatingHoles_; }
-
 GameObject& World::CreateObject(std::string name, Scene& scene, Transform* parent) {
   std::unique_ptr<GameObject> owned(new GameObject(std::move(name), &scene));
   GameObject& obj = *owned;
@@ -334,7 +332,6 @@ Scene& World::BeginScene(std::string name, int buildIndex) {
     if (o->scene_ == active_.get() && !o->transform().parent_) roots.emplace_back(o.get());
   for (auto& r : roots)
     if (GameObject* o = r.get()) DestroyNow(*o);
-  active_->loaded_ = false;
   active_.reset(new Scene(std::move(name), buildIndex));
   return *active_;
 }

@@ -33,7 +33,6 @@ class World {
   Scene& BeginScene(std::string name, int buildIndex);
 
   size_t objectCount() const { return objects_.size(); }
-  size_t updatingCount() const;
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
   // Object store operations used by GameObject, Component, Scene and the free functions.

@@ -67,14 +67,6 @@ float AudioSource::time() const {
   return static_cast<float>(raw);
 }
 
-void AudioSource::SetTime(float seconds) {
-  if (state_ == State::Playing) {
-    startedAt_ = Now() - seconds;
-  } else {
-    pausedAt_ = seconds;
-  }
-}
-
 void AudioSource::Play() {
   state_ = State::Playing;
   startedAt_ = Now();

@@ -74,10 +74,8 @@ class AudioSource : public Component {
 
   // Playing and not paused.
   bool isPlaying() const;
-  bool isPaused() const { return state_ == State::Paused; }
   // Seconds into the clip.
   float time() const;
-  void SetTime(float seconds);
 
   // Replaces the backend (nullptr restores the default). The caller keeps ownership and must restore
   // the default before destroying its backend.

@@ -716,6 +716,7 @@ Synth::ParseResult Synth::Parse(std::string_view jsonText, std::string_view name
 }
 
 double Synth::Length(const SoundDescription& sound) { return sound.length; }
+bool Synth::Loops(const SoundDescription& sound) { return sound.loop; }
 
 PcmClip Synth::Render(const SoundDescription& s) {
   Mix mix;

@@ -53,6 +53,8 @@ class Synth {
   static PcmClip Render(const SoundDescription& sound);
   // Seconds the rendered clip lasts, known without rendering.
   static double Length(const SoundDescription& sound);
+  // Whether the clip repeats.
+  static bool Loops(const SoundDescription& sound);
 };
 
 }  // namespace engine

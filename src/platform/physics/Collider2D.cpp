@@ -50,12 +50,4 @@ bool Collider2D::Overlap(const WorldShape& a, const WorldShape& b) {
   return (circle.center - nearest).sqrMagnitude() <= circle.radius * circle.radius;
 }
 
-bool Collider2D::OverlapPoint(Vector2 point) const {
-  WorldShape p{};
-  p.shape = Shape::Circle;
-  p.center = point;
-  p.bounds = {point.x, point.y, point.x, point.y};
-  return Overlap(ComputeWorldShape(), p);
-}
-
 }  // namespace engine

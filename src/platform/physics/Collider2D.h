@@ -34,7 +34,6 @@ class Collider2D : public Component {
   };
   WorldShape ComputeWorldShape() const;
   static bool Overlap(const WorldShape& a, const WorldShape& b);
-  bool OverlapPoint(Vector2 point) const;
 
  protected:
   explicit Collider2D(Shape shape) : shape_(shape) {}

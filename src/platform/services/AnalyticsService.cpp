@@ -124,7 +124,6 @@ void AnalyticsService::CheckAndFixDependenciesAsync(std::function<void(Dependenc
 }
 
 void AnalyticsService::Initialize() { S().initialized = true; }
-bool AnalyticsService::IsInitialized() { return S().initialized; }
 
 void AnalyticsService::LogEvent(std::string_view name) { LogEvent(name, std::vector<Parameter>{}); }
 

@@ -56,7 +56,6 @@ class AnalyticsService {
 
   // Main thread. Starts the default instance; events logged before this are dropped.
   static void Initialize();
-  static bool IsInitialized();
 
   // Main thread. Appends one event line; dropped (with a warning) while not initialised.
   static void LogEvent(std::string_view name);

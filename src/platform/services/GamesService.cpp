@@ -109,7 +109,6 @@ void GamesService::Activate() {
   S().activated = true;
   Db();
 }
-bool GamesService::IsActivated() { return S().activated; }
 bool GamesService::IsAuthenticated() { return S().signedIn; }
 std::string GamesService::LocalUserId() {
   return S().signedIn ? Settings::GetString("gamesService.playerId", "local-player") : "";

@@ -53,7 +53,6 @@ class GamesService {
  public:
   // The default client configuration: opens the store.
   static void Activate();
-  static bool IsActivated();
   static void Authenticate(std::function<void(bool success)> done);
   static bool IsAuthenticated();
   static std::string LocalUserId();

@@ -23,9 +23,6 @@ class CanvasGroup : public Component {
   // Start afresh here instead of combining with the groups above.
   bool ignoreParentGroups = false;
 
-  // This group's alpha times those of the groups above it.
-  float effectiveAlpha() const { return StateAt(gameObject()).alpha; }
-
   // The combined state at an object: parent's state with the object's own enabled groups applied.
   static GroupState Apply(const GroupState& parent, const GameObject& object);
   // The combined state of every group from the scene root down to object (inclusive).

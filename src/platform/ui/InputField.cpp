@@ -19,13 +19,6 @@ std::string_view FirstCodePoints(std::string_view s, size_t n) {
 }
 }  // namespace
 
-size_t InputField::CodePointCount(std::string_view s) {
-  size_t n = 0;
-  for (char c : s)
-    if (!IsContinuation(static_cast<unsigned char>(c))) ++n;
-  return n;
-}
-
 void InputField::SetTextWithoutNotify(std::string_view text) {
   text_ = characterLimit > 0 ? FirstCodePoints(text, static_cast<size_t>(characterLimit)) : text;
   Mirror();

@@ -37,9 +37,6 @@ class InputField : public Selectable {
   // Ends the edit if focused: drops the focus and runs onEndEdit.
   void DeactivateInputField();
 
-  // Code points in s.
-  static size_t CodePointCount(std::string_view s);
-
  protected:
   void OnEnable() override { Mirror(); }
   // Losing the object or the component drops the focus without an end-of-edit notice.

@@ -19,8 +19,6 @@ class UiEvent {
   void RemoveListener(int id) {
     std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
   }
-  void RemoveAllListeners() { listeners_.clear(); }
-  size_t listenerCount() const { return listeners_.size(); }
 
   // Calls the listeners in the order they were added. A listener may add or remove listeners; that
   // takes effect from the next Invoke, so one call never skips or repeats anyone.

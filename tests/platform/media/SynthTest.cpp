@@ -44,7 +44,8 @@ double Energy(const PcmClip& c, size_t from, size_t to) {
   return e;
 }
 
-// The clips the game plays, as its scene sets them up: the length its source counts on and whether it loops.
+// The clips the game plays, with the length and loop their descriptions ship with. The scene takes its
+// sources' timing from the descriptions, so a description that changes here changes the game's timing.
 struct GameClip {
   const char* name;
   double length;

@@ -18,11 +18,6 @@ ScreenCapture::~ScreenCapture() {
 void ScreenCapture::RequestPng(std::string path) { pngs_.push_back(std::move(path)); }
 void ScreenCapture::RequestImage(ImageCallback callback) { images_.push_back(std::move(callback)); }
 
-int ScreenCapture::filesWritten() const {
-  std::lock_guard lock(mutex_);
-  return written_;
-}
-
 void ScreenCapture::Flush() {
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [&] { return jobs_.empty() && !busy_; });
@@ -79,7 +74,6 @@ void ScreenCapture::Work() {
     }
     lock.lock();
     busy_ = false;
-    if (ok) ++written_;
     if (jobs_.empty()) idle_.notify_all();
   }
 }

@@ -34,7 +34,6 @@ class ScreenCapture {
   bool waiting() const { return !pngs_.empty() || !images_.empty(); }
   // Blocks until every requested file is written.
   void Flush();
-  int filesWritten() const;
 
   // Backend side, between drawing a frame and presenting it: reads the frame when someone waits for it.
   void OnFrameDrawn(SDL_Renderer* renderer);
@@ -49,12 +48,11 @@ class ScreenCapture {
     std::string path;
     RasterImage image;
   };
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable wake_, idle_;
   std::deque<Job> jobs_;
   bool busy_ = false;
   bool stopping_ = false;
-  int written_ = 0;
   std::thread worker_;
 };
 

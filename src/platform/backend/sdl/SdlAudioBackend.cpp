@@ -326,8 +326,6 @@ bool SdlAudioBackend::Open() {
 
 void SdlAudioBackend::Close() { impl_->Close(); }
 
-bool SdlAudioBackend::isOpen() const { return impl_->open; }
-
 void SdlAudioBackend::OnAction(AudioSource& source, Action action) {
   Impl& s = *impl_;
   if (!s.open) return;

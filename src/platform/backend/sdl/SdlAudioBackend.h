@@ -36,7 +36,6 @@ class SdlAudioBackend : public AudioBackend {
   bool Open();
   // Stops every sound and releases the device; waits for a render in progress. The destructor calls it.
   void Close();
-  bool isOpen() const;
 
   void OnAction(AudioSource& source, Action action) override;
   float ClipLength(std::string_view clip) override;

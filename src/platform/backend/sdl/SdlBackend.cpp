@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/sdl/ScreenCapture.h"
+#include "platform/backend/sdl/SdlAudioBackend.h"
 #include "platform/backend/sdl/SdlRenderer.h"
 #include "platform/backend/sdl/SdlTextRenderer.h"
 #include "platform/core/FramePacing.h"
@@ -20,12 +21,6 @@
 #include "platform/media/AudioSource.h"
 #include "platform/services/Application.h"
 
-// The sound engineer's mixer backend joins here once its header exists; until then runs are silent
-// (the recording default backend).
-#if __has_include("platform/backend/sdl/SdlAudioBackend.h")
-#include "platform/backend/sdl/SdlAudioBackend.h"
-#define ZORBLAST_SDL_AUDIO 1
-#endif
 
 namespace engine {
 namespace {
@@ -120,10 +115,8 @@ struct SdlBackend::Impl {
   std::vector<double> latenciesMs;
   std::map<SDL_FingerID, int> fingers;
   std::optional<PointerEvent> pendingMove;  // mouse motion between two frames folds into the last one
-#ifdef ZORBLAST_SDL_AUDIO
   SdlAudioBackend audio;
   bool audioOpen = false;
-#endif
 
   int drawableW() const { return Screen::width(); }
   int drawableH() const { return Screen::height(); }
@@ -357,24 +350,20 @@ SdlBackend::OpenResult SdlBackend::Open(std::string* error) {
       return fail(OpenResult::kFailed, "the frame log");
     }
   }
-#ifdef ZORBLAST_SDL_AUDIO
   if (!s.config.offscreen) {
     s.audioOpen = s.audio.Open();
     if (s.audioOpen) AudioSource::SetBackend(&s.audio);
   }
-#endif
   return OpenResult::kOpen;
 }
 
 void SdlBackend::Close() {
   Impl& s = *impl_;
-#ifdef ZORBLAST_SDL_AUDIO
   if (s.audioOpen) {
     AudioSource::SetBackend(nullptr);
     s.audio.Close();
     s.audioOpen = false;
   }
-#endif
   s.capture.Flush();
   if (s.draw) TexturePreload::SetLoader(nullptr);
   if (s.frameLog) std::fclose(s.frameLog);

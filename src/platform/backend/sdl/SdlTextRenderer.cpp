@@ -98,8 +98,6 @@ SdlTextRenderer::~SdlTextRenderer() {
   for (auto& [key, f] : fonts_) TTF_CloseFont(f);
 }
 
-std::string SdlTextRenderer::RegularFontPath() { return FindFont("NanumGothic.ttf"); }
-
 void SdlTextRenderer::PrefetchFonts() {
   for (const char* file : {"NanumGothic.ttf", "NanumGothicBold.ttf"})
     if (const std::string path = FindFont(file); !path.empty()) StartReading(path, std::launch::async);

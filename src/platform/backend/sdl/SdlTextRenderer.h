@@ -46,8 +46,6 @@ class SdlTextRenderer {
   // Stretches of text rendered into textures and font sizes opened so far (the costly first draws).
   long long textsRendered() const { return textsRendered_; }
   long long fontsOpened() const { return fontsOpened_; }
-  // The font file the regular style reads.
-  static std::string RegularFontPath();
   // Starts reading the font files on a worker (megabytes each), so the first frame's texts find them in
   // memory; any thread, before or after the renderer exists.
   static void PrefetchFonts();
