@@ -113,9 +113,10 @@ build_libpng1_6() {
     -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_EXECUTABLES=ON
 }
 
+# With the zlib built above: without it FreeType compiles in its own copy, whose names clash with it.
 build_freetype() {
   cmake_build freetype "$1" "$2" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON \
-    -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON
+    -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON
 }
 
 # SDL's own emscripten drivers: WebGL video, Web Audio, browser events; threads as Web Workers.
@@ -178,16 +179,18 @@ build_cli11() {
 }
 
 # build_library SOURCE_PACKAGE: fetches the source package, builds it with build_<package> into its
-# prefix, and records the prefix. A prefix with a stamp of this emscripten is already built.
+# prefix, and records the prefix. A prefix whose stamp names this emscripten, these flags and this
+# recipe is already built.
 build_library() {
-  local package="$1" version key prefix stamp work
+  local package="$1" version key prefix stamp work recipe
   version="$(source_version "$package")"
   [[ -n "$version" ]] || die "apt knows no source package $package"
   key="$package-${version#*:}"
   prefix="$CACHE/$key"
   stamp="$prefix/.built"
+  recipe="$EMCC_VERSION; $WEB_CFLAGS; $(declare -f "build_${package//[-.]/_}" cmake_build cmake_args | sha256sum | cut -c1-16)"
   PREFIXES+=("$prefix")
-  if [[ -f "$stamp" && "$(cat "$stamp")" == "$EMCC_VERSION" ]]; then return 0; fi
+  if [[ -f "$stamp" && "$(cat "$stamp")" == "$recipe" ]]; then return 0; fi
   say "building $key for the web"
   rm -rf "$prefix"
   work="$CACHE/src/$key"
@@ -198,7 +201,7 @@ build_library() {
   src="$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
   [[ -n "$src" ]] || die "apt-get source $package unpacked no folder"
   (cd "$src" && "build_${package//[-.]/_}" "$src" "$prefix")
-  printf '%s\n' "$EMCC_VERSION" >"$stamp"
+  printf '%s\n' "$recipe" >"$stamp"
   rm -rf "$work"
 }
 

@@ -1,4 +1,4 @@
-#include "platform/net/CurlTransfer.h"
+#include "platform/net/HttpTransfer.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -117,7 +117,7 @@ std::unique_ptr<curl_slist, ListDeleter> HeaderList(const HttpHeaders& headers) 
 }
 
 void Configure(CURL* e, const std::string& base, const std::string& url, curl_slist* headers, long budgetMs,
-               const CurlTransfer::Limits& limits, Exchange& x, char* errorText) {
+               const HttpTransfer::Limits& limits, Exchange& x, char* errorText) {
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
@@ -208,12 +208,12 @@ HttpResult Conclude(Exchange& x, CURLcode code, const char* errorText, const std
 
 }  // namespace
 
-void CurlTransfer::GlobalInit() {
+void HttpTransfer::GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HttpResult CurlTransfer::Run(const std::string& base, const std::string& pathAndQuery, const HttpHeaders& headers,
+HttpResult HttpTransfer::Run(const std::string& base, const std::string& pathAndQuery, const HttpHeaders& headers,
                              const Limits& limits) {
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
@@ -248,7 +248,7 @@ HttpResult CurlTransfer::Run(const std::string& base, const std::string& pathAnd
   return Conclude(x, code, errorText, late);
 }
 
-void CurlTransfer::AbortAll() {
+void HttpTransfer::AbortAll() {
   std::lock_guard lock(R().mutex);
   R().aborted = true;
   for (CURLM* multi : R().multis) curl_multi_wakeup(multi);
