@@ -306,8 +306,11 @@ SdlBackend::OpenResult SdlBackend::Open(std::string* error) {
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   const char* chosenDriver = SDL_getenv("SDL_VIDEODRIVER");
-  // Wayland cannot be reached without a runtime folder, and trying only prints a complaint.
+#ifndef __EMSCRIPTEN__
+  // Wayland cannot be reached without a runtime folder, and trying only prints a complaint. (The
+  // browser has one driver, its canvas.)
   if (!chosenDriver && !SDL_getenv("XDG_RUNTIME_DIR")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+#endif
   if (SDL_Init(s.config.offscreen ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return fail(s.config.offscreen ? OpenResult::kFailed : OpenResult::kNoDisplay, "SDL_Init");
   s.sdlReady = true;
