@@ -185,7 +185,8 @@ struct SdlBackend::Impl {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusLost();
+        // A window the player no longer sees (a browser tab in the background) pauses too.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) FocusLost();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
         break;
       case SDL_RENDER_DEVICE_RESET:
