@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into a folder any static web server can serve: scripts/web/build.sh
 # OUT_DIR. Runs scripts/web/deps.sh (the libraries, cached outside the clone; ZORBLAST_WEB_CACHE names
-# another cache), the native build of the packed data in build/, the web build in build-web/, then writes
-# OUT_DIR: index.html (web/index.html with the names below filled in) and, named with a hash of their
-# content so that they can be cached for ever, the game's .js, .wasm and .worker.js and the packed data
-# with its loader. The files of an earlier build there are removed; nothing else is touched.
+# another cache), the native build of the packed data in build/ (with the play role's packages), the web
+# build in build-web/, then writes OUT_DIR: index.html (web/index.html with the names below filled in)
+# and, named with a hash of their content so that they can be cached for ever, the game's .js, .wasm and
+# .worker.js and the packed data with its loader. The files of an earlier build there are removed;
+# nothing else is touched.
 #
 # The page needs cross-origin isolation (its threads share memory): the server must send
 # "Cross-Origin-Opener-Policy: same-origin" and "Cross-Origin-Embedder-Policy: require-corp".
@@ -24,6 +25,10 @@ die() {
 }
 OUT="$1"
 JOBS="${ZORBLAST_WEB_JOBS:-6}"
+# shellcheck source=scripts/apt.sh
+source "$ROOT/scripts/apt.sh"
+# shellcheck source=scripts/packages.sh
+source "$ROOT/scripts/packages.sh"
 # shellcheck source=scripts/quiet-build.sh
 source "$ROOT/scripts/quiet-build.sh"
 
@@ -33,7 +38,8 @@ export EMSDK_PYTHON="${EMSDK_PYTHON:-/usr/bin/python3}"
 deps_list="$("$ROOT/scripts/web/deps.sh" ${ZORBLAST_WEB_CACHE:+"$ZORBLAST_WEB_CACHE"} | tail -n 1)"
 [[ -f "$deps_list" ]] || die "scripts/web/deps.sh named no list of libraries"
 
-# The packed data is made by the native packer, as for the desktop game.
+# The packed data is made by the native packer, as for the desktop game (the play role builds it).
+install_roles play
 native() {
   [[ -f "$ROOT/build/CMakeCache.txt" ]] || cmake --preset default || return
   cmake --build "$ROOT/build" --target zorblast_assets -j "$JOBS"
