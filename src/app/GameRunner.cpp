@@ -108,20 +108,43 @@ bool LockDataFolder(const GameOptions& o) {
   return true;
 }
 
-int RunGame(const GameOptions& o, engine::Backend& backend) {
+struct GameSession::State {
+  State(const GameOptions& options, engine::Backend& backend) : o(options), backend(backend) {}
+  const GameOptions o;
+  engine::Backend& backend;
+  InputScript script;
+  std::optional<AutoplayBot> bot;
+  bool started = false;  // the services are set up: Finish tears them down
+  bool over = false;
+  int code = 0;
+};
+
+GameSession::GameSession(const GameOptions& options, engine::Backend& backend)
+    : s_(std::make_unique<State>(options, backend)) {}
+GameSession::~GameSession() = default;
+
+bool GameSession::Start() {
+  State& s = *s_;
+  const GameOptions& o = s.o;
+  engine::Backend& backend = s.backend;
+  s.over = true;
   if (!o.dataDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(o.dataDir, ec);
     if (!std::filesystem::is_directory(o.dataDir)) {
       std::fprintf(stderr, "zorblast-game: cannot use the data folder '%s': %s\n", Printable(o.dataDir).c_str(),
                    ec ? ec.message().c_str() : "it is not a folder");
-      return 1;
+      s.code = 1;
+      return false;
     }
     engine::Application::SetPersistentDataPath(o.dataDir);
   }
   engine::Settings::Load();
   // Nothing runs without the packed resources; Resources has said on stderr what is wrong.
-  if (!engine::Resources::Available()) return 1;
+  if (!engine::Resources::Available()) {
+    s.code = 1;
+    return false;
+  }
   if (!o.server.empty()) engine::Settings::Override("server.baseUrl", o.server == "none" ? "" : o.server);
   if (o.serverTime) Kelvaran::ServerClock::Instance().Pin(*o.serverTime);
   ApplyServiceOptions(o, std::string(backend.name()) == "headless");
@@ -134,19 +157,20 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
   engine::MainThreadDispatcher::SetDeterministic(headless);
   engine::Application::SetOpenUrlsWithSystem(!headless);
 
-  InputScript script;
   if (!o.scriptPath.empty()) {
     std::string error;
-    if (!script.Load(o.scriptPath, error)) {
+    if (!s.script.Load(o.scriptPath, error)) {
       std::fprintf(stderr, "zorblast-game: %s\n", Printable(error).c_str());
-      return 1;
+      s.code = 1;
+      return false;
     }
   }
   if (!o.tracePath.empty()) {
     std::string error;
     if (!engine::Trace::Open(o.tracePath, &error)) {
       std::fprintf(stderr, "zorblast-game: %s\n", Printable(error).c_str());
-      return 2;
+      s.code = 2;
+      return false;
     }
   }
   engine::StateDump::Register("engine", EngineState);
@@ -159,7 +183,7 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
   engine::PlayerPrefs::SetProblemHandler(ShowProfileProblem);
   scenes::RegisterGameScenes();
 
-  int code = 0;
+  s.started = true;
   engine::Engine::SetRenderer([&backend] { backend.Render(); });
   // Controllers and layouts are read at first use, deep inside a frame; a broken one ends the game here
   // with its message rather than aborting the process. Every table is read before the first scene, so a
@@ -168,32 +192,57 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
   try {
     for (const auto& table : Kelvaran::TableRegistry::Entries()) table.load();
     if (engine::SceneManager::IsRegistered(0)) engine::SceneManager::LoadSceneNow(0);
-    std::optional<AutoplayBot> bot;
-    if (o.autoplay) bot.emplace(BotSettings{o.runs, o.retryWithRubies, o.botSkill, seed});
-    while (!LimitReached(o) && !engine::Application::quitRequested()) {
-      if (!backend.PumpEvents()) break;
-      const double dt = backend.NextFrameDelta();
-      script.QueueDue(engine::Time::realtimeSinceStartupAsDouble() + dt);
-      if (!script.failure().empty()) {
-        std::fprintf(stderr, "zorblast-game: %s\n", Printable(script.failure()).c_str());
-        code = kExitWaitGaveUp;
-        break;
-      }
-      if (bot) bot->BeforeFrame();
-      engine::Engine::Tick(dt);
-    }
+    if (o.autoplay) s.bot.emplace(BotSettings{o.runs, o.retryWithRubies, o.botSkill, seed});
   } catch (const engine::DataError& e) {
     std::fprintf(stderr, "zorblast-game: the game data is broken: %s\n", e.what());
-    code = 1;
+    s.code = 1;
+    return true;
   }
+  s.over = false;
+  return true;
+}
+
+bool GameSession::Step() {
+  State& s = *s_;
+  if (s.over) return false;
+  try {
+    if (LimitReached(s.o) || engine::Application::quitRequested() || !s.backend.PumpEvents()) {
+      s.over = true;
+      return false;
+    }
+    const double dt = s.backend.NextFrameDelta();
+    s.script.QueueDue(engine::Time::realtimeSinceStartupAsDouble() + dt);
+    if (!s.script.failure().empty()) {
+      std::fprintf(stderr, "zorblast-game: %s\n", Printable(s.script.failure()).c_str());
+      s.code = kExitWaitGaveUp;
+      s.over = true;
+      return false;
+    }
+    if (s.bot) s.bot->BeforeFrame();
+    engine::Engine::Tick(dt);
+  } catch (const engine::DataError& e) {
+    std::fprintf(stderr, "zorblast-game: the game data is broken: %s\n", e.what());
+    s.code = 1;
+    s.over = true;
+    return false;
+  }
+  return true;
+}
+
+int GameSession::Finish() {
+  State& s = *s_;
+  if (!s.started) return s.code;
+  s.started = false;
+  s.bot.reset();
   engine::Engine::SetRenderer(nullptr);
   engine::AnimatorController::SetBrokenHandler(nullptr);
 
+  int code = s.code;
   engine::Trace::Event("exit", {{"frames", engine::Time::frameCount()}});
   // A wait that gave up still leaves the dump: it shows what was on screen instead.
-  if ((code == 0 || code == kExitWaitGaveUp) && !o.dumpPath.empty()) {
+  if ((code == 0 || code == kExitWaitGaveUp) && !s.o.dumpPath.empty()) {
     std::string error;
-    if (!engine::StateDump::WriteFile(o.dumpPath, &error)) {
+    if (!engine::StateDump::WriteFile(s.o.dumpPath, &error)) {
       std::fprintf(stderr, "zorblast-game: %s\n", Printable(error).c_str());
       code = 1;
     }
@@ -204,6 +253,14 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
   engine::PlayerPrefs::SetProblemHandler(nullptr);
   engine::Trace::Close();
   return code;
+}
+
+int RunGame(const GameOptions& o, engine::Backend& backend) {
+  GameSession session(o, backend);
+  if (session.Start())
+    while (session.Step()) {
+    }
+  return session.Finish();
 }
 
 }  // namespace app

@@ -1,4 +1,4 @@
-#include "platform/net/CurlTransfer.h"
+#include "platform/net/HttpTransfer.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -189,7 +189,7 @@ std::unique_ptr<curl_slist, ListDeleter> HeaderList(const HttpHeaders& headers) 
 }
 
 void Configure(CURL* e, const std::string& base, const std::string& url, curl_slist* headers, long budgetMs,
-               const CurlTransfer::Limits& limits, Exchange& x, char* errorText) {
+               const HttpTransfer::Limits& limits, Exchange& x, char* errorText) {
   C().easy_setopt(e, CURLOPT_URL, url.c_str());
   C().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   C().easy_setopt(e, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
@@ -280,9 +280,9 @@ HttpResult Conclude(Exchange& x, CURLcode code, const char* errorText, const std
 
 }  // namespace
 
-void CurlTransfer::GlobalInit() { OPENSSL_init_ssl(0, nullptr); }
+void HttpTransfer::GlobalInit() { OPENSSL_init_ssl(0, nullptr); }
 
-HttpResult CurlTransfer::Run(const std::string& base, const std::string& pathAndQuery, const HttpHeaders& headers,
+HttpResult HttpTransfer::Run(const std::string& base, const std::string& pathAndQuery, const HttpHeaders& headers,
                              const Limits& limits) {
   HttpResult result;
   if (!LoadCurl(&result.error)) return result;
@@ -318,7 +318,7 @@ HttpResult CurlTransfer::Run(const std::string& base, const std::string& pathAnd
   return Conclude(x, code, errorText, late);
 }
 
-void CurlTransfer::AbortAll() {
+void HttpTransfer::AbortAll() {
   std::lock_guard lock(R().mutex);
   R().aborted = true;
   // A registered transfer means the library is loaded.

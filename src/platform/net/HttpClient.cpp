@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/core/MainThreadDispatcher.h"
-#include "platform/net/CurlTransfer.h"
+#include "platform/net/HttpTransfer.h"
 #include "platform/services/Settings.h"
 
 namespace engine::net {
@@ -27,14 +27,14 @@ Workers& W() {
 // At exit the open requests fail at once and their workers end before the libraries they use are torn
 // down; registered after the TLS library's own exit handler, so it runs before that one.
 void EndRequestsAtExit() {
-  CurlTransfer::AbortAll();
+  HttpTransfer::AbortAll();
   HttpClient::WaitIdle(2);
 }
 
 void SetUpOnce() {
   static std::once_flag once;
   std::call_once(once, [] {
-    CurlTransfer::GlobalInit();
+    HttpTransfer::GlobalInit();
     std::atexit(EndRequestsAtExit);
   });
 }
@@ -117,7 +117,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& base, const std:
     deliver(std::move(failed));
     return request;
   }
-  CurlTransfer::Limits limits;
+  HttpTransfer::Limits limits;
   limits.timeoutSeconds = Settings::GetDouble("server.timeoutSeconds", 5);
   if (!(limits.timeoutSeconds > 0) || limits.timeoutSeconds > 600) limits.timeoutSeconds = 5;
   limits.caFile = Settings::GetString("server.caFile");
@@ -128,7 +128,7 @@ std::shared_ptr<HttpRequest> HttpClient::Get(const std::string& base, const std:
     ++W().running;
   }
   std::thread([base, pathAndQuery, headers = std::move(headers), limits, deliver]() {
-    HttpResult result = CurlTransfer::Run(base, pathAndQuery, headers, limits);
+    HttpResult result = HttpTransfer::Run(base, pathAndQuery, headers, limits);
     deliver(std::move(result));
     Workers& w = W();
     std::lock_guard lock(w.mutex);

@@ -53,6 +53,15 @@ constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 // The library, loaded on first use by whichever thread asks first; null (why in *error) when it is
 // missing.
 const Mixer* LoadMixer(std::string* error = nullptr) {
+#ifdef __EMSCRIPTEN__
+  // The browser build links SDL_mixer into the module: nothing to load.
+  (void)error;
+  static const Mixer linked{&Mix_QuickLoad_RAW, &Mix_LoadWAV_RW, &Mix_Playing, &Mix_AllocateChannels,
+                            &Mix_HaltChannel,   &Mix_Volume,     &Mix_PlayChannel, &Mix_Paused,
+                            &Mix_Resume,        &Mix_FreeChunk,  &Mix_CloseAudio, &Mix_OpenAudio,
+                            &Mix_QuerySpec,     &Mix_Pause,      &Mix_GetChunk};
+  return &linked;
+#else
   static std::string failure;
   static const Mixer* loaded = []() -> const Mixer* {
     void* lib = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
@@ -86,6 +95,7 @@ const Mixer* LoadMixer(std::string* error = nullptr) {
   }();
   if (!loaded && error) *error = failure;
   return loaded;
+#endif
 }
 // Only once Open has loaded it.
 const Mixer& M() { return *LoadMixer(); }

@@ -1,5 +1,6 @@
-// One HTTP GET on libcurl's multi interface, run to its end on the calling (worker) thread, with every
-// limit of HttpClient: one deadline for the whole exchange, caps on header and body bytes, no redirects.
+// One HTTP GET run to its end on the calling (worker) thread, with every limit of HttpClient: one deadline
+// for the whole exchange, caps on header and body bytes, no redirects. Natively on libcurl's multi
+// interface (CurlTransfer.cpp); in the browser through its fetch (backend/web/FetchTransfer.cpp).
 #pragma once
 #include <string>
 
@@ -7,7 +8,7 @@
 
 namespace engine::net {
 
-class CurlTransfer {
+class HttpTransfer {
  public:
   struct Limits {
     double timeoutSeconds = 5;  // the whole request: name lookup, connect, TLS, headers and body
