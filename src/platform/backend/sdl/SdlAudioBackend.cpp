@@ -48,7 +48,6 @@ struct Mixer {
   decltype(&Mix_Pause) Pause = nullptr;
   decltype(&Mix_GetChunk) GetChunk = nullptr;
 };
-constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 
 // The library, loaded on first use by whichever thread asks first; null (why in *error) when it is
 // missing.
@@ -62,6 +61,7 @@ const Mixer* LoadMixer(std::string* error = nullptr) {
                             &Mix_QuerySpec,     &Mix_Pause,      &Mix_GetChunk};
   return &linked;
 #else
+  static constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
   static std::string failure;
   static const Mixer* loaded = []() -> const Mixer* {
     void* lib = dlopen(kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
