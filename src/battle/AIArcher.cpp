@@ -8,7 +8,7 @@ namespace Kelvaran {
 void AIArcher::OnAttackHitPoint() {
   EnsureSetUp();
   // From here the arrow carries the glint.
-  HideCue();
+  EndAttack();
   PlaySound(&AudioController::attackByArrow);
   if (!arrowPrefebs) return;
   engine::GameObject& arrow = engine::Instantiate(*arrowPrefebs);
