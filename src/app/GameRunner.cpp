@@ -169,7 +169,7 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
     for (const auto& table : Kelvaran::TableRegistry::Entries()) table.load();
     if (engine::SceneManager::IsRegistered(0)) engine::SceneManager::LoadSceneNow(0);
     std::optional<AutoplayBot> bot;
-    if (o.autoplay) bot.emplace(BotSettings{o.runs, o.retryWithRubies, o.botSkill, seed});
+    if (o.autoplay) bot.emplace(BotSettings{o.runs, o.retryWithRubies, o.botSkill, seed, o.botReaction});
     while (!LimitReached(o) && !engine::Application::quitRequested()) {
       if (!backend.PumpEvents()) break;
       const double dt = backend.NextFrameDelta();
