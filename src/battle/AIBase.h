@@ -1,5 +1,6 @@
 // The behaviour every enemy kind shares: approach the hero on its side, attack once in range, stand,
-// and when killed fly off and vanish after 1.5 s. The kinds override what differs.
+// and when killed fly off and vanish after 1.5 s; an attacker whose hit the hero survives is thrown back
+// the same way, without a point. The kinds override what differs.
 //
 // Sits on the object inside the enemy's root (tagged "Enemy") that also carries the kind's animator and
 // trigger body; movement moves the root and removal destroys it. Animation events handled:

@@ -1,6 +1,7 @@
 // The fight as the player reads it, in the real main scene with the real enemy templates and clips:
-// every kind's wind-up cue comes early enough to react to, and the strike's target ring and its
-// out-of-range flick agree with what a tap does.
+// every kind's cue opens a window a human reaction fits in, an attacker that hit leaves the strike to the
+// next, the skill drops the wind-ups it would hide, and the strike's target ring and its out-of-range
+// flick agree with what a tap does.
 #include <gtest/gtest.h>
 
 #include <cmath>
