@@ -186,6 +186,13 @@ TEST_F(FairFight, TheRingMarksTheFoeATapWouldHitAndAMissOutOfRangeFlicksAtTheRan
   EXPECT_TRUE(marker->leftMark->activeSelf());
   EXPECT_EQ(marker->Marked(false), nullptr);
   EXPECT_FALSE(marker->rightMark->activeSelf());
+  // During the skill a tap strikes nothing, so nothing is marked.
+  hero->status = Hero::RAGING;
+  Frames(1);
+  EXPECT_FALSE(marker->leftMark->activeSelf()) << "a ring during the skill";
+  hero->status = Hero::IDLE;
+  Frames(1);
+  ASSERT_EQ(marker->Marked(true), nearRoot);
 
   hero->OnRightAttack();
   Frames(1);
