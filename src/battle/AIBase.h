@@ -48,7 +48,7 @@ class AIBase : public engine::Component {
   std::string heroDeadAnimationName;
   // Run-local number given by the emitter; names this enemy in the trace.
   int traceId = 0;
-  // The wind-up cue (template); an enemy built without one shows none. It shows from the first frame a
+  // The attack cue (template); an enemy built without one shows none. It shows from the first frame a
   // strike would reach this enemy until its attack is over, so it always means "strike now".
   engine::Ref<AttackCue> attackCue;
 
