@@ -58,7 +58,7 @@ void BM_AutoplaySimulationSpeed(benchmark::State& state) {
   engine::ads::NetworkSettings ads = engine::ads::NetworkSettings::FromSettings();
   ads.autoClose = true;
   engine::ads::MobileAds::Configure(ads);
-  app::AutoplayBot bot({1000, false, 1.0f, 1});
+  app::AutoplayBot bot({1000, false, 1.0f, 1, {}});
   double game = 0, wall = 0;
   int covered = 0;
   for (auto _ : state) {

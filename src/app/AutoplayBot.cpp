@@ -1,10 +1,12 @@
 #include "app/AutoplayBot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/AIBase.h"
 #include "battle/AIEagle.h"
 #include "battle/AIMole.h"
+#include "battle/AttackCue.h"
 #include "battle/EnemyRoster.h"
 #include "battle/GameController.h"
 #include "battle/Hero.h"
@@ -118,6 +120,7 @@ void AutoplayBot::BeforeFrame() {
     screen_ = screen;
     screenSince_ = now;
     pending_ = skillPending_ = false;
+    answers_.clear();
     if (screen == Screen::GameOver) ++finishedRuns_;
   }
   const bool settled = now - screenSince_ >= kScreenPause;
@@ -219,6 +222,10 @@ void AutoplayBot::PlayBattle(double now) {
     }
   }
 
+  if (settings_.reaction) {
+    AnswerCues(now);
+    return;
+  }
   if (pending_) {
     if (now < pendingAt_) return;
     pending_ = false;
@@ -255,6 +262,31 @@ void AutoplayBot::PlayBattle(double now) {
   pending_ = true;
   pendingLeft_ = left;
   pendingAt_ = now + reaction;
+}
+
+void AutoplayBot::AnswerCues(double now) {
+  const std::vector<Enemy>& enemies = Enemies();
+  const auto showing = [&](uint64_t serial) {
+    for (const Enemy& enemy : enemies)
+      if (enemy.serial == serial) {
+        const Kelvaran::AIBase* ai = enemy.ai.get();
+        return ai && ai->attackCue && ai->attackCue->IsShowing();
+      }
+    return false;
+  };
+  // A cue no longer on screen needs no answer; a new one gets one after the reaction.
+  std::erase_if(answers_, [&](const Answer& a) { return !showing(a.serial); });
+  for (const Enemy& enemy : enemies) {
+    const Kelvaran::AIBase* ai = enemy.ai.get();
+    if (!ai || !ai->attackCue || !ai->attackCue->IsShowing()) continue;
+    if (std::none_of(answers_.begin(), answers_.end(), [&](const Answer& a) { return a.serial == enemy.serial; }))
+      answers_.push_back({enemy.serial, ai->left, now + *settings_.reaction});
+  }
+  // One finger: the earliest answer due lands; a cue still showing after it is answered again.
+  auto due = std::min_element(answers_.begin(), answers_.end(), [](const Answer& a, const Answer& b) { return a.at < b.at; });
+  if (due == answers_.end() || now < due->at) return;
+  Tap(due->left);
+  due->at = now + *settings_.reaction;
 }
 
 }  // namespace app

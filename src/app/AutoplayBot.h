@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ struct BotSettings {
   bool retryWithRubies = false;  // take the second chance (else decline it)
   float skill = 0.7f;          // 0 weak .. 1 strong
   uint64_t seed = 1;
+  // Set: the bot strikes as a player who watches the cues, tapping the cued side this many real seconds
+  // after a cue shows (and again as long as it shows). Unset: the skill sets its reaction and its aim.
+  std::optional<double> reaction;
 };
 
 class AutoplayBot {
@@ -54,6 +58,8 @@ class AutoplayBot {
   const std::vector<Enemy>& Enemies();
   bool CanAffordRetry() const;
   void PlayBattle(double now);
+  // The strikes of a player who answers each cue after the set reaction.
+  void AnswerCues(double now);
   void Press(const std::string& button);
   void Tap(bool left);
   double Uniform(double lo, double hi);
@@ -80,6 +86,13 @@ class AutoplayBot {
   std::vector<Enemy> enemies_, enemiesScratch_;
   bool enemiesKept_ = false;
   uint64_t enemiesEpoch_ = 0;  // FindEpoch when enemies_ was read
+  // Cue answers under way: the enemy's root serial, its side and when the finger lands.
+  struct Answer {
+    uint64_t serial;
+    bool left;
+    double at;
+  };
+  std::vector<Answer> answers_;
 };
 
 }  // namespace app

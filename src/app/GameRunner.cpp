@@ -192,7 +192,7 @@ bool GameSession::Start() {
   try {
     for (const auto& table : Kelvaran::TableRegistry::Entries()) table.load();
     if (engine::SceneManager::IsRegistered(0)) engine::SceneManager::LoadSceneNow(0);
-    if (o.autoplay) s.bot.emplace(BotSettings{o.runs, o.retryWithRubies, o.botSkill, seed});
+    if (o.autoplay) s.bot.emplace(BotSettings{o.runs, o.retryWithRubies, o.botSkill, seed, o.botReaction});
   } catch (const engine::DataError& e) {
     std::fprintf(stderr, "zorblast-game: the game data is broken: %s\n", e.what());
     s.code = 1;

@@ -273,6 +273,10 @@ std::span<const OptionRow> OptionTable() {
        "whether the bot declines the second chance or pays for it with rubies (default decline)", Retry},
       {"--bot-skill", "S", "the bot's skill, 0 (weak) to 1 (strong); default 0.7, a player who knows the controls",
        Fraction<&GameOptions::botSkill>},
+      {"--bot-reaction", "SECONDS",
+       "the bot taps the cued side this many seconds after each enemy's cue, as a player who watches the cues "
+       "(default: the bot's skill sets its reaction and aim)",
+       Seconds<&GameOptions::botReaction>},
       {"--window", "WxH",
        "window size in screen points (default 540x960; resizable, the picture keeps 9:16 with black bands)",
        WindowSize},

@@ -28,6 +28,7 @@ struct GameOptions {
   int runs = 1;
   bool retryWithRubies = false;
   float botSkill = 0.7f;  // a player who knows the controls
+  std::optional<double> botReaction;  // seconds from a cue to the bot's tap; unset: the skill's play
   // The window.
   int windowWidth = 540;
   int windowHeight = 960;

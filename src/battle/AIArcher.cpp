@@ -9,7 +9,7 @@ namespace Kelvaran {
 void AIArcher::OnAttackHitPoint() {
   EnsureSetUp();
   // From here the arrow carries the glint.
-  HideCue();
+  EndAttack();
   AudioController::Play(&AudioController::attackByArrow);
   if (!arrowPrefebs) return;
   engine::GameObject& arrow = engine::Instantiate(*arrowPrefebs);

@@ -71,12 +71,12 @@ bool AIBase::FreezeIfHeroDead() {
   return true;
 }
 
-void AIBase::CueApproach() {
-  if (cueLead > 0 && DistanceToHero() - attackRange <= speed * cueLead) ShowCue();
+void AIBase::CueWhileInReach() {
+  if (DistanceToHero() < Hero::ATTACK_RANGE) ShowCue();
 }
 
 void AIBase::ShowCue() {
-  if (!attackCue || attackCue->IsShowing() || bDie) return;
+  if (!attackCue || attackCue->IsShowing() || bDie || attackOver_) return;
   attackCue->Show();
   if (engine::Trace::IsOpen())
     engine::Trace::Event("attack_cue", {{"id", traceId}, {"distance", DistanceToHero()}});
@@ -84,6 +84,31 @@ void AIBase::ShowCue() {
 
 void AIBase::HideCue() {
   if (attackCue) attackCue->Hide();
+}
+
+void AIBase::EndAttack() {
+  attackOver_ = true;
+  HideCue();
+}
+
+void AIBase::KnockBack() {
+  if (knockedBack_ || bDie) return;
+  knockedBack_ = true;
+  EndAttack();
+  engine::Trace::Event("knocked_back", {{"id", traceId}});
+}
+
+bool AIBase::TickKnockedBack() {
+  if (!knockedBack_) return false;
+  TickDeadTime();
+  Root().Translate(KnockbackDirection(left, NORMAL) * (speed * engine::Time::deltaTime() * 4.0f));
+  return true;
+}
+
+void AIBase::CancelWindup() {
+  if (!didAttack || attackOver_ || bDie) return;
+  EndAttack();
+  PlayState("idle");
 }
 
 void AIBase::TickDeadTime() {
@@ -99,12 +124,15 @@ void AIBase::Update() {
     Root().Translate(KnockbackDirection(left, knoubackType) * (speed * engine::Time::deltaTime() * 4.0f));
     return;
   }
+  // The one that struck the last life stays for its win.
+  if (didSuccessAttack && !HeroIs(Hero::DEAD)) KnockBack();
+  if (TickKnockedBack()) return;
   if (DistanceToHero() > attackRange) {
     MoveToTarget(true);
-    CueApproach();
   } else if (!didAttack) {
     OnAttack();
   }
+  CueWhileInReach();
 }
 
 void AIBase::MoveToTarget(bool ignoreY) {
@@ -125,19 +153,22 @@ float AIBase::DistanceToHero() const {
   return std::fabs(root->position().x);
 }
 
-void AIBase::OnAttack() {
+void AIBase::BeginAttack() {
   EnsureSetUp();
   didAttack = true;
+  if (!HeroIs(Hero::RAGING)) PlayState("attack");
+}
+
+void AIBase::OnAttack() {
+  BeginAttack();
   // An attack spent during the special skill is never played, so it never lands and shows no cue.
-  if (HeroIs(Hero::RAGING)) return;
-  PlayState("attack");
-  ShowCue();
+  if (HeroIs(Hero::RAGING)) EndAttack();
 }
 
 void AIBase::OnAttackHitPoint() {
   EnsureSetUp();
-  if (bDie) return;
-  HideCue();
+  if (bDie || attackOver_) return;
+  EndAttack();
   didSuccessAttack = true;
   if (hero) hero->OnDead(heroDeadAnimationName, left, emitSequenceLog, kind);
   // Only the bomber itself explodes; kinds derived from it would not.

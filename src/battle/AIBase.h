@@ -1,5 +1,6 @@
 // The behaviour every enemy kind shares: approach the hero on its side, attack once in range, stand,
-// and when killed fly off and vanish after 1.5 s. The kinds override what differs.
+// and when killed fly off and vanish after 1.5 s; an attacker whose hit the hero survives is thrown back
+// the same way, without a point. The kinds override what differs.
 //
 // Sits on the object inside the enemy's root (tagged "Enemy") that also carries the kind's animator and
 // trigger body; movement moves the root and removal destroys it. Animation events handled:
@@ -46,11 +47,9 @@ class AIBase : public engine::Component {
   std::string heroDeadAnimationName;
   // Run-local number given by the emitter; names this enemy in the trace.
   int traceId = 0;
-  // The wind-up cue (template); an enemy built without one shows none.
+  // The attack cue (template); an enemy built without one shows none. It shows from the first frame a
+  // strike would reach this enemy until its attack is over, so it always means "strike now".
   engine::Ref<AttackCue> attackCue;
-  // Seconds of approach before its attack at which the cue starts (template); 0 starts it with the
-  // attack. A kind whose attack is a dash or a jump that lands soon after it starts needs a lead.
-  float cueLead = 0;
 
   // Starts dying: one point of score (rage too when a strike killed it), death animation, maybe a coin.
   // A second call on a dying enemy does nothing.
@@ -59,6 +58,11 @@ class AIBase : public engine::Component {
   virtual void OnAttack();
   // Raised by the attack animation: hurts the hero.
   virtual void OnAttackHitPoint();
+  // The special skill has started: an attack begun but not yet landed is dropped, as one begun during
+  // the skill is. A dive or a jump already in the air goes on.
+  virtual void CancelWindup();
+  // Whether the hero's strike may choose it: alive and not thrown back after its attack.
+  bool Strikable() const { return !bDie && !knockedBack_; }
   void CheckWinAnimation();
   void DestroyParent();
   // One frame of approach toward the hero; along x only when ignoreY.
@@ -85,13 +89,26 @@ class AIBase : public engine::Component {
   void PlayState(const char* state);
   // The bomb explosion at this enemy (bomber hits and kills by the special skill).
   void SpawnBombEffect();
-  // Shows the cue once the approach is within cueLead seconds of the attack range.
-  void CueApproach();
+  // Marks the one attack as started and plays it, unless the skill runs.
+  void BeginAttack();
+  // Shows the cue while a strike would reach it and its attack is still to come.
+  void CueWhileInReach();
   void ShowCue();
   void HideCue();
+  // Its attack has landed (or was dropped): the cue goes out for good.
+  void EndAttack();
+  bool AttackOver() const { return attackOver_; }
+  // After a hit the hero survived, the shield throws the attacker back: it leaves the target choice,
+  // flies off and is removed like a dead one, without score, so the next tap finds the next attacker.
+  virtual void KnockBack();
+  bool KnockedBack() const { return knockedBack_; }
+  // One frame of the flight after a knock-back; true while it lasts.
+  bool TickKnockedBack();
 
  private:
   bool setUp_ = false;
+  bool attackOver_ = false;
+  bool knockedBack_ = false;
 };
 
 }  // namespace Kelvaran

@@ -1,5 +1,6 @@
 #include "battle/AIEagle.h"
 
+#include "battle/Hero.h"
 #include "battle/Tags.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider2D.h"
@@ -8,41 +9,49 @@
 namespace Kelvaran {
 
 void AIEagle::OnAttack() {
-  AIBase::OnAttack();
-  // The dive starts during the skill too, so it is announced then as well.
-  ShowCue();
+  // The dive comes during the skill too.
+  BeginAttack();
   AudioController::Play(&AudioController::birdArrearance);
 }
 
+void AIEagle::CancelWindup() {
+  if (!Diving()) AIBase::CancelWindup();
+}
+
 void AIEagle::OnTriggerEnter2D(engine::Collider2D& other) {
-  if (other.gameObject().CompareTag(Tags::HERO)) HideCue();
+  if (other.gameObject().CompareTag(Tags::HERO)) EndAttack();
 }
 
 void AIEagle::Update() {
   EnsureSetUp();
   if (FreezeIfHeroDead()) return;
+  const engine::Vector3 away = left ? engine::Vector3(-1, 0, 0) : engine::Vector3(1, 0, 0);
   if (bDie) {
     // Sideways away from the hero, at the dive speed if it was diving; no knock-back factor.
     TickDeadTime();
-    const engine::Vector3 direction = left ? engine::Vector3(-1, 0, 0) : engine::Vector3(1, 0, 0);
-    Root().Translate(direction * (speed * engine::Time::deltaTime()));
+    Root().Translate(away * (speed * engine::Time::deltaTime()));
+    return;
+  }
+  if (stopMove && !HeroIs(Hero::DEAD)) KnockBack();
+  if (KnockedBack()) {
+    TickDeadTime();
+    Root().Translate(away * (speed * engine::Time::deltaTime()));
     return;
   }
   if (didAttack) {
-    if (stopMove) {
-      HideCue();
-      return;
+    if (stopMove || (AttackOver() && !Diving())) return;  // stopped by the hero, or its hover was cut short
+    if (!Diving()) {
+      hovered_ += engine::Time::deltaTime();
+    } else {
+      speed = DIVE_SPEED;
+      MoveToTarget(false);
     }
-    speed = DIVE_SPEED;
-    MoveToTarget(false);
-    return;
-  }
-  if (DistanceToHero() > attackRange) {
+  } else if (DistanceToHero() > attackRange) {
     MoveToTarget(true);
-    CueApproach();
   } else {
     OnAttack();
   }
+  CueWhileInReach();
 }
 
 }  // namespace Kelvaran

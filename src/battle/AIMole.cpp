@@ -21,9 +21,8 @@ void AIMole::Update() {
 }
 
 void AIMole::OnAttack() {
-  AIBase::OnAttack();
-  // The jump starts during the skill too, so it is announced then as well.
-  ShowCue();
+  // The jump starts during the skill too.
+  BeginAttack();
   AudioController::Play(&AudioController::attackBySword);
   engine::GameObject* center = nullptr;
   if (Background* background = RuntimeGameobject::Instance().background.get())
@@ -33,6 +32,11 @@ void AIMole::OnAttack() {
   bezierController.Lerp(Root().position(), target, control, JUMP_TIME);
 }
 
+void AIMole::KnockBack() {
+  AIBase::KnockBack();
+  bezierController.Stop();
+}
+
 void AIMole::OnDead() {
   AIBase::OnDead();
   bezierController.Stop();
@@ -40,7 +44,7 @@ void AIMole::OnDead() {
 
 void AIMole::OnTriggerEnter2D(engine::Collider2D& other) {
   if (!other.gameObject().CompareTag(Tags::HERO)) return;
-  HideCue();
+  EndAttack();
   didSuccessAttack = true;
   PlayState("win");
 }

@@ -1,6 +1,6 @@
-// The wind-up cue of one enemy, in one look for every kind: a mark above its head and a glint at the
-// point its attack comes from, shown from the start of the wind-up until the attack has landed (or the
-// enemy is gone). The cue's animator runs in game time, so a pause, a hit-stop or the skill's slow-down
+// The cue of one enemy, in one look for every kind: a mark above its head and a glint at the point its
+// attack comes from, shown from the first frame a strike reaches the enemy until its attack has landed
+// (or the enemy is gone), so for every kind it means the same: strike now. The cue's animator runs in game time, so a pause, a hit-stop or the skill's slow-down
 // holds it exactly as they hold the attack it announces.
 //
 // Sits on the "cue" object inside the enemy's kind object; the object is hidden while no cue shows.

@@ -202,7 +202,7 @@ Hero::NearestTargets Hero::FindNearestTargets() {
   NearestTargets nearest;
   float bestDistance[2] = {NO_TARGET_DISTANCE, NO_TARGET_DISTANCE};
   for (const auto& [candidate, enemy] : EnemyRoster::Live()) {
-    if (enemy->bDie) continue;
+    if (!enemy->Strikable()) continue;
     const float distance = std::fabs(candidate->transform().position().x);
     // Strictly smaller: of two at the same distance the earlier one in the tag search stays.
     float& best = bestDistance[enemy->left ? 0 : 1];
@@ -414,6 +414,9 @@ void Hero::BigShakeCamera() { Shake(30.5f, 0.05f); }
 void Hero::PlayRageAttack() {
   engine::Time::SetTimeScale(SKILL_TIME_SCALE);
   status = RAGING;
+  // A wind-up under way would land while the player cannot answer it.
+  for (engine::GameObject* enemy : *engine::GameObject::LiveWithTag(Tags::ENEMY))
+    if (AIBase* ai = enemy->GetComponentInChildren<AIBase>()) ai->CancelWindup();
   if (GameController* game = Game()) {
     game->missionSkillCount += 1;
     game->SetSkillActiveInventoryCount(game->SkillActiveInventoryCount() - 1);

@@ -61,7 +61,8 @@ class Hero : public engine::Component {
   void RefreshVoiceAudioSource();
   void ReArrangeLifeHearts();
   void CreatePangEffect();
-  // The nearest enemy that came from that side and is not dying, in range or not; null when none.
+  // The nearest enemy that came from that side and is neither dying nor thrown back after its attack, in
+  // range or not; null when none.
   engine::GameObject* FindNearestTarget(bool bLeft) const;
   // The same for both sides in one search.
   struct NearestTargets {

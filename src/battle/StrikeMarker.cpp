@@ -13,10 +13,10 @@ namespace Kelvaran {
 void StrikeMarker::Awake() { RuntimeGameobject::Instance().strikeMarker = this; }
 
 void StrikeMarker::Update() {
-  // One search for both rings.
+  // One search for both rings; none while a tap cannot strike (the skill runs, or the hero is dead).
   const Hero* hero = RuntimeGameobject::Instance().hero.get();
-  const Hero::NearestTargets nearest =
-      hero && hero->status != Hero::DEAD ? Hero::FindNearestTargets() : Hero::NearestTargets{};
+  const bool canStrike = hero && (hero->status == Hero::IDLE || hero->status == Hero::ATTACKING);
+  const Hero::NearestTargets nearest = canStrike ? Hero::FindNearestTargets() : Hero::NearestTargets{};
   Follow(true, nearest.left);
   Follow(false, nearest.right);
 }

@@ -1,6 +1,6 @@
-// Shows the player which tap will hit: a ring under the nearest living foe within the strike range on
-// each side (the one the hero's strike on that side would kill), and, when a tap's foe stands beyond the
-// range, a short flick at that side's end of the range.
+// Shows the player which tap will hit: a ring under the nearest foe within the strike range on each side
+// that the hero's strike there would kill (none during the skill, when a tap strikes nothing), and, when
+// a tap's foe stands beyond the range, a short flick at that side's end of the range.
 //
 // Reads the hero's own target choice every frame, so the ring and the strike never disagree. The flicks
 // are animated in game time. Registers in RuntimeGameobject.strikeMarker; the hero's strike calls

@@ -29,9 +29,9 @@ namespace {
 // What a kind's template carries. The melee kinds stop inside the strike range, so a standing foe can
 // always be struck, with the front of their drawing just clear of the hero's body (about 0.65 from his
 // origin), so the swing is seen beside him: a kind too wide for that is drawn a little behind the point
-// it stands on (drawnBack). Each winds up for at least 0.42 s before its hit; the
-// eagle starts its dive 3.5 away at speed 10 and the mole jumps for 0.8 s, and their cue starts a little
-// before they set off (cueLead), so every cue leads its hurt by more than a third of a second.
+// it stands on (drawnBack). Every kind comes into the strike's reach at least 0.4 s of game time before
+// its hurt: the walkers wind up for 0.42 s or more, the mole jumps from inside the reach and the eagle
+// hovers in it before its dive.
 struct EnemySpec {
   size_t id;  // the index of the kind (EnemyInfo::KINDS) and of the template (kEnemyTemplates)
   float attackRange;
@@ -41,18 +41,17 @@ struct EnemySpec {
   const char* weapon;
   engine::Vector3 weaponAt;  // where the hand (or the wing root) is on the body
   float drawnBack;           // how far behind its root the kind object (drawing, cue, body) sits
-  float cueLead;             // seconds of approach before the attack at which the cue starts
   engine::Vector3 markAt;    // the cue's mark, just above the head (kind object's space)
   bool glintOnWeapon;        // the glint rides the weapon (else it sits on the kind object)
   engine::Vector3 glintAt;   // where the attack comes from, in that object's space
 };
 constexpr engine::Vector3 kHand{0.45f, 0.9f};
-constexpr EnemySpec kSoldier{0, 1.3f, 1.5f, 10, "cha_deadBysword", "sword", kHand, 0.05f, 0, {0, 2.85f}, true, {0.2f, 1.45f}};
-constexpr EnemySpec kArcher{1, 1.45f, 1.2f, 10, "cha_deadByAllow", "bow", kHand, 0.1f, 0, {0, 2.85f}, false, {0.5f, 1.1f}};
-constexpr EnemySpec kBomber{2, 1.45f, 1.0f, 20, "cha_dead01", "bomb", kHand, 0.2f, 0, {0, 2.3f}, true, {0.05f, 0.85f}};
-constexpr EnemySpec kMole{3, 2.2f, 1.5f, 15, "cha_deadBysword", "claw", kHand, 0, 0.2f, {0, 1.5f}, true, {1.0f, 0.45f}};
-constexpr EnemySpec kEagle{4, 3.5f, 2.0f, 15, "cha_dead01", "wing", {-0.1f, 0.15f}, 0, 0.25f, {0.4f, 1.0f}, false, {1.35f, 0.05f}};
-constexpr EnemySpec kMiner{5, 1.3f, 2.2f, 10, "cha_deadBysword", "pick", kHand, 0.1f, 0, {0, 2.7f}, true, {1.2f, 1.5f}};
+constexpr EnemySpec kSoldier{0, 1.3f, 1.5f, 10, "cha_deadBysword", "sword", kHand, 0.05f, {0, 2.85f}, true, {0.2f, 1.45f}};
+constexpr EnemySpec kArcher{1, 1.45f, 1.2f, 10, "cha_deadByAllow", "bow", kHand, 0.1f, {0, 2.85f}, false, {0.5f, 1.1f}};
+constexpr EnemySpec kBomber{2, 1.45f, 1.0f, 20, "cha_dead01", "bomb", kHand, 0.2f, {0, 2.3f}, true, {0.05f, 0.85f}};
+constexpr EnemySpec kMole{3, 1.3f, 1.5f, 15, "cha_deadBysword", "claw", kHand, 0, {0, 1.5f}, true, {1.0f, 0.45f}};
+constexpr EnemySpec kEagle{4, 1.5f, 2.0f, 15, "cha_dead01", "wing", {-0.1f, 0.15f}, 0, {0.4f, 1.0f}, false, {1.35f, 0.05f}};
+constexpr EnemySpec kMiner{5, 1.3f, 2.2f, 10, "cha_deadBysword", "pick", kHand, 0.1f, {0, 2.7f}, true, {1.2f, 1.5f}};
 
 // Each template is named "enemy_" and its kind.
 constexpr bool TemplatesNamedAfterKinds() {
@@ -95,7 +94,6 @@ Kind& BuildEnemy(GameObject& root, const EnemySpec& spec) {
   ai.speed = spec.speed;
   ai.coinDropProbability = spec.coinDropProbability;
   ai.heroDeadAnimationName = spec.heroDeadAnimationName;
-  ai.cueLead = spec.cueLead;
   ai.attackCue = &BuildCue(actor, weapon, spec);
   return ai;
 }

@@ -72,9 +72,10 @@ TEST_F(Enemies, ApproachNeedsMoreThanTheRangeAndAttacksOnce) {
   EXPECT_FLOAT_EQ(RootOf(atRange).position().x, -1.0f);
   EXPECT_FALSE(beyond.didAttack);
   EXPECT_LT(RootOf(beyond).position().x, 1.2f);
-  GameSeconds(1.0);
+  for (int i = 0; i < 60 && !beyond.didAttack; ++i) Frames(1);
   EXPECT_TRUE(beyond.didAttack);
   EXPECT_NEAR(RootOf(beyond).position().x, 1.0f, 0.03f);
+  GameSeconds(1.0);
   EXPECT_EQ(hero_->Life(), 2);  // one of them landed; the shield took the other
 }
 
@@ -128,7 +129,8 @@ TEST_F(Enemies, AnAttackReachedDuringTheSkillIsSpentWithoutHurting) {
   for (AIBase* ai : {&soldier, &archer, &eagle}) EXPECT_TRUE(ai->didAttack);
   EXPECT_TRUE(soldier.animator->IsInState("walk"));
   EXPECT_TRUE(archer.animator->IsInState("walk"));
-  EXPECT_FLOAT_EQ(eagle.speed, AIEagle::DIVE_SPEED);  // the dive starts all the same
+  GameSeconds(AIEagle::DIVE_WINDUP + 0.05);
+  EXPECT_FLOAT_EQ(eagle.speed, AIEagle::DIVE_SPEED);  // the dive comes all the same, after its hover
   GameSeconds(1.0);
   EXPECT_EQ(Count(Tags::ARROW), 0);
   const auto hits = Events("hero_hit");
@@ -191,6 +193,7 @@ TEST_F(Enemies, AKilledEagleInADiveFliesOffSidewaysAtTheDiveSpeed) {
   AIBase& eagle = Enemy(4, -2.0f, 2.5f);
   eagle.attackRange = 2.4f;
   Frames(2);
+  GameSeconds(AIEagle::DIVE_WINDUP + 0.02);
   ASSERT_FLOAT_EQ(eagle.speed, AIEagle::DIVE_SPEED);
   eagle.OnDead();
   const engine::Vector3 start = RootOf(eagle).position();

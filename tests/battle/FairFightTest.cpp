@@ -1,6 +1,7 @@
 // The fight as the player reads it, in the real main scene with the real enemy templates and clips:
-// every kind's wind-up cue comes early enough to react to, and the strike's target ring and its
-// out-of-range flick agree with what a tap does.
+// every kind's cue opens a window a human reaction fits in, an attacker that hit leaves the strike to the
+// next, the skill drops the wind-ups it would hide, and the strike's target ring and its out-of-range
+// flick agree with what a tap does.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,6 +81,47 @@ class FairFight : public ::testing::Test {
     return *ai;
   }
 
+
+  // The moments of one kind's attack, in game seconds since its spawn on the left: the first frame a
+  // tap on its side would kill it, the first frame its cue shows, and the frame its hurt lands (-1 for
+  // none within 30 s).
+  struct Attack {
+    double reach = -1, cue = -1, hurt = -1;
+  };
+  Attack Watch(int kind) {
+    AIBase& enemy = Spawn(kind);
+    engine::GameObject* root = &enemy.transform().parent()->gameObject();
+    const int lives = hero->Life();
+    const double start = engine::Time::timeAsDouble();
+    Attack seen;
+    while (hero->Life() == lives && engine::Time::timeAsDouble() < start + 30) {
+      Frames(1);
+      const double t = engine::Time::timeAsDouble() - start;
+      if (seen.reach < 0 && WouldKill(root)) seen.reach = t;
+      if (seen.cue < 0 && enemy.attackCue->IsShowing()) seen.cue = t;
+    }
+    if (hero->Life() < lives) seen.hurt = engine::Time::timeAsDouble() - start;
+    return seen;
+  }
+  // The hero's strike to the left now would kill that foe.
+  bool WouldKill(engine::GameObject* root) const {
+    return hero->FindNearestTarget(true) == root && std::fabs(root->transform().position().x) < Hero::ATTACK_RANGE;
+  }
+  // A fresh battle at that time scale where the kind is struck from the left once the given game time
+  // has passed since its spawn: whether the strike killed it and the hero kept every life.
+  bool StrikeSaves(int kind, float scale, double at) {
+    LoadBattle();
+    engine::Time::SetTimeScale(scale);
+    AIBase& enemy = Spawn(kind);
+    const int lives = hero->Life();
+    const double start = engine::Time::timeAsDouble();
+    while (engine::Time::timeAsDouble() - start < at - 1e-9) Frames(1);
+    hero->OnLeftAttack();
+    const bool killed = enemy.bDie;
+    for (int i = 0; i < 180; ++i) Frames(1);
+    return killed && hero->Life() == lives;
+  }
+
   testing_support::ScratchFolder folder;
   Hero* hero = nullptr;
 };
@@ -144,6 +186,13 @@ TEST_F(FairFight, TheRingMarksTheFoeATapWouldHitAndAMissOutOfRangeFlicksAtTheRan
   EXPECT_TRUE(marker->leftMark->activeSelf());
   EXPECT_EQ(marker->Marked(false), nullptr);
   EXPECT_FALSE(marker->rightMark->activeSelf());
+  // During the skill a tap strikes nothing, so nothing is marked.
+  hero->status = Hero::RAGING;
+  Frames(1);
+  EXPECT_FALSE(marker->leftMark->activeSelf()) << "a ring during the skill";
+  hero->status = Hero::IDLE;
+  Frames(1);
+  ASSERT_EQ(marker->Marked(true), nearRoot);
 
   hero->OnRightAttack();
   Frames(1);
@@ -164,6 +213,75 @@ TEST_F(FairFight, TheRingMarksTheFoeATapWouldHitAndAMissOutOfRangeFlicksAtTheRan
   EXPECT_EQ(marker->Marked(true), &far.transform().parent()->gameObject());
   EXPECT_FLOAT_EQ(marker->leftMark->transform().position().x, far.transform().position().x)
       << "the ring sits under the drawing";
+}
+
+// A player who taps the cued side a quarter of a second (real time) after the cue still kills every
+// kind before its hurt, at every pace the battle runs at: the cue opens with the reach of the strike
+// (a tap a frame earlier finds the foe too far) and the window it opens outlasts a human reaction.
+TEST_F(FairFight, EveryKindCanBeStruckFromItsCueForAHumanReaction) {
+  constexpr double kReaction = 0.25;  // real seconds from the cue to the tap
+  for (const float scale : {Hero::BATTLE_TIME_SCALE, 1.0f, Hero::SKILL_TIME_SCALE}) {
+    for (int kind = 0; kind < WavePattern::KIND_COUNT; ++kind) {
+      SCOPED_TRACE(std::string(scenes::kEnemyTemplates[kind]) + " at time scale " + std::to_string(scale));
+      LoadBattle();
+      engine::Time::SetTimeScale(scale);
+      const Attack seen = Watch(kind);
+      ASSERT_GE(seen.hurt, 0) << "the attack never landed";
+      ASSERT_GE(seen.cue, 0) << "hurt without a cue";
+      EXPECT_DOUBLE_EQ(seen.cue, seen.reach) << "the cue and the strike's reach open apart";
+      const double frame = scale / 60.0;
+      EXPECT_FALSE(StrikeSaves(kind, scale, seen.cue - frame)) << "a tap before the cue already kills";
+      EXPECT_TRUE(StrikeSaves(kind, scale, seen.cue)) << "a tap on the cue";
+      EXPECT_TRUE(StrikeSaves(kind, scale, seen.cue + kReaction * scale))
+          << "a tap " << kReaction << " s after the cue; hurt " << (seen.hurt - seen.cue) / scale << " s after it";
+    }
+  }
+}
+
+// Once its attack has landed on a hero who lives on, the attacker is thrown back: the next tap on that
+// side goes to the next foe, and the attacker leaves without a point.
+TEST_F(FairFight, AnAttackerThatHitLeavesTheStrikeToTheNextFoe) {
+  for (const int kind : {0, 2, 3, 4, 5}) {  // the archer's arrow hits, not the archer
+    SCOPED_TRACE(scenes::kEnemyTemplates[kind]);
+    LoadBattle();
+    GameController* game = RuntimeGameobject::Instance().gameController.get();
+    const int lives = hero->Life();
+    ASSERT_GE(lives, 2);
+    AIBase& hitter = Spawn(kind);
+    const engine::Ref<engine::GameObject> hitterRoot = &hitter.transform().parent()->gameObject();
+    for (int i = 0; i < 60 * 30 && hero->Life() == lives; ++i) Frames(1);
+    ASSERT_EQ(hero->Life(), lives - 1);
+    Frames(1);
+    AIBase& next = Spawn(0, -1.45f);
+    Frames(1);
+    EXPECT_NE(hero->FindNearestTarget(true), hitterRoot.get());
+    EXPECT_NE(RuntimeGameobject::Instance().strikeMarker->Marked(true), hitterRoot.get());
+    EXPECT_FALSE(hitter.attackCue->IsShowing());
+    hero->OnLeftAttack();
+    EXPECT_TRUE(next.bDie) << "the tap went to the one that had hit";
+    EXPECT_FALSE(hitter.bDie);
+    Frames(120);
+    EXPECT_EQ(hitterRoot.get(), nullptr) << "the attacker stays in the arena";
+    EXPECT_EQ(game->Score(), 1);
+  }
+}
+
+// The skill's start drops every wind-up under way, so nothing the player can no longer answer lands
+// during it; the eagle's hover is its wind-up.
+TEST_F(FairFight, TheSkillsStartDropsTheWindUpsUnderWay) {
+  for (const int kind : {0, 1, 2, 4, 5}) {  // the mole's jump is its attack from the start
+    SCOPED_TRACE(scenes::kEnemyTemplates[kind]);
+    LoadBattle();
+    AIBase& enemy = Spawn(kind);
+    for (int i = 0; i < 60 * 30 && !enemy.didAttack; ++i) Frames(1);
+    ASSERT_TRUE(enemy.didAttack);
+    ASSERT_TRUE(enemy.attackCue->IsShowing());
+    const int lives = hero->Life();
+    RuntimeGameobject::Instance().gameController->SetRageMode();
+    EXPECT_FALSE(enemy.attackCue->IsShowing()) << "the cue still says strike";
+    for (int i = 0; i < 60 * 3; ++i) Frames(1);
+    EXPECT_EQ(hero->Life(), lives) << "a wind-up begun before the skill landed during it";
+  }
 }
 
 }  // namespace

@@ -68,6 +68,28 @@ TEST(SimStudy, AnUnbeatableGroupKillsEveryRunInItsFirstSeconds) {
   for (const auto& run : study.skills[0].runs) EXPECT_EQ(run.killer.rfind("0,0,0,", 0), 0u) << run.killer;
 }
 
+// A player who taps the cued side a quarter of a second after each cue keeps every life against any
+// kind that comes one at a time: all eight come, and none hits.
+TEST(SimStudy, ABotWithAHumanReactionStrikesEveryKind) {
+  static const char* const kKinds[] = {"soldier", "archer", "bomber", "mole", "eagle", "miner"};
+  for (int kind = 0; kind < 6; ++kind) {
+    SCOPED_TRACE(kKinds[kind]);
+    const json pattern = json::parse(R"([[[{"count": 8, "id": )" + std::to_string(kind) +
+                                     R"(, "term": 2.5}, {"count": 1, "id": 0, "term": 1.0, "pre_delay": 60.0}]]])");
+    sim::SimOptions o = Options(2, {0.6}, 2, 40);
+    o.botReaction = 0.25;
+    const auto study = sim::RunStudy(kKinds[kind], pattern, o);
+    for (const auto& run : study.skills[0].runs) {
+      ASSERT_TRUE(run.ok) << run.error;
+      EXPECT_TRUE(run.capped);
+      EXPECT_TRUE(run.hits.empty()) << run.hits.size() << " hits, the first by " << run.hits.front();
+      int spawned = 0;
+      for (const int n : run.spawnsPerSecond) spawned += n;
+      EXPECT_EQ(spawned, 8);
+    }
+  }
+}
+
 TEST(SimStudy, TheSummaryCountsWhatTheRunsSay) {
   sim::Study study;
   study.levels = 3;

@@ -178,7 +178,7 @@ RunOutcome PlayRun(const RunSetup& setup, double skill, uint64_t seed) {
   scenes::RegisterGameScenes();
   engine::SceneManager::LoadSceneNow(0);
 
-  app::AutoplayBot bot(app::BotSettings{1, false, static_cast<float>(skill), seed});
+  app::AutoplayBot bot(app::BotSettings{1, false, static_cast<float>(skill), seed, setup.botReaction});
   const int64_t maxFrames = static_cast<int64_t>((setup.capSeconds + kScreenSeconds) / kFrame);
   for (int64_t frame = 0;; ++frame) {
     if (watch.offered) {

@@ -3,6 +3,7 @@
 // only, never on the runs this process played before.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct RunSetup {
   std::string dataDir;     // the persistent data folder, emptied before each run
   std::string gameDataDir; // packed resources and settings (build/bin/data)
   double capSeconds = 600; // a run still alive after this much battle time stops here
+  std::optional<double> botReaction;  // the bot answers each cue after this many seconds (else its skill's play)
 };
 
 struct RunOutcome {

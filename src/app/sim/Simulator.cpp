@@ -79,6 +79,8 @@ std::string SimHelpText() {
          "  --out DIR             report folder (default sim-out)\n"
          "  --compare OTHER.json  a second pattern, reported side by side\n"
          "  --cap SECONDS         battle seconds after which a surviving run stops (default 600)\n"
+         "  --bot-reaction S      the bot taps the cued side S seconds after each enemy's cue (default: the\n"
+         "                        skill sets its reaction and aim)\n"
          "  --help                this text\n"
          "  --version             the version of the build\n"
          "\n"
@@ -115,6 +117,13 @@ SimParse ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, st
     o.capSeconds = std::strtod(v.c_str(), &end);
     if (v.empty() || *end || !(o.capSeconds > 0))
       throw cli::Refusal("--cap takes a number of seconds above 0, not '" + v + "'");
+  });
+  cli::AddValue(app, "--bot-reaction", "SECONDS", [&o](const std::string& v) {
+    char* end = nullptr;
+    const double s = std::strtod(v.c_str(), &end);
+    if (v.empty() || *end || !(s >= 0 && s <= 10))
+      throw cli::Refusal("--bot-reaction takes a number of seconds from 0 to 10, not '" + v + "'");
+    o.botReaction = s;
   });
   app.add_option("pattern", patterns)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   const cli::Outcome outcome = cli::Parse(app, args);
@@ -228,6 +237,7 @@ Study RunStudy(const std::string& name, const nlohmann::json& pattern, const Sim
   RunSetup setup;
   setup.pattern = pattern;
   setup.capSeconds = o.capSeconds;
+  setup.botReaction = o.botReaction;
   const auto work = [&](int job) {
     RunSetup mine = setup;
     mine.dataDir = (scratch / ("w" + std::to_string(::getpid()))).string();

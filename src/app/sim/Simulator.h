@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct SimOptions {
   std::string outDir = "sim-out";
   std::string comparePath;  // a second pattern file for the side-by-side report
   double capSeconds = 600;
+  std::optional<double> botReaction;  // the bot taps the cued side this many seconds after each cue
 };
 
 // kError: the command line is malformed (exit code 2); error says what is wrong in one line.
