@@ -127,6 +127,7 @@ TEST_F(UpgradeCells, TheTopLevelShowsMaxAndBuysNothing) {
       {UpgradeInfo::DEX, 7, "*******.", false, 8},
       {UpgradeInfo::DEX, -3, "........", false, 1},
   };
+  p.SetBestScore(100000);  // past every level's score requirement
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " at " + std::to_string(c.stored));
     if (c.type == UpgradeInfo::RAGE) p.SetUpgradeRage(c.stored);
@@ -182,6 +183,7 @@ TEST_F(UpgradeCells, ALevelBoughtCountsFromTheNextRun) {
   game.StartGame();
   EXPECT_FLOAT_EQ(game.rageWeight, 1.0f);
   UpgradeCell& cell = Cell(UpgradeInfo::RAGE);
+  p.SetBestScore(UpgradeInfoParser::Instance().rageInfos[2].constraintScore);
   p.SetRubi(300);
   cell.BuyUsingDaimond();
   cell.BuyUsingDaimond();
