@@ -4,6 +4,9 @@
 #include "data/GameProperty.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/Settings.h"
+#include "platform/core/Trace.h"
+#include "screens/AlertViewController.h"
+#include "services/AdMobRewardADController.h"
 #include "startup/GameConfig.h"
 #include "startup/InterstitialPeriods.h"
 
@@ -14,7 +17,22 @@ using engine::Settings;
 std::string Unit(const char* key, const char* fallback) { return Settings::GetString(std::string("ads.") + key, fallback); }
 
 bool FirstSession() { return GameProperty::Instance().GetSessionCount() <= 1; }
+
+// Asked for while it must wait: traced, and the caller shows nothing.
+bool Held() {
+  const char* reason = AdMobController::HoldReason();
+  if (reason) engine::Trace::Event("ad", {{"kind", "interstitial"}, {"held", reason}});
+  return reason != nullptr;
+}
 }  // namespace
+
+const char* AdMobController::HoldReason() {
+  if (AlertViewController::IsShowing()) return "alert";
+  const AdMobRewardADController* rewarded = AdMobRewardADController::InstanceIfCreated();
+  if (rewarded && rewarded->SecondsSinceRewardedAd() < InterstitialPeriods::Instance().interstitialRewardGap)
+    return "rewarded_gap";
+  return nullptr;
+}
 
 AdMobController::AdMobController() = default;
 AdMobController::~AdMobController() = default;
@@ -86,6 +104,7 @@ void AdMobController::ShowStartInterstitial() {
   if (!startInterstitial) MakeStartInterstitial();
   if (!startInterstitial) return;
   if (startInterstitial->IsLoaded()) {
+    if (Held()) return;
     center.bShowFirstInterstitial = true;
     startInterstitial->Show();
   } else if (!startInterstitial->IsShowing()) {
@@ -101,6 +120,7 @@ bool AdMobController::ShowInterstitial() {
   if (interstitialIndex < 0 || interstitialIndex >= static_cast<int>(periods.size())) interstitialIndex = 0;
   GameCenter& center = GameCenter::Instance();
   if (center.gameCount < periods[static_cast<size_t>(interstitialIndex)]) return false;
+  if (Held()) return false;
   center.gameCount = 0;
   interstitialIndex += 1;
   if (interstitialIndex >= static_cast<int>(periods.size())) interstitialIndex = 0;
