@@ -176,6 +176,26 @@ TEST_F(UpgradeCells, EveryTrackAtItsTopLevelLightsEveryPipItShows) {
       << "the rage track as shipped is shorter than its row";
 }
 
+// The watch buttons pay rubies, not a level, and their text says so.
+TEST_F(UpgradeCells, EachWatchButtonSaysItPaysRubies) {
+  UpgradePanel* panel = nullptr;
+  {
+    engine::BuildScope scope;
+    panel = &scenes::BuildUpgradePanel(engine::Scene::Active().Create("Canvas"), std::make_shared<scenes::HomeScreens>());
+  }
+  panel->gameObject().SetActive(true);
+  Frames(1);
+  for (const char* path : {"window/attackSpeedCell/AttackSpeedAdButton", "window/dexCell/DexAdButton",
+                           "window/rageChargeCell/RageAdButton"}) {
+    SCOPED_TRACE(path);
+    engine::Transform* button = panel->transform().Find(path);
+    ASSERT_NE(button, nullptr);
+    const auto* label = button->gameObject().GetComponentInChildren<engine::ui::Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "GET RUBIES");
+  }
+}
+
 TEST_F(UpgradeCells, ALevelBoughtCountsFromTheNextRun) {
   GameProperty& p = GameProperty::Instance();
   auto& game = engine::Scene::Active().Create("GameController").AddComponent<GameController>();
