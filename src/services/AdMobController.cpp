@@ -1,10 +1,11 @@
 #include "services/AdMobController.h"
 
 #include "battle/GameCenter.h"
+#include "daily/AttendanceController.h"
 #include "data/GameProperty.h"
+#include "platform/core/Trace.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/Settings.h"
-#include "platform/core/Trace.h"
 #include "screens/AlertViewController.h"
 #include "services/AdMobRewardADController.h"
 #include "startup/GameConfig.h"
@@ -104,6 +105,12 @@ void AdMobController::ShowStartInterstitial() {
   if (!startInterstitial) MakeStartInterstitial();
   if (!startInterstitial) return;
   if (startInterstitial->IsLoaded()) {
+    // The daily calendar is judged once the server's time comes, and may pay then: not under this one.
+    const AttendanceController* attendance = AttendanceController::InstanceIfCreated();
+    if (attendance && attendance->pendingCheck) {
+      engine::Trace::Event("ad", {{"kind", "interstitial"}, {"held", "attendance"}});
+      return;
+    }
     if (Held()) return;
     center.bShowFirstInterstitial = true;
     startInterstitial->Show();

@@ -6,9 +6,10 @@
 // Neither interstitial covers what the player has just earned: one asked for while an alert shows (a
 // reward being told, the daily calendar's payment) or within InterstitialPeriods.interstitialRewardGap
 // seconds of a rewarded advertisement is held. A held interstitial uses up nothing: the run count and
-// the period stay, so the next ask after the gap shows it; a held start interstitial waits for the next
-// ask (the daily calendar's close). Trace event "ad" {kind: "interstitial", held: "alert" or
-// "rewarded_gap"}.
+// the period stay, so the next ask after the gap shows it. The start interstitial also waits while the
+// daily calendar is still to be judged (the server's time has not come); a held start interstitial
+// waits for the next ask (the daily calendar's close). Trace event "ad" {kind: "interstitial", held:
+// "alert", "rewarded_gap" or "attendance"}.
 #pragma once
 #include <memory>
 #include <string>

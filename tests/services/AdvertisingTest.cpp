@@ -139,6 +139,8 @@ class StartInterstitial : public AdsFixture {
     AdsFixture::SetUp();
     Ads().ResetForTests();
     GameCenter::Instance().bShowFirstInterstitial = false;
+    // This small scene's start found no server time; the calendar counts as judged unless a test says.
+    AttendanceController::Instance().pendingCheck = false;
   }
   void TearDown() override {
     GameCenter::Instance().bShowFirstInterstitial = false;
@@ -175,17 +177,22 @@ TEST_F(StartInterstitial, AtMostOncePerProcessAndOnlyWhenLoaded) {
   EXPECT_FALSE(AdShowing()) << "once per process";
 }
 
-// The daily calendar pays at the main scene's start, in its alert: the start interstitial does not land
-// on it, but comes when the calendar is closed.
+// The daily calendar pays at the main scene's start, in its alert, or once the server's time comes: the
+// start interstitial does not land on it, but comes when the calendar is closed.
 TEST_F(StartInterstitial, WaitsForTheAttendanceRewardToBeClosed) {
   GameProperty::Instance().AddSessionCount();
   GameProperty::Instance().AddSessionCount();  // session 2
-  ServerClock::Instance().currentUTCTimeStamp = 1700000000;
-  AttendanceController::Instance().CheckShowingDiary();
-  ASSERT_TRUE(AlertViewController::IsShowing()) << "the day's rubies are told";
+  AttendanceController::Instance().CheckShowingDiary();  // no server time yet
+  ASSERT_TRUE(AttendanceController::Instance().pendingCheck);
   Ads().ShowStartInterstitial();  // the main screen's first frame: made and loading
   Frames(2);
   ASSERT_TRUE(Ads().startInterstitial->IsLoaded());
+  Ads().ShowStartInterstitial();
+  EXPECT_FALSE(AdShowing());
+  EXPECT_EQ(LastHold(), "attendance");
+  ServerClock::Instance().currentUTCTimeStamp = 1700000000;
+  AttendanceController::Instance().CheckShowingDiary();
+  ASSERT_TRUE(AlertViewController::IsShowing()) << "the day's rubies are told";
   Ads().ShowStartInterstitial();
   EXPECT_FALSE(AdShowing());
   EXPECT_FALSE(GameCenter::Instance().bShowFirstInterstitial);
