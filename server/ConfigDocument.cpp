@@ -69,6 +69,10 @@ std::string Check(const json& doc) {
     return "/interstitial_delay must be an array of 2 reals written with a fraction (such as 1.0)";
   if ((*delay)[0].get<double>() > (*delay)[1].get<double>())
     return "/interstitial_delay must list the minimum first";
+  // Optional: the game holds interstitials for this many seconds after a rewarded advertisement.
+  const auto gap = doc.find("interstitial_reward_gap");
+  if (gap != doc.end() && (!IsInt32(*gap) || gap->get<int64_t>() < 0))
+    return "/interstitial_reward_gap must be a whole number of seconds, 0 or more";
   const auto ads = doc.find("disableAllAds");
   if (ads != doc.end() && !ads->is_boolean()) return "/disableAllAds must be true or false";
   return "";

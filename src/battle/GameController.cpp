@@ -290,6 +290,8 @@ engine::Routine GameController::ReviewRoutine() {
   reviewInfo = request->result;
   auto launch = reviewManager->LaunchReviewFlow(*reviewInfo);
   co_await engine::net::UntilDone(launch);
+  // A rating of any stars ends the review prompts for good.
+  if (launch->result) GameProperty::Instance().SetDidRate(true);
   reviewInfo.reset();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "data/Util.h"
 #include "game/RuntimeGameobject.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -26,6 +27,7 @@ constexpr float kBumpSeconds = 0.15f;
 constexpr float kBumpScale = 1.3f;
 constexpr float kBladeReach = 0.35f;  // from an enemy's root toward the hero
 constexpr float kPopMargin = 120;     // half a pop's width, from the layer's side edges
+constexpr float kBigPopMargin = 300;  // half the width of a kill count's pop
 
 engine::ui::RectTransform* Rect(engine::GameObject& o) { return o.GetComponent<engine::ui::RectTransform>(); }
 
@@ -112,11 +114,13 @@ void KillFeedback::OnKill(engine::Vector3 enemyPosition, int score) {
   engine::Vector2 at;
   if (!ToLayer(enemyPosition + engine::Vector3(0, POP_HEIGHT, 0), at)) return;
   // A skill kills enemies at the picture's edges too: their pops stay whole on screen.
-  const float halfWidth = engine::ui::RectTransform::FrameOf(gameObject()).rect.width * 0.5f - kPopMargin;
+  const float halfWidth =
+      engine::ui::RectTransform::FrameOf(gameObject()).rect.width * 0.5f - (big ? kBigPopMargin : kPopMargin);
   if (halfWidth > 0) at.x = std::clamp(at.x, -halfWidth, halfWidth);
   engine::ui::Text* text = big ? FreeSlot(bigPops) : FreeSlot(pops);
   if (!text) return;
-  text->SetText(big ? "+5" : "+1");
+  // The fifth kill still adds one point: its pop counts the kills, so it is not read as points.
+  text->SetText(big ? Util::Format(Util::LocalizedText("kill_milestone"), {std::to_string(score)}) : "+1");
   const engine::Color base = BaseColor(*text);
   Launch(text->gameObject(), at, at + engine::Vector2(0, kPopRise), POP_SECONDS, false, base)->big = big;
   if (engine::Trace::IsOpen())

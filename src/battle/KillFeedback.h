@@ -1,6 +1,7 @@
 // What the player sees of a blow, on the run's heads-up layer; display only, nothing here touches the
 // score, the rage or the rubies:
-// - a "+1" pop over every kill, a bigger "+5" on every fifth kill of the run (score 5, 10, ...);
+// - a "+1" pop over every kill; on every fifth kill of the run (score 5, 10, ...) a bigger gold pop
+//   that counts the run's kills ("10 KILLS!", text "kill_milestone"), since that kill too adds one point;
 // - sparks where the blade meets the enemy (at its body, not its feet);
 // - every drop flies from where it fell to the ruby counter (the rubies are paid when it drops);
 // - the hits in a row, shown in the sky above the arena from the second one on. A miss (a strike that
@@ -52,7 +53,7 @@ class KillFeedback : public engine::Component {
   static engine::Vector3 BladePoint(engine::Vector3 targetPosition);
 
   std::vector<engine::Ref<engine::ui::Text>> pops;     // "+1", reused oldest first
-  std::vector<engine::Ref<engine::ui::Text>> bigPops;  // "+5"
+  std::vector<engine::Ref<engine::ui::Text>> bigPops;  // the kill count
   std::vector<engine::Ref<engine::ui::Image>> drops;
   const char* coinSprite = "pickup_coin";
   const char* rubySprite = "pickup_ruby";

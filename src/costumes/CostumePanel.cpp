@@ -24,6 +24,7 @@
 #include "screens/AlertViewController.h"
 #include "screens/InGamePanel.h"
 #include "screens/MainPanel.h"
+#include "screens/PurchaseRefusal.h"
 #include "screens/UIController.h"
 #include "services/AdMobRewardADController.h"
 #include "services/AudioController.h"
@@ -163,7 +164,10 @@ void CostumePanel::UnlockRandomAction() {
   }
   const int price = unlockPrice;
   // Refused before the draw: a refusal leaves the generator's sequence, which the battle shares, as it was.
-  if (GameProperty::Instance().GetRubi() < price) return;
+  if (const int held = GameProperty::Instance().GetRubi(); held < price) {
+    PurchaseRefusal::NotEnoughRubies("costume_unlock", price, held);
+    return;
+  }
   const int index = engine::Random::Range(0, static_cast<int>(unlockCostumeIds.size()));
   const int id = unlockCostumeIds[index];
   if (!Pay(price, id, "costume_unlock")) return;
@@ -176,6 +180,17 @@ void CostumePanel::UnlockRandomAction() {
   analytics.LogEventWithParams(GACenter::CATEGORY::ITEM, "numUnlock",
                                {GACenter::Parameter::Int("count", ItemManager::Instance().NumOpenItems())});
   AudioController::Play(&AudioController::fanfare);
+  RevealCostume(id);
+}
+
+void CostumePanel::RevealCostume(int id) {
+  const CostumeInfo* info = CostumeInfoParser::Instance().GetCostumeInfoByID(id);
+  if (!info) return;
+  const std::string skill = Util::LocalizedText(info->bSpecial ? "reveal_skill_special" : "reveal_skill_rage");
+  AlertViewController::Instance().Show(
+      Util::Format(Util::LocalizedText("reveal_costume"),
+                   {info->Name(), std::to_string(info->life), std::to_string(info->skillInventory), skill}),
+      nullptr);
 }
 
 void CostumePanel::BuySpecialCostumeByRubiAction() {
@@ -184,6 +199,10 @@ void CostumePanel::BuySpecialCostumeByRubiAction() {
   // Once open it is not sold again.
   if (ItemManager::Instance().ContainOpenItem(info->id)) return;
   const int price = info->typeValue;
+  if (const int held = GameProperty::Instance().GetRubi(); held < price) {
+    PurchaseRefusal::NotEnoughRubies("costume_special", price, held);
+    return;
+  }
   if (!Pay(price, info->id, "costume_special")) return;
   PresentGain(info->id, price, info->grade);
   AudioController::Play(&AudioController::fanfare);

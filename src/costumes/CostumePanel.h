@@ -47,11 +47,13 @@ class CostumePanel : public BackButtonSupport {
   void HighTabButtonAction();
   void SpecialTabButtonAction();
   void RemakeContentView(int grade);
-  // Opens a random locked costume of the tab for unlockPrice rubies and puts it on. Nothing is charged
-  // when the player is short of rubies or when every costume of the tab is open.
+  // Opens a random locked costume of the tab for unlockPrice rubies, puts it on and reveals it (name,
+  // hearts, skill) in the alert with the fanfare. Nothing is charged when every costume of the tab is
+  // open, nor when the player is short of rubies, which the alert then says with the amount missing.
   void UnlockRandomAction();
   void WatchAdAction();
-  // Buys the special costume for its price and puts it on; refused, without a charge, once it is open.
+  // Buys the special costume for its price and puts it on; refused, without a charge, once it is open or
+  // when the rubies fall short (told with the amount missing).
   void BuySpecialCostumeByRubiAction();
   void BuySpecialCostumeByAttandanceAction();
   // Stores the costume worn now and starts the way out.
@@ -103,6 +105,8 @@ class CostumePanel : public BackButtonSupport {
   // The purchase effect, the costume put on, the view for grade, the pang and the fanfare.
   void PresentGain(int id, int price, int grade);
   static bool Pay(int price, int id, std::string_view reason);
+  // The alert that names what a random unlock opened, its hearts and its skill.
+  static void RevealCostume(int id);
 
   engine::RoutineHandle enterRoutine_, exitRoutine_;
   bool leaving_ = false;

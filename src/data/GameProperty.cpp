@@ -168,6 +168,11 @@ void GameProperty::SetNumRatePopup(int count) {
   Prefs::SetInt(NUM_RATE_POPUP, count);
   engine::PlayerPrefs::Save(engine::PlayerPrefs::SaveMode::kWait);
 }
+bool GameProperty::GetDidRate() { return Prefs::GetBool(DID_RATE, false); }
+void GameProperty::SetDidRate(bool rated) {
+  Prefs::SetBool(DID_RATE, rated);
+  engine::PlayerPrefs::Save(engine::PlayerPrefs::SaveMode::kWait);
+}
 
 std::string GameProperty::GetJsonGameConfig() { return Prefs::GetString(JSON_GAME_CONFIG); }
 void GameProperty::SaveJsonGameConfig(std::string_view json) { Prefs::SetString(JSON_GAME_CONFIG, json); }

@@ -48,6 +48,7 @@ class GameProperty : public Singleton<GameProperty> {
   static constexpr std::string_view SESSION_COUNT = "session_count";
   static constexpr std::string_view BAN_GPG_LOGIN = "ban_gpg_login";
   static constexpr std::string_view NUM_RATE_POPUP = "num_rate_popup";
+  static constexpr std::string_view DID_RATE = "did_rate";
   static constexpr std::string_view JSON_GAME_CONFIG = "json_game_config";
   static constexpr std::string_view REDUCE_MOTION = "reduce_motion";
   static constexpr std::string_view LEFT_HANDED = "left_handed";
@@ -163,6 +164,9 @@ class GameProperty : public Singleton<GameProperty> {
   void SetBanGPGLogin(bool banned);
   int GetNumRatePopup();
   void SetNumRatePopup(int count);
+  // The player answered a rating dialog with stars (any count): the review prompt never comes again.
+  bool GetDidRate();
+  void SetDidRate(bool rated);
 
   // The last configuration document received, whole.
   std::string GetJsonGameConfig();

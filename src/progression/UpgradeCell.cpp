@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progression/UpgradeInfoParser.h"
+#include "screens/PurchaseRefusal.h"
 #include "services/AdMobRewardADController.h"
 #include "services/AudioController.h"
 #include "services/GACenter.h"
@@ -81,7 +82,15 @@ void UpgradeCell::BuyUsingDaimond() {
   Refresh();
   if (!nextUpgradeInfo) return;
   GameProperty& profile = GameProperty::Instance();
-  if (profile.GetRubi() < nextUpgradeInfo->diamond) return;
+  // The score first: rubies would not buy a level the best score does not reach yet.
+  if (const int best = profile.GetBestScore(); best < nextUpgradeInfo->constraintScore) {
+    PurchaseRefusal::BestScoreNeeded(TrackName(upgradeType), nextUpgradeInfo->constraintScore, best);
+    return;
+  }
+  if (const int held = profile.GetRubi(); held < nextUpgradeInfo->diamond) {
+    PurchaseRefusal::NotEnoughRubies(TrackName(upgradeType), nextUpgradeInfo->diamond, held);
+    return;
+  }
   const UpgradeInfo bought = *nextUpgradeInfo;
   {
     engine::PlayerPrefs::Batch batch;

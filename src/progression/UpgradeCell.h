@@ -15,8 +15,9 @@ namespace Kelvaran {
 
 class UpgradeCell : public engine::Component {
  public:
-  // Buys the next level when there is one and the rubies cover its price: the level and the payment
-  // are stored in one profile transaction.
+  // Buys the next level when there is one, the best score reaches the level's constraintScore and the
+  // rubies cover its price: the level and the payment are stored in one profile transaction. A press
+  // refused for the score or the rubies says so in the alert (the score needed, or the rubies missing).
   void BuyUsingDaimond();
   // Rubies for a rewarded advertisement; buys nothing by itself.
   void WatchAD();

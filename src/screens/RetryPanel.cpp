@@ -105,6 +105,7 @@ void RetryPanel::CloseForRetry() {
 
 void RetryPanel::ApplyReviewRule(int score) {
   GameProperty& profile = GameProperty::Instance();
+  if (profile.GetDidRate()) return;
   const int prompts = profile.GetNumRatePopup();
   const int total = profile.GetTotalScore();
   const char* action = nullptr;

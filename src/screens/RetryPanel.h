@@ -25,7 +25,8 @@ class RetryPanel : public BackButtonSupport {
   // Closes the offer as taken, when the run resumes after a paid retry.
   void CloseForRetry();
 
-  // The review prompt after a declined offer, for the finished run's score.
+  // The review prompt after a declined offer, for the finished run's score; never once the player has
+  // rated (GameProperty.GetDidRate).
   void ApplyReviewRule(int score);
 
   // The price for the run's retryCount: 50 times the smallest power of two not below it.

@@ -1,9 +1,13 @@
 #include "services/AdMobController.h"
 
 #include "battle/GameCenter.h"
+#include "daily/AttendanceController.h"
 #include "data/GameProperty.h"
+#include "platform/core/Trace.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/Settings.h"
+#include "screens/AlertViewController.h"
+#include "services/AdMobRewardADController.h"
 #include "startup/GameConfig.h"
 #include "startup/InterstitialPeriods.h"
 
@@ -14,7 +18,22 @@ using engine::Settings;
 std::string Unit(const char* key, const char* fallback) { return Settings::GetString(std::string("ads.") + key, fallback); }
 
 bool FirstSession() { return GameProperty::Instance().GetSessionCount() <= 1; }
+
+// Asked for while it must wait: traced, and the caller shows nothing.
+bool Held() {
+  const char* reason = AdMobController::HoldReason();
+  if (reason) engine::Trace::Event("ad", {{"kind", "interstitial"}, {"held", reason}});
+  return reason != nullptr;
+}
 }  // namespace
+
+const char* AdMobController::HoldReason() {
+  if (AlertViewController::IsShowing()) return "alert";
+  const AdMobRewardADController* rewarded = AdMobRewardADController::InstanceIfCreated();
+  if (rewarded && rewarded->SecondsSinceRewardedAd() < InterstitialPeriods::Instance().interstitialRewardGap)
+    return "rewarded_gap";
+  return nullptr;
+}
 
 AdMobController::AdMobController() = default;
 AdMobController::~AdMobController() = default;
@@ -86,6 +105,13 @@ void AdMobController::ShowStartInterstitial() {
   if (!startInterstitial) MakeStartInterstitial();
   if (!startInterstitial) return;
   if (startInterstitial->IsLoaded()) {
+    // The daily calendar is judged once the server's time comes, and may pay then: not under this one.
+    const AttendanceController* attendance = AttendanceController::InstanceIfCreated();
+    if (attendance && attendance->pendingCheck) {
+      engine::Trace::Event("ad", {{"kind", "interstitial"}, {"held", "attendance"}});
+      return;
+    }
+    if (Held()) return;
     center.bShowFirstInterstitial = true;
     startInterstitial->Show();
   } else if (!startInterstitial->IsShowing()) {
@@ -101,6 +127,7 @@ bool AdMobController::ShowInterstitial() {
   if (interstitialIndex < 0 || interstitialIndex >= static_cast<int>(periods.size())) interstitialIndex = 0;
   GameCenter& center = GameCenter::Instance();
   if (center.gameCount < periods[static_cast<size_t>(interstitialIndex)]) return false;
+  if (Held()) return false;
   center.gameCount = 0;
   interstitialIndex += 1;
   if (interstitialIndex >= static_cast<int>(periods.size())) interstitialIndex = 0;

@@ -1,9 +1,11 @@
 #include "services/AdMobRewardADController.h"
 
+#include <limits>
 #include <string>
 
 #include "platform/core/Debug.h"
 #include "platform/core/MainThreadDispatcher.h"
+#include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/Settings.h"
@@ -27,6 +29,7 @@ void AdMobRewardADController::CreateAndLoadRewardedAd(bool bCreate) {
     rewardedAd->OnUserEarnedReward = [this](const engine::ads::Reward&) { OnUserEarnedReward(); };
     rewardedAd->OnAdClosed = [] {
       AdMobRewardADController& self = AdMobRewardADController::Instance();
+      self.closedAt_ = engine::Time::realtimeSinceStartupAsDouble();
       self.bLoading = false;
       self.CreateAndLoadRewardedAd(true);
     };
@@ -73,7 +76,14 @@ void AdMobRewardADController::Pay(int type) {
   found->second->Pay();
 }
 
+double AdMobRewardADController::SecondsSinceRewardedAd() const {
+  if (rewardedAd && rewardedAd->IsShowing()) return 0;
+  if (closedAt_ < 0) return std::numeric_limits<double>::infinity();
+  return engine::Time::realtimeSinceStartupAsDouble() - closedAt_;
+}
+
 void AdMobRewardADController::ResetForTests() {
+  closedAt_ = -1;
   rewardedAd.reset();
   bLoading = false;
   rewardType = CHARGE_RUBI;

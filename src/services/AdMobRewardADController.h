@@ -39,6 +39,9 @@ class AdMobRewardADController : public Singleton<AdMobRewardADController> {
   void Register(REWARD_TYPE type, std::unique_ptr<RewardedAdReward> reward);
   // Pays the reward of type on the main thread, or reports a type that has none.
   void Pay(int type);
+  // Real seconds since a rewarded advertisement last closed: 0 while one shows, infinity when none has
+  // shown in this process. The interstitials keep their distance by it.
+  double SecondsSinceRewardedAd() const;
 
   REWARD_TYPE rewardType = CHARGE_RUBI;
   std::unique_ptr<engine::ads::RewardedAd> rewardedAd;
@@ -59,6 +62,8 @@ class AdMobRewardADController : public Singleton<AdMobRewardADController> {
   std::atomic<bool> rewardArmed_{false};
   std::atomic<int> armedType_{CHARGE_RUBI};
   std::map<int, std::unique_ptr<RewardedAdReward>> rewards_;
+  // Real time of the last close; negative before the first.
+  double closedAt_ = -1;
 };
 
 }  // namespace Kelvaran

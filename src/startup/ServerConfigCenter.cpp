@@ -180,6 +180,17 @@ ServerConfigCenter::Outcome ServerConfigCenter::ApplyConfig(const json& config) 
   ads.minInterstitialDelay = (*adDelay)[0].get<double>();
   ads.maxInterstitialDelay = (*adDelay)[1].get<double>();
   take("interstitial_delay");
+
+  // Ours and optional: a configuration without it keeps the default gap.
+  if (const json* gap = find("interstitial_reward_gap")) {
+    if (!StrictJson::IsInt32(*gap)) return stop("interstitial_reward_gap");
+    if (gap->get<int>() >= 0) {
+      ads.interstitialRewardGap = gap->get<int>();
+      take("interstitial_reward_gap");
+    } else {
+      out.rejected.emplace_back("interstitial_reward_gap");
+    }
+  }
   // "disableAllAds" acts only through the stored copy at the next start (GameConfig).
   return out;
 }

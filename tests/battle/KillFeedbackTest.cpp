@@ -81,14 +81,14 @@ class KillFeedbackTest : public BattleFixture {
   KillFeedback* feedback = nullptr;
 };
 
-TEST_F(KillFeedbackTest, EveryKillPopsPlusOneAboveTheEnemyAndEveryFifthPlusFiveWhileTheScoreCountsOne) {
+TEST_F(KillFeedbackTest, EveryKillPopsPlusOneAboveTheEnemyAndEveryFifthTheKillCountWhileTheScoreCountsOne) {
   for (int kill = 1; kill <= 10; ++kill) {
     StrikeAt(1.0f);
     ASSERT_EQ(game_->Score(), kill);
   }
   std::vector<std::string> texts;
   for (const auto& e : Events("kill_pop")) texts.push_back(e["text"]);
-  EXPECT_EQ(texts, (std::vector<std::string>{"+1", "+1", "+1", "+1", "+5", "+1", "+1", "+1", "+1", "+5"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"+1", "+1", "+1", "+1", "5 KILLS!", "+1", "+1", "+1", "+1", "10 KILLS!"}));
 
   // A fresh pop starts over the enemy's head and rises; it fades and leaves.
   Enemy(0, 1.0f);

@@ -1,5 +1,6 @@
 // The costume shop on the real main scene, driven by its buttons: the tab it opens on, the grid, trying
-// on, the random unlock and its price, the special tab, the way back, and what a purchase stores.
+// on, the random unlock and its price and reveal, the special tab, the way back, what a purchase stores,
+// and what every buy button of the shop and the upgrade screen answers.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@
 #include "screens/InGamePanel.h"
 #include "screens/MainPanel.h"
 #include "screens/UIController.h"
+#include "progression/UpgradeInfoParser.h"
 
 namespace zorblast_test {
 namespace {
@@ -344,6 +346,101 @@ TEST_F(CostumeShop, AKilledPurchaseLeavesTheRubiesAndTheCollectionAsTheyWere) {
   engine::PlayerPrefs::Open(path);
   EXPECT_EQ(Rubies(), 5000);
   EXPECT_EQ(StoredOpenList(), (std::vector<int64_t>{GameProperty::DEFAULT_COSTUME_ID}));
+}
+
+// Every buy button answers a press: refused, the alert says what is missing (rubies, or the best score
+// an upgrade level asks for) and nothing is charged; bought, the rubies go.
+TEST_F(CostumeShop, EveryBuyButtonSaysWhyItBuysNothing) {
+  struct Case {
+    const char* name;
+    const char* screen;
+    const char* tab;  // or nullptr
+    const char* buy;
+    int rubies, best, attackSpeedLevel;
+    const char* refusal;  // the purchase_refused reason, or nullptr when it buys
+    const char* alert;    // the alert's text, its start for a reveal, nullptr for none
+    int rubiesAfter;
+  };
+  const Case cases[] = {
+      {"unlock short", "ShopButton", nullptr, "UnlockButton", 120, 0, 0, "rubies",
+       "Not enough rubies!\n180 more needed.", 120},
+      {"unlock bought", "ShopButton", nullptr, "UnlockButton", 300, 0, 0, nullptr, "NEW COSTUME!\n", 0},
+      {"special short", "ShopButton", "SpecialTabButton", "SpecialBuyButton", 4000, 0, 0, "rubies",
+       "Not enough rubies!\n1,000 more needed.", 4000},
+      {"special bought", "ShopButton", "SpecialTabButton", "SpecialBuyButton", 5000, 0, 0, nullptr, nullptr, 0},
+      {"upgrade below its score", "UpgradeButton", nullptr, "AttackSpeedBuyButton", 10000, 39, 2, "best_score",
+       "Best score 40 needed.\nYour best: 39", 10000},
+      {"upgrade short", "UpgradeButton", nullptr, "AttackSpeedBuyButton", 60, 0, 0, "rubies",
+       "Not enough rubies!\n40 more needed.", 60},
+      {"upgrade bought", "UpgradeButton", nullptr, "AttackSpeedBuyButton", 350, 40, 2, nullptr, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameProperty::Instance().SetBestScore(c.best);
+    GameProperty::Instance().SetUpgradeAttackSpeed(c.attackSpeedLevel);
+    Start(c.rubies);
+    Press(c.screen);
+    if (c.tab) Press(c.tab);
+    Trace().clear();
+    Press(c.buy);
+    std::vector<nlohmann::json> refused;
+    for (const auto& line : Trace())
+      if (line["event"] == "purchase_refused") refused.push_back(line);
+    EXPECT_EQ(Rubies(), c.rubiesAfter);
+    if (c.refusal) {
+      ASSERT_EQ(refused.size(), 1u);
+      EXPECT_EQ(refused[0]["reason"], c.refusal);
+    } else {
+      EXPECT_TRUE(refused.empty());
+    }
+    ASSERT_EQ(AlertViewController::IsShowing(), c.alert != nullptr);
+    if (c.alert) {
+      const std::string shown = AlertViewController::Instance().alertView->titleText->text();
+      EXPECT_EQ(shown.rfind(c.alert, 0), 0u) << shown;
+    }
+    if (AlertViewController::IsShowing()) AlertViewController::Instance().alertView->Hide();
+  }
+  EXPECT_EQ(GameProperty::Instance().GetUpgradeAttackSpeed(), 3) << "the last case bought level 3";
+}
+
+// A random unlock names what it opened, its hearts and its skill, in the player's language, with the
+// fanfare.
+TEST_F(CostumeShop, TheRandomUnlockRevealsTheCostumeItOpened) {
+  struct Case {
+    const char* language;
+    int grade, locked;
+    const char* reveal;
+  };
+  const Case cases[] = {
+      {"en", 2, 10016, "NEW COSTUME!\nThunderclap Warlord\nHearts 2   Skill charges 2\nWith its own special skill!"},
+      {"ko", 1, 10003, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    GameProperty::Instance().SetLanguageCode(c.language);  // the scene applies it
+    std::vector<int64_t> open;
+    for (int id : GradeIds(c.grade))
+      if (id != c.locked && id != GameProperty::DEFAULT_COSTUME_ID) open.push_back(id);
+    const CostumeInfo& info = *CostumeInfoParser::Instance().GetCostumeInfoByID(c.locked);
+    Start(info.typeValue, static_cast<int>(open.front()), open);
+    Press("ShopButton");
+    ASSERT_EQ(shop->costumeTabGrade, c.grade);
+    Trace().clear();
+    Press("UnlockButton");
+    ASSERT_TRUE(ItemManager::Instance().ContainOpenItem(c.locked));
+    ASSERT_TRUE(AlertViewController::IsShowing());
+    const std::string shown = AlertViewController::Instance().alertView->titleText->text();
+    const std::string expected =
+        c.reveal ? std::string(c.reveal)
+                 : "새 코스튬!\n" + info.Name() + "\n하트 " + std::to_string(info.life) + "   스킬 충전 " +
+                       std::to_string(info.skillInventory) + "\n스킬: 분노 공격";
+    EXPECT_EQ(shown, expected);
+    bool fanfare = false;
+    for (const auto& line : Trace())
+      if (line["event"] == "sound" && line["source"] == "fanfare" && line["action"] == "play") fanfare = true;
+    EXPECT_TRUE(fanfare);
+    AlertViewController::Instance().alertView->Hide();
+  }
 }
 
 }  // namespace

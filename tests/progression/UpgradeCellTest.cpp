@@ -127,6 +127,7 @@ TEST_F(UpgradeCells, TheTopLevelShowsMaxAndBuysNothing) {
       {UpgradeInfo::DEX, 7, "*******.", false, 8},
       {UpgradeInfo::DEX, -3, "........", false, 1},
   };
+  p.SetBestScore(100000);  // past every level's score requirement
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + " at " + std::to_string(c.stored));
     if (c.type == UpgradeInfo::RAGE) p.SetUpgradeRage(c.stored);
@@ -175,6 +176,26 @@ TEST_F(UpgradeCells, EveryTrackAtItsTopLevelLightsEveryPipItShows) {
       << "the rage track as shipped is shorter than its row";
 }
 
+// The watch buttons pay rubies, not a level, and their text says so.
+TEST_F(UpgradeCells, EachWatchButtonSaysItPaysRubies) {
+  UpgradePanel* panel = nullptr;
+  {
+    engine::BuildScope scope;
+    panel = &scenes::BuildUpgradePanel(engine::Scene::Active().Create("Canvas"), std::make_shared<scenes::HomeScreens>());
+  }
+  panel->gameObject().SetActive(true);
+  Frames(1);
+  for (const char* path : {"window/attackSpeedCell/AttackSpeedAdButton", "window/dexCell/DexAdButton",
+                           "window/rageChargeCell/RageAdButton"}) {
+    SCOPED_TRACE(path);
+    engine::Transform* button = panel->transform().Find(path);
+    ASSERT_NE(button, nullptr);
+    const auto* label = button->gameObject().GetComponentInChildren<engine::ui::Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "GET RUBIES");
+  }
+}
+
 TEST_F(UpgradeCells, ALevelBoughtCountsFromTheNextRun) {
   GameProperty& p = GameProperty::Instance();
   auto& game = engine::Scene::Active().Create("GameController").AddComponent<GameController>();
@@ -182,6 +203,7 @@ TEST_F(UpgradeCells, ALevelBoughtCountsFromTheNextRun) {
   game.StartGame();
   EXPECT_FLOAT_EQ(game.rageWeight, 1.0f);
   UpgradeCell& cell = Cell(UpgradeInfo::RAGE);
+  p.SetBestScore(UpgradeInfoParser::Instance().rageInfos[2].constraintScore);
   p.SetRubi(300);
   cell.BuyUsingDaimond();
   cell.BuyUsingDaimond();

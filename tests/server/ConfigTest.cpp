@@ -42,6 +42,8 @@ TEST(ConfigDocument, RefusesWhatTheGameWouldNotReadAndNamesTheFault) {
       {"/interstitial_period", json::parse("[3.0]"), "/interstitial_period"},
       {"/interstitial_delay", json::parse("[2.0, 1.0]"), "/interstitial_delay"},
       {"/interstitial_delay", json::parse("[0, 1]"), "/interstitial_delay"},
+      {"/interstitial_reward_gap", json::parse("60.0"), "/interstitial_reward_gap"},
+      {"/interstitial_reward_gap", json::parse("-1"), "/interstitial_reward_gap"},
       {"/disableAllAds", json::parse("\"no\""), "/disableAllAds"},
       {"/wave_version", json::parse("\"1\""), "/wave_version"},
       {"/wave_version", nullptr, "/wave_version"},

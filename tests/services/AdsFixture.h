@@ -34,9 +34,11 @@ class AdsFixture : public InGameFixture {
     Configure([](engine::ads::NetworkSettings&) {});
     Kelvaran::GameConfig::Instance().disableAllAds = false;
     Kelvaran::InterstitialPeriods::Instance().interstitialADPeriods = {3};
+    Kelvaran::InterstitialPeriods::Instance().interstitialRewardGap = Kelvaran::InterstitialPeriods::DEFAULT_REWARD_GAP;
   }
   void TearDown() override {
     Kelvaran::InterstitialPeriods::Instance().interstitialADPeriods = {3};
+    Kelvaran::InterstitialPeriods::Instance().interstitialRewardGap = Kelvaran::InterstitialPeriods::DEFAULT_REWARD_GAP;
     Kelvaran::GameConfig::Instance().disableAllAds = false;
     InGameFixture::TearDown();
     engine::ads::MobileAds::Configure({});
@@ -67,6 +69,11 @@ class AdsFixture : public InGameFixture {
   static void WatchAndClose() {
     RealSeconds(1.1);
     CloseAd();
+  }
+  // Why the last interstitial asked for was held, or "" when none was.
+  static std::string LastHold() {
+    const auto held = AdEvents("held");
+    return held.empty() ? "" : held.back()["held"].get<std::string>();
   }
   // The "ad" trace events carrying this field.
   static std::vector<nlohmann::json> AdEvents(const char* field) {

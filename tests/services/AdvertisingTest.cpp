@@ -29,8 +29,10 @@ class Interstitials : public AdsFixture {
     ASSERT_TRUE(Ads().interstitial->IsLoaded());
   }
   // One finished run and the game-over screen's ask; closes what showed.
-  bool FinishRun() {
-    GameCenter::Instance().gameCount += 1;
+  bool FinishRun() { return FinishRunAfter(1); }
+  // The game-over screen's ask after runs more finished runs.
+  bool FinishRunAfter(int runs) {
+    GameCenter::Instance().gameCount += runs;
     const bool shown = Ads().ShowInterstitial();
     EXPECT_EQ(shown, AdShowing());
     if (shown) {
@@ -89,12 +91,56 @@ TEST_F(Interstitials, NotLoadedWhenDueShowsNothingRestartsTheCountAndLoads) {
   EXPECT_EQ(AdEvents("loaded").size(), loadsBefore + 1) << "a load was started";
 }
 
+// A rewarded advertisement watched by choice keeps the interstitials away for the configured gap (real
+// seconds from its close); one asked for within it is held without using up its period, so the next ask
+// after the gap shows it. A reward told in the alert holds it as well.
+TEST_F(Interstitials, NoneWithinTheGapAfterARewardedAdvertisementNorOverAReward) {
+  struct Case {
+    const char* name;
+    int gap;
+    double wait;  // after the reward's alert is confirmed
+    bool shownAtOnce;
+  };
+  const Case cases[] = {
+      {"within the default minute", InterstitialPeriods::DEFAULT_REWARD_GAP, 55, false},
+      {"past the default minute", InterstitialPeriods::DEFAULT_REWARD_GAP, 61, true},
+      {"within a configured 10 s", 10, 8, false},
+      {"no gap configured", 0, 0, true},
+  };
+  InterstitialPeriods::Instance().interstitialADPeriods = {1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InterstitialPeriods::Instance().interstitialRewardGap = c.gap;
+    Ads().interstitialIndex = 0;
+    GameCenter::Instance().gameCount = 0;
+    Rewarded().CreateAndLoadRewardedAd(true);
+    Frames(2);
+    Rewarded().Show(AdMobRewardADController::CHARGE_RUBI);
+    ASSERT_TRUE(AdShowing());
+    WatchAndClose();
+    ASSERT_TRUE(AlertViewController::IsShowing()) << "the rubies are being told";
+    GameCenter::Instance().gameCount = 1;
+    EXPECT_FALSE(Ads().ShowInterstitial()) << "not over the reward's alert";
+    EXPECT_EQ(LastHold(), "alert");
+    AlertViewController::Instance().alertView->okButtonClicked();
+    RealSeconds(c.wait);
+    EXPECT_EQ(FinishRunAfter(0), c.shownAtOnce);
+    if (c.shownAtOnce) continue;
+    EXPECT_EQ(LastHold(), "rewarded_gap");
+    EXPECT_EQ(GameCenter::Instance().gameCount, 1) << "the held one used up nothing";
+    RealSeconds(c.gap - c.wait + 0.5);
+    EXPECT_TRUE(FinishRunAfter(0)) << "the next ask after the gap";
+  }
+}
+
 class StartInterstitial : public AdsFixture {
  protected:
   void SetUp() override {
     AdsFixture::SetUp();
     Ads().ResetForTests();
     GameCenter::Instance().bShowFirstInterstitial = false;
+    // This small scene's start found no server time; the calendar counts as judged unless a test says.
+    AttendanceController::Instance().pendingCheck = false;
   }
   void TearDown() override {
     GameCenter::Instance().bShowFirstInterstitial = false;
@@ -129,6 +175,32 @@ TEST_F(StartInterstitial, AtMostOncePerProcessAndOnlyWhenLoaded) {
   ASSERT_TRUE(Ads().startInterstitial->IsLoaded());
   Ads().ShowStartInterstitial();
   EXPECT_FALSE(AdShowing()) << "once per process";
+}
+
+// The daily calendar pays at the main scene's start, in its alert, or once the server's time comes: the
+// start interstitial does not land on it, but comes when the calendar is closed.
+TEST_F(StartInterstitial, WaitsForTheAttendanceRewardToBeClosed) {
+  GameProperty::Instance().AddSessionCount();
+  GameProperty::Instance().AddSessionCount();  // session 2
+  AttendanceController::Instance().CheckShowingDiary();  // no server time yet
+  ASSERT_TRUE(AttendanceController::Instance().pendingCheck);
+  Ads().ShowStartInterstitial();  // the main screen's first frame: made and loading
+  Frames(2);
+  ASSERT_TRUE(Ads().startInterstitial->IsLoaded());
+  Ads().ShowStartInterstitial();
+  EXPECT_FALSE(AdShowing());
+  EXPECT_EQ(LastHold(), "attendance");
+  ServerClock::Instance().currentUTCTimeStamp = 1700000000;
+  AttendanceController::Instance().CheckShowingDiary();
+  ASSERT_TRUE(AlertViewController::IsShowing()) << "the day's rubies are told";
+  Ads().ShowStartInterstitial();
+  EXPECT_FALSE(AdShowing());
+  EXPECT_FALSE(GameCenter::Instance().bShowFirstInterstitial);
+  EXPECT_EQ(LastHold(), "alert");
+  AlertViewController::Instance().alertView->okButtonClicked();
+  Ads().ShowStartInterstitial();  // the calendar's close
+  EXPECT_TRUE(AdShowing());
+  ServerClock::Instance().currentUTCTimeStamp = 0;
 }
 
 TEST_F(AdsFixture, TheRemoteSwitchStopsInterstitialsAndBannerButNotRewards) {

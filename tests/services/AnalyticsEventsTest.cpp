@@ -104,7 +104,11 @@ TEST_F(AnalyticsEvents, EachTriggerLogsItsEventsWithTheirParameters) {
          MSF::Press("SpecialBuyButton");
        },
        {Event("ITEM_specialUnlock_5000", {Int("code", 10035)})}},
-      {"a level of each track, attack speed twice", rubies(10000),
+      {"a level of each track, attack speed twice",
+       [] {
+         GameProperty::Instance().SetRubi(10000);
+         GameProperty::Instance().SetBestScore(20);  // the second level's requirement
+       },
        [] {
          MSF::Press("UpgradeButton");
          MSF::Press("AttackSpeedBuyButton");

@@ -54,6 +54,7 @@ class ConfigFixture : public ProfileFixture {
     ads.interstitialADPeriods = {3};
     ads.minInterstitialDelay = 0.0;
     ads.maxInterstitialDelay = 1.0;
+    ads.interstitialRewardGap = Kelvaran::InterstitialPeriods::DEFAULT_REWARD_GAP;
     Kelvaran::ServerClock::Instance().currentUTCTimeStamp = 0;
   }
   // Frames (with a breath for the worker) until done() holds; bounded.

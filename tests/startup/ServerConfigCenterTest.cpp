@@ -115,6 +115,9 @@ TEST_F(ConfigTable, KeysApplyInTableOrderUntilAMissingOrWrongOne) {
        {"rubi_drop_ratio", "emit_delays", "wave_delay_weight", "interstitial_period"}, "interstitial_delay"},
       {"text timestamp", Doc(R"("timestamp": "1700000000")"), {}, "timestamp"},
       {"implausible timestamp", Doc(R"("timestamp": 1000)"), required, ""},
+      {"reward gap", Doc(R"("interstitial_reward_gap": 30)"), with(required, {"interstitial_reward_gap"}), ""},
+      {"real reward gap", Doc(R"("interstitial_reward_gap": 30.0)"), required, "interstitial_reward_gap"},
+      {"negative reward gap", Doc(R"("interstitial_reward_gap": -30)"), required, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +145,7 @@ TEST_F(ConfigTable, KeysApplyInTableOrderUntilAMissingOrWrongOne) {
                                              ? (*doc)["interstitial_period"].get<std::vector<int>>()
                                              : std::vector<int>{3});
     EXPECT_DOUBLE_EQ(ads.maxInterstitialDelay, applied("interstitial_delay") ? 2.5 : 1.0);
+    EXPECT_EQ(ads.interstitialRewardGap, applied("interstitial_reward_gap") ? 30 : InterstitialPeriods::DEFAULT_REWARD_GAP);
   }
 }
 

@@ -1,6 +1,8 @@
 // The retry offer: its gauge in game time, the price, the click-to-start prompt, the review rule.
 #include <gtest/gtest.h>
 
+#include "platform/core/MainThreadDispatcher.h"
+#include "platform/services/Overlay.h"
 #include "platform/services/ReviewService.h"
 #include "InGameFixture.h"
 #include "data/GameProperty.h"
@@ -145,6 +147,45 @@ TEST_F(Retry, ADeclinedOfferMayAskForAReview) {
     EXPECT_EQ(engine::review::ReviewManager::requests(), c.event ? 1 : 0);
     EXPECT_EQ(AnalyticsNames(), c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{});
     ingame->missionPanel->SetActive(false);
+  }
+}
+
+// Stars of any count on the rating dialog end the review prompts for good; "not now" leaves the second
+// prompt to come.
+TEST_F(Retry, NoReviewPromptAfterARating) {
+  struct Case {
+    const char* answer;
+    bool rated;
+  };
+  const Case cases[] = {{"ReviewStar1", true}, {"ReviewStar5", true}, {"ReviewNotNow", false}};
+  // The review service answers from its worker on a frame of its own, as the phone's would.
+  engine::MainThreadDispatcher::SetDeterministic(true);
+  struct Restore {
+    ~Restore() { engine::MainThreadDispatcher::SetDeterministic(false); }
+  } restore;
+  GameProperty& profile = GameProperty::Instance();
+  const auto declineAndAnswer = [this](const char* answer) {
+    engine::review::ReviewManager::ResetForTests();
+    Offer();
+    PressBack();
+    ingame->missionPanel->SetActive(false);
+    const int requests = engine::review::ReviewManager::requests();
+    if (requests == 0) return 0;
+    RealSeconds(0.5);
+    EXPECT_TRUE(engine::Overlay::PressButton(answer));
+    Frames(2);
+    return requests;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    profile.SetNumRatePopup(0);
+    profile.SetDidRate(false);
+    profile.AddTotalScore(31 - profile.GetTotalScore());
+    game->score = 30;  // the second prompt's rule holds as well
+    ASSERT_EQ(declineAndAnswer(c.answer), 1) << "the first prompt";
+    EXPECT_EQ(profile.GetDidRate(), c.rated);
+    EXPECT_EQ(declineAndAnswer("ReviewNotNow"), c.rated ? 0 : 1) << "the second prompt";
+    EXPECT_EQ(declineAndAnswer("ReviewNotNow"), 0) << "never a third";
   }
 }
 
