@@ -280,7 +280,7 @@ void DeathsByLevel(std::string& md, const std::vector<const Study*>& studies, co
       }
       const double d = std::max(s["deaths"].get<int>(), 1);
       md += "| share |";
-      for (int c : total) md += " " + Pct(c / d) + " |";
+      for (int c : total) md += " " + Pct(R3(c / d)) + " |";  // rounded as the shares of the summary
       const json& t = s["kindTarget"];
       md += "\n\n" + std::string(t["met"].get<bool>() ? "Met" : "Missed") +
             (t["kind"].is_null() ? std::string(": no deaths.")
