@@ -125,8 +125,10 @@ TEST(SimEconomy, ReportsRubiesPerMinuteBySourceAndTheMinutesToEachPurchase) {
   sim::SkillRuns s;
   s.skill = 0.6;
   s.runs.push_back(Died("0,0,0,0,type=0"));
-  // Three careers of 10 minutes: 60 rubies from drops, 30 from missions, 30 from attendance in all.
-  s.careers = {Career({{0.5, 10, 10, "attendance"}, {3.0, 20, 30, "drop"}, {9.0, 10, 40, "mission"}}, {}, 10),
+  // Three careers of 10 minutes: 60 rubies from drops, 30 from missions, 30 from attendance in all; a
+  // spending is no earning.
+  s.careers = {Career({{0.5, 10, 10, "attendance"}, {3.0, 20, 30, "drop"}, {5.0, -10, 20, "retry"},
+                       {9.0, 10, 30, "mission"}}, {}, 10),
                Career({{0.5, 10, 10, "attendance"}, {8.0, 20, 30, "mission"}}, {}, 10),
                Career({{0.5, 10, 10, "attendance"}, {2.0, 40, 50, "drop"}}, {}, 10)};
   s.careerFailures = {"career 3: the worker died of signal 9 (Killed)"};
@@ -159,7 +161,7 @@ TEST(SimEconomy, ReportsRubiesPerMinuteBySourceAndTheMinutesToEachPurchase) {
     EXPECT_NE(md.find(line), std::string::npos) << line << "\n" << md;
 
   // Dearer, two careers of three never afford the costume.
-  study.purchases[0].rubies = 41;
+  study.purchases[0].rubies = 31;
   ASSERT_TRUE(sim::WriteReport(dir.string(), study, nullptr, &error)) << error;
   EXPECT_NE(testsupport::Slurp(dir / "report.md").find("first 10 minutes of play: missed (median never)."),
             std::string::npos);
