@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "app/AutoplayBot.h"
+#include "app/sim/Format.h"
 #include "platform/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/services/Application.h"
@@ -24,8 +25,6 @@ struct CareerWatch {
   int best = 0;
 };
 CareerWatch* g_career = nullptr;
-
-double R3(double v) { return std::round(v * 1000.0) / 1000.0; }
 
 void OnCareerTrace(const nlohmann::json& line) {
   CareerWatch* w = g_career;

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "app/sim/Format.h"
 #include "costumes/CostumeInfoParser.h"
 #include "costumes/CostumePanel.h"
 #include "progression/UpgradeInfoParser.h"
@@ -21,15 +22,8 @@ constexpr double kTypicalSkill = 0.6;
 constexpr double kFirstCostumeMinutes = 10;
 constexpr double kNever = std::numeric_limits<double>::infinity();
 
-double R3(double v) { return std::round(v * 1000.0) / 1000.0; }
 json Minutes(double v) { return std::isinf(v) ? json(nullptr) : json(R3(v)); }
 
-std::string F(double v, int decimals = 1) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.*f", decimals, v);
-  return b;
-}
-std::string Pct(double share) { return F(share * 100.0, 0) + " %"; }
 std::string Min(const json& v) { return v.is_null() ? "never" : F(v.get<double>()); }
 }  // namespace
 

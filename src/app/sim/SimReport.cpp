@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/sim/Economy.h"
+#include "app/sim/Format.h"
 #include "app/sim/Plot.h"
 #include "app/sim/Stats.h"
 #include "battle/EnemyInfo.h"
@@ -22,8 +23,6 @@ constexpr double kKindShareLimit = 0.25;
 // A difference is significant when the two-sided rank test rejects "no difference" at 95 %.
 constexpr double kAlpha = 0.05;
 constexpr int kResamples = 2000;
-
-double R3(double v) { return std::round(v * 1000.0) / 1000.0; }
 
 // Enemy kinds by emitter id.
 std::string KindName(int id) {
@@ -198,13 +197,6 @@ json Compare(const Study& a, const Study& b) {
     }
   return out;
 }
-
-std::string F(double v, int decimals = 1) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.*f", decimals, v);
-  return b;
-}
-std::string Pct(double share) { return F(share * 100.0, 0) + " %"; }
 
 std::string PValue(double p) { return p < 0.001 ? "p < 0.001" : "p = " + F(p, 3); }
 
