@@ -284,7 +284,7 @@ TEST_F(SimCommandLine, RefusesABadPatternWithTheFaultNamed) {
   EXPECT_EQ(server.code, 1);
   EXPECT_NE(server.output.find("cannot fetch the pattern from http://127.0.0.1:9"), std::string::npos) << server.output;
   for (const char* bad : {"", "--packed --runs 0", "--packed --skill 1.5", "a.json b.json", "--packed --frobnicate",
-                          "--packed --careers -1", "--packed --career-minutes 0", "--packed --career-minutes 1441"}) {
+                          "--packed --careers -1", "--packed --career-minutes 0", "--packed --career-minutes 1201"}) {
     const auto r = testsupport::RunBinary("zorblast-sim", bad);
     EXPECT_EQ(r.code, 2) << bad << ": " << r.output;
   }

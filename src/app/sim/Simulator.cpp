@@ -82,7 +82,7 @@ std::string SimHelpText() {
          "  --cap SECONDS         battle seconds after which a surviving run stops (default 600)\n"
          "  --careers N           careers per skill: one profile played run after run, for the economy\n"
          "                        (default 20; 0: none)\n"
-         "  --career-minutes M    minutes of play of each career (default 120, at most 1440)\n"
+         "  --career-minutes M    minutes of play of each career (default 120, at most 1200)\n"
          "  --help                this text\n"
          "  --version             the version of the build\n"
          "\n"
@@ -124,9 +124,9 @@ SimParse ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, st
   cli::AddValue(app, "--career-minutes", "M", [&o](const std::string& v) {
     char* end = nullptr;
     o.careerMinutes = std::strtod(v.c_str(), &end);
-    // A career plays on one day of the server clock.
-    if (v.empty() || *end || !(o.careerMinutes > 0 && o.careerMinutes <= 1440))
-      throw cli::Refusal("--career-minutes takes a number of minutes above 0 and at most 1440, not '" + v + "'");
+    // A career stays within the local day it starts (20 hours, clear of a daylight-saving change).
+    if (v.empty() || *end || !(o.careerMinutes > 0 && o.careerMinutes <= 1200))
+      throw cli::Refusal("--career-minutes takes a number of minutes above 0 and at most 1200, not '" + v + "'");
   });
   app.add_option("pattern", patterns)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   const cli::Outcome outcome = cli::Parse(app, args);
