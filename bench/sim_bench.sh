@@ -24,8 +24,9 @@ timed() {  # prints the wall seconds of the command; its progress and reasons go
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }' 
 }
 
-full="$(timed "$SIM" --packed --runs "$RUNS" --jobs "$CORES" --out "$OUT/full")"
-one="$(timed "$SIM" --packed --runs "$SCALING_RUNS" --jobs 1 --out "$OUT/one")"
+# Runs alone: the careers of the economy are a study of their own.
+full="$(timed "$SIM" --packed --runs "$RUNS" --careers 0 --jobs "$CORES" --out "$OUT/full")"
+one="$(timed "$SIM" --packed --runs "$SCALING_RUNS" --careers 0 --jobs 1 --out "$OUT/one")"
 total=$((RUNS * 3))
 scaling_total=$((SCALING_RUNS * 3))
 printf 'cores %d\n' "$CORES"

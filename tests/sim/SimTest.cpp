@@ -36,6 +36,7 @@ sim::SimOptions Options(int runs, std::vector<double> skills, int jobs, double c
   o.jobs = jobs;
   o.seed = 7;
   o.capSeconds = cap;
+  o.careers = 0;
   return o;
 }
 
@@ -219,7 +220,10 @@ TEST(SimDeterminism, TheReportIsByteForByteTheSameWhateverTheJobCount) {
   const fs::path base = fs::temp_directory_path() / ("zorblast-simreport-" + std::to_string(::getpid()));
   std::map<std::string, std::string> first;
   for (int jobs : {1, 4}) {
-    const auto study = sim::RunStudy("trickle", json::parse(kTrickle), Options(4, {0.3, 0.9}, jobs, 60));
+    sim::SimOptions o = Options(4, {0.3, 0.9}, jobs, 60);
+    o.careers = 2;
+    o.careerMinutes = 1.5;
+    const auto study = sim::RunStudy("trickle", json::parse(kTrickle), o);
     const fs::path dir = base / std::to_string(jobs);
     std::string error;
     ASSERT_TRUE(sim::WriteReport(dir.string(), study, nullptr, &error)) << error;
@@ -232,6 +236,11 @@ TEST(SimDeterminism, TheReportIsByteForByteTheSameWhateverTheJobCount) {
   }
   // Different seeds must be able to tell runs apart, or the check above proves nothing.
   const json sum = json::parse(first["report.json"]);
+  for (const json& s : sum["patterns"][0]["skills"]) {
+    EXPECT_EQ(s["economy"]["careers"], 2);
+    EXPECT_EQ(s["economy"]["failed"], 0) << s["economy"]["failures"];
+    EXPECT_GT(s["economy"]["rubiesPerMinute"].get<double>(), 0) << "the careers earned";
+  }
   std::set<double> survivals;
   for (const auto& p : sum["patterns"][0]["skills"][1]["survivalCurve"]) survivals.insert(p[1].get<double>());
   EXPECT_GT(survivals.size(), 2u);
@@ -296,7 +305,8 @@ TEST_F(SimCommandLine, RefusesABadPatternWithTheFaultNamed) {
   const auto server = testsupport::RunBinary("zorblast-sim", "--server http://127.0.0.1:9 --runs 1");
   EXPECT_EQ(server.code, 1);
   EXPECT_NE(server.output.find("cannot fetch the pattern from http://127.0.0.1:9"), std::string::npos) << server.output;
-  for (const char* bad : {"", "--packed --runs 0", "--packed --skill 1.5", "a.json b.json", "--packed --frobnicate"}) {
+  for (const char* bad : {"", "--packed --runs 0", "--packed --skill 1.5", "a.json b.json", "--packed --frobnicate",
+                          "--packed --careers -1", "--packed --career-minutes 0", "--packed --career-minutes 1201"}) {
     const auto r = testsupport::RunBinary("zorblast-sim", bad);
     EXPECT_EQ(r.code, 2) << bad << ": " << r.output;
   }
@@ -317,7 +327,7 @@ TEST_F(SimCommandLine, AnUnwritableReportFolderStopsTheStudyBeforeItsRuns) {
 TEST_F(SimCommandLine, WritesTheReportOfTwoPatternsSideBySide) {
   const fs::path a = Write("trickle.json", kTrickle), b = Write("stampede.json", kStampede);
   const auto r = testsupport::RunBinary("zorblast-sim", a.string() + " --compare " + b.string() +
-                                                             " --runs 2 --skill 0.5 --jobs 2 --cap 60 --out " +
+                                                             " --runs 2 --skill 0.5 --jobs 2 --cap 60 --careers 1 --career-minutes 1 --out " +
                                                              (dir / "out").string() + " </dev/null");
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_NE(r.output.find("runs/s"), std::string::npos) << "a progress line: " << r.output;
@@ -328,6 +338,10 @@ TEST_F(SimCommandLine, WritesTheReportOfTwoPatternsSideBySide) {
   const std::string md = testsupport::Slurp(dir / "out" / "report.md");
   EXPECT_NE(md.find("| trickle.json | 0.50 |"), std::string::npos) << md;
   EXPECT_NE(md.find("| stampede.json | 0.50 |"), std::string::npos) << md;
+  const size_t economy = md.find("## Economy");
+  ASSERT_NE(economy, std::string::npos) << md;
+  EXPECT_NE(md.find("**trickle.json**", economy), std::string::npos) << md;
+  EXPECT_NE(md.find("**stampede.json**", economy), std::string::npos) << md;
   for (const char* f : {"survival.svg", "survival.png", "spawn_rate.svg", "spawn_rate.png"})
     EXPECT_GT(fs::file_size(dir / "out" / f), 100u) << f;
 }

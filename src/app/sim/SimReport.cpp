@@ -7,6 +7,8 @@
 #include <fstream>
 #include <map>
 
+#include "app/sim/Economy.h"
+#include "app/sim/Format.h"
 #include "app/sim/Plot.h"
 #include "app/sim/Stats.h"
 #include "battle/EnemyInfo.h"
@@ -15,11 +17,12 @@ namespace sim {
 namespace {
 using json = nlohmann::json;
 
+// The target: no single kind ends more than a quarter of the runs that end in a death.
+constexpr double kKindShareLimit = 0.25;
+
 // A difference is significant when the two-sided rank test rejects "no difference" at 95 %.
 constexpr double kAlpha = 0.05;
 constexpr int kResamples = 2000;
-
-double R3(double v) { return std::round(v * 1000.0) / 1000.0; }
 
 // Enemy kinds by emitter id.
 std::string KindName(int id) {
@@ -31,6 +34,15 @@ int KindOf(const std::string& trace) {
   const size_t at = trace.find("type=");
   return at == std::string::npos ? -1 : std::atoi(trace.c_str() + at + 5);
 }
+
+json KindNames() {
+  json out = json::array();
+  for (const auto& kind : Kelvaran::EnemyInfo::KINDS) out.push_back(std::string(kind));
+  return out;
+}
+
+// The pattern level a spawn trace starts with.
+int LevelOf(const std::string& trace) { return trace.empty() ? -1 : std::atoi(trace.c_str()); }
 
 json Spread(std::vector<double> v) {
   const MedianInterval ci = MedianCI(v);
@@ -51,6 +63,8 @@ json SummariseSkill(const SkillRuns& s, int levels) {
   std::vector<double> survival, gameSurvival, score;
   std::map<std::string, int> killers, killerKinds, hitKinds;
   std::vector<int> reached(static_cast<size_t>(std::max(levels, 0)), 0);
+  const size_t kinds = Kelvaran::EnemyInfo::KINDS.size();
+  std::vector<std::vector<int>> byLevel(reached.size(), std::vector<int>(kinds, 0));
   int capped = 0, deaths = 0, hits = 0;
   double longest = 0;
   for (const RunOutcome& r : s.runs) {
@@ -64,6 +78,9 @@ json SummariseSkill(const SkillRuns& s, int levels) {
       ++deaths;
       killers[r.killer] += 1;
       killerKinds[KindName(KindOf(r.killer))] += 1;
+      const int level = LevelOf(r.killer), kind = KindOf(r.killer);
+      if (level >= 0 && level < levels && kind >= 0 && static_cast<size_t>(kind) < kinds)
+        byLevel[static_cast<size_t>(level)][static_cast<size_t>(kind)] += 1;
     }
     for (const std::string& h : r.hits) {
       ++hits;
@@ -95,10 +112,16 @@ json SummariseSkill(const SkillRuns& s, int levels) {
   out["deaths"] = deaths;
   out["killers"] = top;
   out["topKillerShare"] = rankedKillers.empty() ? 0.0 : R3(rankedKillers.front().second / d);
-  json kinds = json::array();
+  json kindList = json::array();
   for (const auto& [kind, count] : Ranked(killerKinds))
-    kinds.push_back({{"kind", kind}, {"deaths", count}, {"share", R3(count / d)}});
-  out["killerKinds"] = kinds;
+    kindList.push_back({{"kind", kind}, {"deaths", count}, {"share", R3(count / d)}});
+  out["killerKinds"] = kindList;
+  out["deathsByLevel"] = byLevel;
+  const bool anyDeath = !kindList.empty();
+  out["kindTarget"] = {{"limit", kKindShareLimit},
+                       {"kind", anyDeath ? kindList[0]["kind"] : json(nullptr)},
+                       {"share", anyDeath ? kindList[0]["share"] : json(0.0)},
+                       {"met", !anyDeath || kindList[0]["share"].get<double>() <= kKindShareLimit}};
   json hitList = json::array();
   for (const auto& [kind, count] : Ranked(hitKinds))
     hitList.push_back({{"kind", kind}, {"hits", count}, {"share", R3(count / static_cast<double>(std::max(hits, 1)))}});
@@ -175,13 +198,6 @@ json Compare(const Study& a, const Study& b) {
   return out;
 }
 
-std::string F(double v, int decimals = 1) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.*f", decimals, v);
-  return b;
-}
-std::string Pct(double share) { return F(share * 100.0, 0) + " %"; }
-
 std::string PValue(double p) { return p < 0.001 ? "p < 0.001" : "p = " + F(p, 3); }
 
 const char* kColors[] = {"#d1495b", "#edae49", "#00798c", "#30638e", "#6a4c93", "#2a9d8f"};
@@ -220,6 +236,50 @@ void Comparison(std::string& md, const Study& a, const Study& b, const json& com
                                               "): the runs cannot tell it from noise.") +
           "\n";
   }
+}
+
+// Deaths by the level and kind of the enemy that dealt them, with the target on the kinds' shares.
+void DeathsByLevel(std::string& md, const std::vector<const Study*>& studies, const std::vector<json>& sums) {
+  const bool two = studies.size() > 1;
+  md += "## Deaths by level and kind\n\nRuns ended by an enemy of each kind that came from each level of the "
+        "pattern; the last row gives each kind's share of the deaths. Target: no single kind ends more than " +
+        Pct(kKindShareLimit) + " of them.\n\n";
+  const auto& kinds = Kelvaran::EnemyInfo::KINDS;
+  for (size_t k = 0; k < sums[0]["skills"].size(); ++k)
+    for (size_t i = 0; i < sums.size(); ++i) {
+      const json& s = sums[i]["skills"][k];
+      md += "**skill " + F(s["skill"].get<double>(), 2) + (two ? ", " + studies[i]->name : std::string()) + "** (" +
+            std::to_string(s["deaths"].get<int>()) + " deaths)\n\n| level |";
+      std::string sep = "|---|";
+      for (const auto& kind : kinds) {
+        md += " " + std::string(kind) + " |";
+        sep += "---|";
+      }
+      md += "\n" + sep + "\n";
+      std::vector<int> total(kinds.size(), 0);
+      const json& levels = s["deathsByLevel"];
+      for (size_t l = 0; l < levels.size(); ++l) {
+        int inLevel = 0;
+        for (const json& c : levels[l]) inLevel += c.get<int>();
+        if (inLevel == 0) continue;
+        md += "| " + std::to_string(l) + " |";
+        for (size_t kd = 0; kd < kinds.size(); ++kd) {
+          const int c = levels[l][kd].get<int>();
+          total[kd] += c;
+          md += " " + std::to_string(c) + " |";
+        }
+        md += "\n";
+      }
+      const double d = std::max(s["deaths"].get<int>(), 1);
+      md += "| share |";
+      for (int c : total) md += " " + Pct(R3(c / d)) + " |";  // rounded as the shares of the summary
+      const json& t = s["kindTarget"];
+      md += "\n\n" + std::string(t["met"].get<bool>() ? "Met" : "Missed") +
+            (t["kind"].is_null() ? std::string(": no deaths.")
+                                 : ": the most deaths come from the " + t["kind"].get<std::string>() + " (" +
+                                       Pct(t["share"].get<double>()) + ").") +
+            "\n\n";
+    }
 }
 
 void Markdown(std::string& md, const std::vector<const Study*>& studies, const std::vector<json>& sums,
@@ -291,15 +351,22 @@ void Markdown(std::string& md, const std::vector<const Study*>& studies, const s
       }
       md += "\n";
     }
+  DeathsByLevel(md, studies, sums);
+  EconomyMarkdown(md, studies, sums);
   bool anyFailure = false;
   for (size_t i = 0; i < sums.size(); ++i)
-    for (const json& s : sums[i]["skills"])
-      for (const json& f : s["failures"]) {
+    for (const json& s : sums[i]["skills"]) {
+      std::vector<std::string> lines;
+      for (const json& f : s["failures"]) lines.push_back(f.get<std::string>());
+      if (s.contains("economy"))
+        for (const json& f : s["economy"]["failures"]) lines.push_back(f.get<std::string>());
+      for (const std::string& f : lines) {
         if (!anyFailure) md += "## Failed runs\n\n";
         anyFailure = true;
         md += "- " + (two ? studies[i]->name + ", " : std::string()) + "skill " + F(s["skill"].get<double>(), 2) +
-              ": " + f.get<std::string>() + "\n";
+              ": " + f + "\n";
       }
+    }
   if (anyFailure) md += "\n";
   md += "## Plots\n\n![Survival](survival.png)\n\n![Spawn rate](spawn_rate.png)\n";
 }
@@ -323,14 +390,20 @@ double Percentile(std::vector<double> v, double q) {
 
 json Summarise(const Study& study) {
   json skills = json::array();
-  for (const SkillRuns& s : study.skills) skills.push_back(SummariseSkill(s, study.levels));
-  return {{"pattern", study.name},
-          {"levels", study.levels},
-          {"seed", study.seed},
-          {"runsPerSkill", study.runsPerSkill},
-          {"capSeconds", study.capSeconds},
-          {"levelStarts", LevelStarts(study)},
-          {"skills", skills}};
+  for (const SkillRuns& s : study.skills) {
+    skills.push_back(SummariseSkill(s, study.levels));
+    if (study.careerMinutes > 0) skills.back()["economy"] = SummariseEconomy(s, study.purchases);
+  }
+  json out = {{"pattern", study.name},
+              {"levels", study.levels},
+              {"seed", study.seed},
+              {"runsPerSkill", study.runsPerSkill},
+              {"capSeconds", study.capSeconds},
+              {"levelStarts", LevelStarts(study)},
+              {"kinds", KindNames()},
+              {"skills", skills}};
+  if (study.careerMinutes > 0) out["careerMinutes"] = study.careerMinutes;
+  return out;
 }
 
 bool WriteReport(const std::string& dirText, const Study& study, const Study* other, std::string* error) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/sim/Career.h"
 #include "app/sim/SimRun.h"
 
 namespace sim {
@@ -16,6 +17,15 @@ struct SkillRuns {
   double skill = 0;
   std::vector<RunOutcome> runs;       // the runs that finished, in run order
   std::vector<std::string> failures;  // one line per run that did not (a crashed worker, a stuck run)
+  std::vector<CareerOutcome> careers;       // the careers that finished, in order
+  std::vector<std::string> careerFailures;  // one line per career that did not
+};
+
+// A purchase whose first moment within reach the report gives: its price and the best score it needs.
+struct Purchase {
+  std::string what;
+  int rubies = 0;
+  int bestScore = 0;
 };
 
 struct Study {
@@ -24,6 +34,8 @@ struct Study {
   uint64_t seed = 0;
   int runsPerSkill = 0;
   double capSeconds = 0;
+  double careerMinutes = 0;  // the length of each career, when careers were played
+  std::vector<Purchase> purchases;
   std::vector<SkillRuns> skills;
 };
 
@@ -31,8 +43,9 @@ struct Study {
 double Percentile(std::vector<double> values, double q);
 
 // The figures of one study: per skill, survival and score (median, p10, p90), the share of runs
-// reaching each level, the spawn traces and attacker kinds that end runs most often, and the survival
-// and spawn-rate curves.
+// reaching each level, the spawn traces and attacker kinds that end runs most often, the deaths by level
+// and kind, the survival and spawn-rate curves, and from the careers the rubies per minute and the
+// minutes to each purchase.
 nlohmann::json Summarise(const Study& study);
 
 // Writes report.json, report.md, survival.svg/png and spawn_rate.svg/png into dir; a second study puts

@@ -139,8 +139,7 @@ void ResetProcessState() {
   engine::android::Activity::ResetForTests();
 }
 
-RunOutcome PlayRun(const RunSetup& setup, double skill, uint64_t seed) {
-  RunOutcome out;
+bool PrepareProcess(const RunSetup& setup, uint64_t seed, std::string* error) {
   ResetProcessState();
   EmptyFolder(setup.dataDir);
   engine::Application::SetPersistentDataPath(setup.dataDir);
@@ -157,19 +156,17 @@ RunOutcome PlayRun(const RunSetup& setup, double skill, uint64_t seed) {
   engine::Screen::SetSize(1080, 1920);
   engine::PlayerPrefs::Open(":memory:");  // a fresh install's empty profile
   if (!setup.pattern.is_null()) {
-    std::string error;
-    if (!Kelvaran::GameCenter::Instance().ApplyWavePattern(setup.pattern, &error)) {
-      out.error = "pattern refused: " + error;
+    std::string why;
+    if (!Kelvaran::GameCenter::Instance().ApplyWavePattern(setup.pattern, &why)) {
+      if (error) *error = "pattern refused: " + why;
       ResetProcessState();
-      return out;
+      return false;
     }
   }
+  return true;
+}
 
-  Watch watch;
-  watch.out = &out;
-  out.digest = 0xcbf29ce484222325ull;
-  g_watch = &watch;
-  engine::Trace::SetListener(OnTrace);
+void LoadFirstScene() {
   static const bool listening = [] {
     engine::SceneManager::AddBeforeUnloadListener([] { engine::PlayerPrefs::Save(); });
     return true;
@@ -177,6 +174,18 @@ RunOutcome PlayRun(const RunSetup& setup, double skill, uint64_t seed) {
   (void)listening;
   scenes::RegisterGameScenes();
   engine::SceneManager::LoadSceneNow(0);
+}
+
+RunOutcome PlayRun(const RunSetup& setup, double skill, uint64_t seed) {
+  RunOutcome out;
+  if (!PrepareProcess(setup, seed, &out.error)) return out;
+
+  Watch watch;
+  watch.out = &out;
+  out.digest = 0xcbf29ce484222325ull;
+  g_watch = &watch;
+  engine::Trace::SetListener(OnTrace);
+  LoadFirstScene();
 
   app::AutoplayBot bot(app::BotSettings{1, false, static_cast<float>(skill), seed, setup.botReaction});
   const int64_t maxFrames = static_cast<int64_t>((setup.capSeconds + kScreenSeconds) / kFrame);

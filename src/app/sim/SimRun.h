@@ -48,4 +48,10 @@ RunOutcome PlayRun(const RunSetup& setup, double skill, uint64_t seed);
 // Puts the engine, the singletons, the platform services and the profile back to a fresh process.
 void ResetProcessState();
 
+// A fresh process as a new install starts it, offline, with the setup's pattern in force and the game's
+// random generator seeded; false with *error when the pattern is refused.
+bool PrepareProcess(const RunSetup& setup, uint64_t seed, std::string* error);
+// Loads the loading scene, from which the game goes on as at a launch.
+void LoadFirstScene();
+
 }  // namespace sim

@@ -10,6 +10,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "app/sim/Economy.h"
 #include "app/sim/WorkerPool.h"
 #include "cli/CommandLine.h"
 #include "contract/Wire.h"
@@ -81,6 +82,9 @@ std::string SimHelpText() {
          "  --cap SECONDS         battle seconds after which a surviving run stops (default 600)\n"
          "  --bot-reaction S      the bot taps the cued side S seconds after each enemy's cue (default: the\n"
          "                        skill sets its reaction and aim)\n"
+         "  --careers N           careers per skill: one profile played run after run, for the economy\n"
+         "                        (default 20; 0: none)\n"
+         "  --career-minutes M    minutes of play of each career (default 120, at most 1200)\n"
          "  --help                this text\n"
          "  --version             the version of the build\n"
          "\n"
@@ -124,6 +128,14 @@ SimParse ParseSimOptions(const std::vector<std::string>& args, SimOptions& o, st
     if (v.empty() || *end || !(s >= 0 && s <= 10))
       throw cli::Refusal("--bot-reaction takes a number of seconds from 0 to 10, not '" + v + "'");
     o.botReaction = s;
+  });
+  whole("--careers", 0, o.careers);
+  cli::AddValue(app, "--career-minutes", "M", [&o](const std::string& v) {
+    char* end = nullptr;
+    o.careerMinutes = std::strtod(v.c_str(), &end);
+    // A career stays within the local day it starts (20 hours, clear of a daylight-saving change).
+    if (v.empty() || *end || !(o.careerMinutes > 0 && o.careerMinutes <= 1200))
+      throw cli::Refusal("--career-minutes takes a number of minutes above 0 and at most 1200, not '" + v + "'");
   });
   app.add_option("pattern", patterns)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   const cli::Outcome outcome = cli::Parse(app, args);
@@ -232,7 +244,12 @@ Study RunStudy(const std::string& name, const nlohmann::json& pattern, const Sim
   study.capSeconds = o.capSeconds;
   const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const fs::path scratch = ScratchRoot() / ("zorblast-sim-" + std::to_string(::getpid()));
-  const int total = o.runs * static_cast<int>(o.skills.size());
+  const int skills = static_cast<int>(o.skills.size());
+  const int careers = o.careers * skills;
+  // The careers first: they are the long jobs.
+  const int total = careers + o.runs * skills;
+  study.careerMinutes = o.careers > 0 ? o.careerMinutes : 0;
+  if (o.careers > 0) study.purchases = FirstPurchases();
 
   RunSetup setup;
   setup.pattern = pattern;
@@ -241,8 +258,13 @@ Study RunStudy(const std::string& name, const nlohmann::json& pattern, const Sim
   const auto work = [&](int job) {
     RunSetup mine = setup;
     mine.dataDir = (scratch / ("w" + std::to_string(::getpid()))).string();
-    const double skill = o.skills[static_cast<size_t>(job / o.runs)];
-    const RunOutcome r = PlayRun(mine, skill, RunSeed(o.seed, skill, job % o.runs));
+    if (job < careers) {
+      const double skill = o.skills[static_cast<size_t>(job / o.careers)];
+      return PlayCareer(mine, skill, RunSeed(o.seed, skill, -2 - job % o.careers), o.careerMinutes).ToJson().dump();
+    }
+    const int run = job - careers;
+    const double skill = o.skills[static_cast<size_t>(run / o.runs)];
+    const RunOutcome r = PlayRun(mine, skill, RunSeed(o.seed, skill, run % o.runs));
     return r.ToJson().dump();
   };
   const auto results = WorkerPool::Run(total, jobs, work, progress);
@@ -253,7 +275,7 @@ Study RunStudy(const std::string& name, const nlohmann::json& pattern, const Sim
     SkillRuns sr;
     sr.skill = o.skills[s];
     for (int i = 0; i < o.runs; ++i) {
-      const auto& res = results[s * static_cast<size_t>(o.runs) + static_cast<size_t>(i)];
+      const auto& res = results[static_cast<size_t>(careers) + s * static_cast<size_t>(o.runs) + static_cast<size_t>(i)];
       const std::string which = "run " + std::to_string(i);
       if (!res.ok) {
         sr.failures.push_back(which + ": " + res.failure);
@@ -266,6 +288,21 @@ Study RunStudy(const std::string& name, const nlohmann::json& pattern, const Sim
         continue;
       }
       sr.runs.push_back(std::move(r));
+    }
+    for (int i = 0; i < o.careers; ++i) {
+      const auto& res = results[s * static_cast<size_t>(o.careers) + static_cast<size_t>(i)];
+      const std::string which = "career " + std::to_string(i);
+      if (!res.ok) {
+        sr.careerFailures.push_back(which + ": " + res.failure);
+        continue;
+      }
+      const auto j = nlohmann::json::parse(res.text, nullptr, false);
+      CareerOutcome c = j.is_discarded() ? CareerOutcome{} : CareerOutcome::FromJson(j);
+      if (!c.ok) {
+        sr.careerFailures.push_back(which + ": " + (c.error.empty() ? "unreadable result" : c.error));
+        continue;
+      }
+      sr.careers.push_back(std::move(c));
     }
     study.skills.push_back(std::move(sr));
   }

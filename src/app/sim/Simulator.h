@@ -25,6 +25,8 @@ struct SimOptions {
   std::string comparePath;  // a second pattern file for the side-by-side report
   double capSeconds = 600;
   std::optional<double> botReaction;  // the bot taps the cued side this many seconds after each cue
+  int careers = 20;             // careers per skill (0: none, and no economy in the report)
+  double careerMinutes = 120;   // minutes of play of each career
 };
 
 // kError: the command line is malformed (exit code 2); error says what is wrong in one line.
@@ -44,8 +46,9 @@ bool FetchServedPattern(const std::string& base, nlohmann::json& pattern, std::s
 // the runs rather than after them. On failure *error names the folder and the reason.
 bool PrepareReportFolder(const std::string& dir, std::string* error);
 
-// Plays the study: runs × skills on `jobs` workers. Run i of skill s always gets RunSeed(seed, s, i)
-// and a fresh process state, so the result does not depend on jobs.
+// Plays the study: runs × skills and careers × skills on `jobs` workers. Run i of skill s always gets
+// RunSeed(seed, s, i), career i RunSeed(seed, s, -2 - i), and each a fresh process state, so the result
+// does not depend on jobs.
 Study RunStudy(const std::string& name, const nlohmann::json& pattern, const SimOptions& options,
                const std::function<void(int done, int total)>& progress = nullptr);
 

@@ -106,13 +106,15 @@ int main(int argc, char** argv) {
   if (!sim::WriteReport(options.outDir, study, options.comparePath.empty() ? nullptr : &second, &error))
     return Fail(error);
 
-  int runs = 0, failed = 0;
+  int runs = 0, failed = 0, careers = 0, careersFailed = 0;
   for (const sim::Study* s : std::vector<const sim::Study*>{&study, &second})
     for (const auto& k : s->skills) {
       runs += static_cast<int>(k.runs.size() + k.failures.size());
       failed += static_cast<int>(k.failures.size());
+      careers += static_cast<int>(k.careers.size() + k.careerFailures.size());
+      careersFailed += static_cast<int>(k.careerFailures.size());
     }
-  std::fprintf(stderr, "zorblast-sim: %d runs (%d failed) in %.1f s; report in %s/report.md\n", runs, failed, seconds,
-               options.outDir.c_str());
+  std::fprintf(stderr, "zorblast-sim: %d runs (%d failed) and %d careers (%d failed) in %.1f s; report in %s/report.md\n",
+               runs, failed, careers, careersFailed, seconds, options.outDir.c_str());
   return 0;
 }
