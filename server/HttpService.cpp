@@ -11,6 +11,7 @@
 #include "CouponCode.h"
 #include "HttpSession.h"
 #include "QueryParams.h"
+#include "WebRoot.h"
 
 namespace zorblast::server {
 
@@ -132,7 +133,10 @@ HttpService::HttpService(ServiceOptions options, std::shared_ptr<const ConfigDoc
       config_(std::move(config)) {}
 
 HttpService::~HttpService() {
-  if (engine_) engine_->storePool.join();
+  if (engine_) {
+    engine_->storePool.join();
+    engine_->filePool.join();
+  }
 }
 
 bool HttpService::tls() const { return !options_.certFile.empty(); }
@@ -154,7 +158,8 @@ bool HttpService::Bind(std::string* error) {
     *error = "TLS needs both --cert and --key";
     return false;
   }
-  engine_ = std::make_unique<Engine>(*this, options_.storeThreads);
+  if (!options_.webRoot.empty() && !(web_ = WebRoot::Open(options_.webRoot, error))) return false;
+  engine_ = std::make_unique<Engine>(*this, options_.storeThreads, options_.fileThreads);
   // Past the descriptor limit accepting fails and connections wait unseen in the backlog; below it
   // they are refused and counted. The reserve is for the store, the log and the listening socket.
   rlimit files{};
@@ -232,6 +237,12 @@ void HttpService::Stop() {
 
 bool HttpService::WaitsForStore(const Request& request) { return request.path() == "/verifyCoupon"; }
 
+bool HttpService::IsApiPath(std::string_view path) {
+  return path == "/config" || path == "/verifyCoupon" || path == "/health";
+}
+
+bool HttpService::ReadsFiles(const Request& request) const { return web_ && !IsApiPath(request.path()); }
+
 // The client's address: the peer's, or behind the trusted balancer the one it appended last to
 // X-Forwarded-For (earlier entries come from the client and prove nothing).
 std::string HttpService::ClientAddress(const Request& request) const {
@@ -248,6 +259,7 @@ std::string HttpService::ClientAddress(const Request& request) const {
 
 HttpService::Answer HttpService::Handle(const Request& request) {
   const std::string_view path = request.path();
+  if (ReadsFiles(request)) return web_->Serve(request);
   if (request.method != "GET") return JsonAnswer(404, R"({"error":"not_found"})", "-");
   if (path == "/health") return JsonAnswer(200, R"({"status":"ok"})", "ok");
   if (path == "/config") {
@@ -304,11 +316,12 @@ void HttpService::LogAnswer(const Request& request, const Answer& answer, double
   line += ' ';
   // Only known paths are written out: an unknown one may carry a code typed in the wrong place.
   const std::string_view path = request.path();
-  const bool known = path == "/config" || path == "/verifyCoupon" || path == "/health";
-  line += known ? std::string(path) : "#" + CouponCode::LogTag(logKey_, std::string(path));
+  // A served file's path is the client's spelling of it, escapes and all.
+  const bool known = IsApiPath(path) || answer.publicPath;
+  line += known ? AccessLog::Escape(std::string(path)) : "#" + CouponCode::LogTag(logKey_, std::string(path));
   line += ' ';
   line += query.empty() ? "-" : query;
-  line += ' ' + std::to_string(answer.status) + ' ' + std::to_string(answer.body.size()) + ' ' + timing + " \"";
+  line += ' ' + std::to_string(answer.status) + ' ' + std::to_string(answer.BodyBytes()) + ' ' + timing + " \"";
   line += AccessLog::Escape(request.agent);
   line += "\" ";
   line += answer.outcome;

@@ -1,11 +1,12 @@
-// The HTTP side: /health, /config and /verifyCoupon on Boost.Beast, plain or TLS.
+// The HTTP side: /health, /config and /verifyCoupon on Boost.Beast, plain or TLS, and with --web the
+// web build's files at every other path (WebRoot).
 //
 // A fixed pool of threads, each running an I/O context of its own; a connection costs a socket and a
 // small buffer, not a thread, so idle or slow peers cannot starve the others. Every stage of a
 // connection has a deadline (TLS handshake, idle keep-alive, the whole request once its first byte
 // arrived, the answer), every request a size bound, and the number of open connections a cap.
 // Coupon look-ups, which wait for the database, run on a pool of their own, so a slow store never
-// holds up /health.
+// holds up /health; files, which wait for the disk and may be compressed, on another.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "ConfigDocument.h"
 #include "CouponStore.h"
 #include "CouponVerifier.h"
+#include "FileHandle.h"
 #include "RateLimiter.h"
 
 namespace zorblast::server {
@@ -47,7 +49,15 @@ struct ServiceOptions {
   // Requests from this address (a load balancer) name their client in X-Forwarded-For: its last
   // entry, the one the balancer added, is the address limited and logged. Empty: none trusted.
   std::string trustedProxy;
+  // A folder served at every path other than the API's (the web build); empty: none.
+  std::string webRoot;
+  int fileThreads = 4;          // threads that read and compress the folder's files
+  // An answer of N bytes must be sent within writeSeconds plus the time N takes at this rate, so that a
+  // large file reaches a slow phone while a peer that stops reading is still let go.
+  size_t minSendBytesPerSecond = 32 << 10;
 };
+
+class WebRoot;
 
 // The texts the game compares against: requests without them are refused with 403.
 inline constexpr const char* kConfigAgent = "gxjnxnp_7";
@@ -86,6 +96,9 @@ class HttpService {
     std::string peer;           // the connection's address
     std::string agent;          // User-Agent
     std::string forwardedFor;   // every X-Forwarded-For line, in order, joined by commas
+    std::string acceptEncoding;
+    std::string ifNoneMatch;
+    std::string ifModifiedSince;
     std::string_view path() const { return std::string_view(target).substr(0, target.find('?')); }
   };
   struct Answer {
@@ -93,6 +106,16 @@ class HttpService {
     std::string body;
     std::string retryAfter;  // seconds, for a rate-limited address
     const char* outcome = "-";
+    std::string contentType = "application/json";
+    std::vector<std::pair<std::string, std::string>> headers;  // further header lines
+    // external: the body is not `body` but `length` bytes read from `file`, or kept in `shared`.
+    bool external = false;
+    FileHandle file;
+    std::shared_ptr<const std::string> shared;
+    uint64_t length = 0;
+    bool headOnly = false;    // HEAD: the headers of the body without it
+    bool publicPath = false;  // the path named a file that is served to anyone, so it is logged as sent
+    uint64_t BodyBytes() const { return headOnly ? 0 : external ? length : body.size(); }
   };
   // The connections' side (sockets, parsers, deadlines), kept out of this header.
   struct Engine;
@@ -101,6 +124,8 @@ class HttpService {
   // The answer to a request; the ones that wait for the store run on the store pool.
   Answer Handle(const Request& request);
   static bool WaitsForStore(const Request& request);
+  static bool IsApiPath(std::string_view path);
+  bool ReadsFiles(const Request& request) const;
   // The access log's line for an answered request.
   void LogAnswer(const Request& request, const Answer& answer, double milliseconds);
   std::string ClientAddress(const Request& request) const;
@@ -114,6 +139,7 @@ class HttpService {
   RateLimiter limiter_;
   mutable std::mutex configMutex_;
   std::shared_ptr<const ConfigDocument> config_;
+  std::unique_ptr<WebRoot> web_;
   std::unique_ptr<Engine> engine_;
   int port_ = -1;
   std::mutex runMutex_;

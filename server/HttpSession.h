@@ -52,6 +52,7 @@ struct HttpService::Engine {
   asio::steady_timer noticeTimer{io};
   std::optional<asio::ssl::context> tls;
   asio::thread_pool storePool;
+  asio::thread_pool filePool;
   std::mutex sessionsMutex;
   std::list<std::weak_ptr<SessionBase>> sessions;
   std::atomic<int> open{0};
@@ -59,11 +60,17 @@ struct HttpService::Engine {
   uint64_t refusedNoticed = 0;
   std::atomic<bool> stopping{false};
 
-  Engine(HttpService& s, int storeThreads) : service(s), storePool(size_t(std::max(1, storeThreads))) {}
+  Engine(HttpService& s, int storeThreads, int fileThreads)
+      : service(s), storePool(size_t(std::max(1, storeThreads))), filePool(size_t(std::max(1, fileThreads))) {}
   const ServiceOptions& options() const { return service.options_; }
 
   Answer Handle(const Request& request) { return service.Handle(request); }
-  bool WaitsForStore(const Request& request) const { return HttpService::WaitsForStore(request); }
+  // Where a request is answered: on the I/O thread (nullptr) or on the pool of what it waits for.
+  asio::thread_pool* PoolFor(const Request& request) {
+    if (HttpService::WaitsForStore(request)) return &storePool;
+    if (service.ReadsFiles(request)) return &filePool;
+    return nullptr;
+  }
   void LogAnswer(const Request& request, const Answer& answer, double ms) { service.LogAnswer(request, answer, ms); }
 
   void Accept();
@@ -194,6 +201,9 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     request.target = std::string(req.target());
     request.peer = peer_;
     request.agent = std::string(req[http::field::user_agent]);
+    request.acceptEncoding = std::string(req[http::field::accept_encoding]);
+    request.ifNoneMatch = std::string(req[http::field::if_none_match]);
+    request.ifModifiedSince = std::string(req[http::field::if_modified_since]);
     // haproxy appends a line of its own after the client's: every line counts, in order.
     for (auto [it, end] = req.equal_range("X-Forwarded-For"); it != end; ++it) {
       if (!request.forwardedFor.empty()) request.forwardedFor += ',';
@@ -206,13 +216,14 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     const auto start = Clock::now();
     HttpService::Request request = Describe();
     const bool keepAlive = parser_->get().keep_alive();
-    if (!engine_.WaitsForStore(request)) {
+    asio::thread_pool* pool = engine_.PoolFor(request);
+    if (!pool) {
       HttpService::Answer answer = engine_.Handle(request);
       return Send(std::move(request), std::move(answer), keepAlive, start, true);
     }
-    // The store may wait seconds; the I/O threads go on serving meanwhile.
-    asio::post(engine_.storePool, [self = this->shared_from_this(), request = std::move(request), keepAlive, start,
-                                   work = asio::make_work_guard(stream_.get_executor())]() mutable {
+    // The store may wait seconds, a file be read and compressed; the I/O threads go on serving meanwhile.
+    asio::post(*pool, [self = this->shared_from_this(), request = std::move(request), keepAlive, start,
+                       work = asio::make_work_guard(stream_.get_executor())]() mutable {
       HttpService::Answer answer = self->engine_.Handle(request);
       asio::post(self->stream_.get_executor(), [self, request = std::move(request), answer = std::move(answer),
                                                 keepAlive, start]() mutable {
@@ -221,28 +232,107 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     });
   }
 
+  template <class Body>
+  static void Head(http::response<Body>& response, const HttpService::Answer& answer, bool keepAlive) {
+    response.version(11);
+    response.result(http::int_to_status(unsigned(answer.status)));
+    if (!answer.contentType.empty()) response.set(http::field::content_type, answer.contentType);
+    if (!answer.retryAfter.empty()) response.set(http::field::retry_after, answer.retryAfter);
+    for (const auto& [name, value] : answer.headers) response.set(name, value);
+    response.keep_alive(keepAlive);
+  }
+
+  // An answer on its way: the message, its serializer, and what its log line needs.
+  template <class Body>
+  struct Outgoing {
+    http::response<Body> response;
+    std::optional<http::response_serializer<Body>> serializer;
+    std::shared_ptr<const std::string> kept;  // the bytes a span body points into
+    HttpService::Request request;
+    HttpService::Answer answer;
+    bool keepAlive = false;
+    bool logged = false;
+    Clock::time_point start, deadline;
+  };
+
+  template <class Body>
+  std::shared_ptr<Outgoing<Body>> Prepare(HttpService::Request& request, HttpService::Answer& answer, bool keepAlive,
+                                          Clock::time_point start, bool logged) {
+    auto out = std::make_shared<Outgoing<Body>>();
+    Head(out->response, answer, keepAlive);
+    out->request = std::move(request);
+    out->keepAlive = keepAlive;
+    out->start = start;
+    out->logged = logged;
+    return out;
+  }
+
   void Send(HttpService::Request request, HttpService::Answer answer, bool keepAlive, Clock::time_point start,
             bool logged) {
     keepAlive = keepAlive && !draining_ && !engine_.stopping;
-    response_ = {};
-    response_.version(11);
-    response_.result(http::int_to_status(unsigned(answer.status)));
-    response_.set(http::field::content_type, "application/json");
-    if (!answer.retryAfter.empty()) response_.set(http::field::retry_after, answer.retryAfter);
-    response_.body() = answer.body;
-    response_.keep_alive(keepAlive);
-    response_.prepare_payload();
-    Tcp(stream_).expires_after(Seconds(engine_.options().writeSeconds));
-    http::async_write(stream_, response_,
-                      [self = this->shared_from_this(), request = std::move(request), answer = std::move(answer),
-                       keepAlive, start, logged](beast::error_code ec, size_t) {
-                        if (logged) {
-                          const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-                          self->engine_.LogAnswer(request, answer, ms);
-                        }
-                        if (ec || !keepAlive) return self->Close();
-                        self->WaitForRequest();
-                      });
+    if (answer.file && !answer.headOnly) {
+      auto out = Prepare<http::file_body>(request, answer, keepAlive, start, logged);
+      beast::file file;
+      file.native_handle(answer.file.release());
+      beast::error_code ec;
+      out->response.body().reset(std::move(file), ec);
+      if (ec)
+        return Send(std::move(out->request), JsonAnswer(500, R"({"error":"unreadable"})", "unreadable"), false, start,
+                    logged);
+      out->response.prepare_payload();
+      out->answer = std::move(answer);
+      return Write(std::move(out));
+    }
+    if (answer.shared && !answer.headOnly) {
+      auto out = Prepare<http::span_body<const char>>(request, answer, keepAlive, start, logged);
+      out->kept = answer.shared;
+      out->response.body() = http::span_body<const char>::value_type(out->kept->data(), out->kept->size());
+      out->response.prepare_payload();
+      out->answer = std::move(answer);
+      return Write(std::move(out));
+    }
+    auto out = Prepare<http::string_body>(request, answer, keepAlive, start, logged);
+    if (answer.status == 304) {
+      // No body and no length: the headers describe the copy the client keeps.
+    } else if (answer.headOnly) {
+      out->response.content_length(answer.length);
+    } else {
+      out->response.body() = answer.body;
+      out->response.prepare_payload();
+    }
+    out->answer = std::move(answer);
+    Write(std::move(out));
+  }
+
+  // The whole answer must be sent within writeSeconds plus its size at the least rate, and every
+  // write must move within writeSeconds: a large file reaches a slow phone, while a peer that stops
+  // reading, or reads a trickle, is let go.
+  template <class Body>
+  void Write(std::shared_ptr<Outgoing<Body>> out) {
+    const ServiceOptions& o = engine_.options();
+    const uint64_t rate = std::max<uint64_t>(1, o.minSendBytesPerSecond);
+    out->deadline = Clock::now() + Seconds(o.writeSeconds) + std::chrono::seconds(out->answer.BodyBytes() / rate);
+    out->serializer.emplace(out->response);
+    WriteSome(std::move(out));
+  }
+
+  template <class Body>
+  void WriteSome(std::shared_ptr<Outgoing<Body>> out) {
+    Tcp(stream_).expires_at(std::min(Clock::now() + Seconds(engine_.options().writeSeconds), out->deadline));
+    http::async_write_some(stream_, *out->serializer,
+                           [self = this->shared_from_this(), out](beast::error_code ec, size_t) mutable {
+                             // A timer already due may lose the race to a write that the socket takes at once.
+                             if (!ec && !out->serializer->is_done() && Clock::now() >= out->deadline)
+                               ec = beast::error::timeout;
+                             if (!ec && !out->serializer->is_done()) return self->WriteSome(std::move(out));
+                             if (out->logged) {
+                               const double ms =
+                                   std::chrono::duration<double, std::milli>(Clock::now() - out->start).count();
+                               self->engine_.LogAnswer(out->request, out->answer, ms);
+                             }
+                             if (ec || !out->keepAlive) return self->Close();
+                             self->WaitForRequest();
+                           });
   }
 
   void Close() {
@@ -268,7 +358,6 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
   std::string peer_;
   beast::flat_buffer buffer_;
   std::optional<Parser> parser_;
-  http::response<http::string_body> response_;
   std::list<std::weak_ptr<SessionBase>>::iterator self_;
   bool registered_ = false;
   bool waiting_ = false;

@@ -99,7 +99,7 @@ constexpr const char* kTopHelp = R"(Usage: zorblast-server [serve] [options]    
 
 constexpr const char* kServeHelp = R"(Usage: zorblast-server [serve] [options]
 
-Serves GET /config, GET /verifyCoupon and GET /health.
+Serves GET /config, GET /verifyCoupon and GET /health, and with --web a folder's files.
 
   --listen ADDR          address to listen on (default 127.0.0.1)
   --port N               port (default 8080); 0 picks a free one. The address is printed on stdout
@@ -128,6 +128,13 @@ Serves GET /config, GET /verifyCoupon and GET /health.
   --invalid-window S     the window in seconds (default 60)
   --trusted-proxy ADDR   a load balancer's address: its requests are counted and logged as from the
                          client it names last in X-Forwarded-For
+  --web DIR              serve DIR's files (the web build) at every other path, GET and HEAD only: / is
+                         DIR/index.html; no hidden files, nothing outside DIR (symbolic links
+                         included); NAME.br or NAME.gz beside NAME is sent to a browser that accepts
+                         it, else text and WebAssembly up to 16 MiB are compressed once and kept;
+                         names with a content hash (a part of 8+ hex digits between dots, dashes or
+                         underscores) are cached for a year, the others revalidated (ETag, 304);
+                         every answer is cross-origin isolated (COOP same-origin, COEP require-corp)
 
 SIGTERM or SIGINT stops after answering the requests under way; SIGHUP reloads --config and
 reopens --access-log. Under systemd (Type=notify) the server reports when it is ready, reloading
@@ -399,6 +406,7 @@ int Serve(const std::vector<std::string>& words) {
   AddWhole(app, "--invalid-limit", "N", options.invalidLimit, 0, 1'000'000);
   AddWhole(app, "--invalid-window", "S", options.invalidWindowSeconds, 1, 86400);
   AddText(app, "--trusted-proxy", "ADDR", options.trustedProxy);
+  AddText(app, "--web", "DIR", options.webRoot);
   bool createDb = false;
   cli::AddSwitch(app, "--create-db", [&] { createDb = true; });
   if (const int exit = cli::ParseOrExit(app, words, "zorblast-server"); exit >= 0) return exit;
@@ -444,6 +452,7 @@ int Serve(const std::vector<std::string>& words) {
   std::fflush(stdout);
   Say("coupons in " + DescribeStore(db));
   Say("serving " + configPath + " (wave_version " + std::to_string(config->waveVersion()) + ")");
+  if (!options.webRoot.empty()) Say("serving the files of " + options.webRoot);
   sd_notify(0, "READY=1");  // a no-op outside a Type=notify service
 
   std::atomic<bool> served{false};

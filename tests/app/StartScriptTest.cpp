@@ -1,7 +1,7 @@
 // The ./zorblast script's own work around the programs it runs: the packages of each role and why
 // installing them failed, the quiet build with its one progress line and its log, which build (release
 // or development) it makes, a stdout that holds only the command's output, signals passed on to its
-// child, and the benchmark check.
+// child, the benchmark check, and the web version's build and serving.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -262,7 +262,8 @@ class Launcher : public ::testing::Test {
             "echo \"server $*\" >>'" + log + "'\n"
             "if [[ \"$1\" == coupon ]]; then echo CODE-1; exit 0; fi\n"
             "trap 'echo server got TERM >>\"" + log + "\"; exit 0' TERM\n"
-            "echo 'listening on http://127.0.0.1:4321'\nexec >/dev/null\nfor i in $(seq 400); do sleep 0.05; done");
+            "echo 'listening on http://127.0.0.1:4321'\n[[ -z \"${STANDIN_QUICK:-}\" ]] || exit 0\n"
+            "exec >/dev/null\nfor i in $(seq 400); do sleep 0.05; done");
   }
   static void Tool(const fs::path& file, const std::string& body) {
     std::ofstream(file) << "#!/bin/bash\n" << body << "\n";
@@ -370,6 +371,50 @@ TEST_F(Launcher, BenchCheckFailsOnAMissedTargetScaledToTheCores) {
     ASSERT_NE(row, std::string::npos) << c.args << ": " << r.output;
     const std::string line = r.output.substr(row, r.output.find('\n', row) - row);
     EXPECT_EQ(line.find("MISSED") != std::string::npos, c.missed) << c.args << " on " << c.cores << ": " << line;
+  }
+}
+
+// ./zorblast web builds with scripts/web/build.sh, precompresses the folder and serves it with the
+// server; --out only writes the folder; without the build script it says so and serves nothing.
+TEST_F(Launcher, WebBuildsThroughTheWebScriptAndServesOrWritesTheFolder) {
+  const std::string state = "XDG_STATE_HOME='" + (dir.path() / "state").string() + "' ";
+  fs::remove_all(root / "scripts/web");
+  std::string err;
+  ShellResult r = Run(state + "./zorblast web", &err);
+  EXPECT_EQ(r.code, 1) << err;
+  EXPECT_NE(err.find("the web build is missing"), std::string::npos) << err;
+  EXPECT_EQ(Log().find("server serve"), std::string::npos) << Log();
+
+  fs::create_directories(root / "scripts/web");
+  Tool(root / "scripts/web/build.sh", "echo \"web-build $*\" >>'" + log + "'\necho 'emcc chatter'\n"
+                                      "printf '<!doctype html>%0500d' 0 >\"$1/index.html\"\n"
+                                      "printf 'var a=1;%0900d' 0 >\"$1/zorblast.3f9a1c2e.js\"\n"
+                                      "printf 'png' >\"$1/icon.png\"");
+  const fs::path site = dir.path() / "site";
+  r = Run("cd '" + dir.path().string() + "' && '" + (root / "zorblast").string() + "' web --out site", &err);
+  EXPECT_EQ(r.code, 0) << err;
+  EXPECT_EQ(r.output, "") << "the build's chatter belongs in its log";
+  EXPECT_NE(Log().find("web-build " + site.string() + "\n"), std::string::npos) << "relative to where it was typed: " << Log();
+  EXPECT_EQ(Log().find("server serve"), std::string::npos) << Log();
+  EXPECT_TRUE(fs::exists(site / "zorblast.3f9a1c2e.js.gz"));
+  EXPECT_TRUE(fs::exists(site / "index.html.gz"));
+  EXPECT_FALSE(fs::exists(site / "icon.png.gz")) << "compressed already";
+  const ShellResult unpacked = testsupport::RunShell("gzip -dc '" + (site / "index.html.gz").string() + "'");
+  EXPECT_EQ(unpacked.output, Slurp(site / "index.html"));
+
+  fs::remove(log);
+  r = Run(state + "STANDIN_QUICK=1 ./zorblast web --listen 0.0.0.0 --port 9000", &err);
+  EXPECT_EQ(r.code, 0) << err;
+  EXPECT_EQ(r.output, "listening on http://127.0.0.1:4321\n") << err;
+  const std::string calls = Log();
+  EXPECT_NE(calls.find("web-build " + (root / "build/web").string() + "\n"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("server serve --web " + (root / "build/web").string() + " --listen 0.0.0.0 --port 9000 "),
+            std::string::npos)
+      << calls;
+
+  for (const char* wrong : {"web --port", "web --port 70000", "web --cert c.pem", "web --bogus"}) {
+    r = Run(std::string("./zorblast ") + wrong, &err);
+    EXPECT_EQ(r.code, 2) << wrong << ": " << err;
   }
 }
 
