@@ -6,7 +6,13 @@ file(GLOB_RECURSE SDL_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/backend/sdl
 add_library(zorblast_backend_sdl STATIC ${SDL_BACKEND_SOURCES})
 target_link_libraries(zorblast_backend_sdl PUBLIC zorblast_platform PRIVATE zorblast_web_sdl zorblast_warnings)
 
+# What SDL's emscripten drivers call in emscripten's JavaScript library (its port adds the same); in a
+# file, as the names' "$" does not survive the command line.
+set(sdl_js_functions ${CMAKE_BINARY_DIR}/sdl-js-functions.json)
+file(WRITE ${sdl_js_functions} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+
 add_executable(zorblast-game src/app/web/main.cpp)
+set_property(TARGET zorblast-game APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/backend/web/ProfileFolder.js)
 target_link_libraries(zorblast-game PRIVATE zorblast_app zorblast_backend_sdl zorblast_web_sdl zorblast_warnings)
 set_target_properties(zorblast-game PROPERTIES SUFFIX ".js")
 target_link_options(zorblast-game PRIVATE
@@ -21,5 +27,9 @@ target_link_options(zorblast-game PRIVATE
   -sMAXIMUM_MEMORY=1073741824
   -Wno-pthreads-mem-growth
   -sFORCE_FILESYSTEM=1
+  # The profile folder in IndexedDB, mounted before main.
+  -lidbfs.js
+  --pre-js ${PROJECT_SOURCE_DIR}/src/platform/backend/web/ProfileFolder.js
   -sENVIRONMENT=web,worker
-  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']")
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${sdl_js_functions}")

@@ -1,5 +1,6 @@
 // What the window backend makes of SDL's events: pointer presses in engine coordinates with their
-// timestamps, the latency figure, and the back key on a lost focus.
+// timestamps, the latency figure, and the back key on a lost focus or a hidden window.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -84,6 +85,29 @@ TEST_F(Events, LosingTheFocusPressesBackOnceUntilTheFocusComesBack) {
   backend_->InjectFocus(false);
   Frame();
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+}
+
+TEST_F(Events, AHiddenWindowPressesBackOnceAsALostFocusDoes) {
+  auto post = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  };
+  backend_->InjectFocus(true);
+  Frame();
+  post(SDL_WINDOWEVENT_HIDDEN);
+  Frame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  // A browser tab put in the background loses the focus too: still one back.
+  backend_->InjectFocus(true);
+  Frame();
+  post(SDL_WINDOWEVENT_HIDDEN);
+  backend_->InjectFocus(false);
+  Frame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  Frame();
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
 }
 
 }  // namespace

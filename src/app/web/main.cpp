@@ -14,6 +14,7 @@
 #include "platform/backend/sdl/ScreenCapture.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/web/BrowserLoop.h"
+#include "platform/backend/web/HistoryBack.h"
 #include "platform/backend/web/Page.h"
 #include "platform/backend/web/PageInspector.h"
 #include "platform/media/Sprite.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
   engine::ScreenGrab::SetReader({[game](engine::ScreenGrab::ImageCallback done) { game->backend.capture().RequestImage(std::move(done)); },
                                  [game](const std::string& path) { game->backend.capture().RequestPng(path); }});
   if (!game->session.Start()) return game->session.Finish();
+  engine::web::HistoryBack::Install();
   engine::web::PageInspector::Expose();
   engine::web::BrowserLoop::Run([game] { return game->session.Step(); },
                                 [game] {

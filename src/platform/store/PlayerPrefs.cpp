@@ -1,5 +1,9 @@
 #include "platform/store/PlayerPrefs.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/ProfileFolder.h"
+#endif
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -771,6 +775,10 @@ int Step(Store& s, const Write& w) {
 void Apply(Write w) {
   Store& s = Db();
   ++g_generation;
+#ifdef __EMSCRIPTEN__
+  // The browser keeps the folder in memory: the write-out to its storage follows after the frame.
+  web::ProfileFolder::RequestFlush();
+#endif
   if (s.worker) {
     std::unique_lock lock(s.worker->mutex);
     if (s.worker->overlay.active || s.onCopy) {

@@ -185,7 +185,8 @@ struct SdlBackend::Impl {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused = true;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) FocusLost();
+        // A window the player no longer sees (a browser tab in the background) pauses too.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) FocusLost();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
         break;
       case SDL_RENDER_DEVICE_RESET:
@@ -306,8 +307,11 @@ SdlBackend::OpenResult SdlBackend::Open(std::string* error) {
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   const char* chosenDriver = SDL_getenv("SDL_VIDEODRIVER");
-  // Wayland cannot be reached without a runtime folder, and trying only prints a complaint.
+#ifndef __EMSCRIPTEN__
+  // Wayland cannot be reached without a runtime folder, and trying only prints a complaint. (The
+  // browser has one driver, its canvas.)
   if (!chosenDriver && !SDL_getenv("XDG_RUNTIME_DIR")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+#endif
   if (SDL_Init(s.config.offscreen ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return fail(s.config.offscreen ? OpenResult::kFailed : OpenResult::kNoDisplay, "SDL_Init");
   s.sdlReady = true;

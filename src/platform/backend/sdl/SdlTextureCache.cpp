@@ -348,6 +348,10 @@ SpriteTexture* SdlTextureCache::Find(const std::string& name) {
   }
   for (auto it = early_.begin(); it != early_.end(); ++it) {
     if (it->first != name) continue;
+#ifdef __EMSCRIPTEN__
+    // The browser's main thread may not wait for a worker: the sprite shows from the frame it is ready.
+    if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+#endif
     auto p = std::make_shared<PreparedSprite>(it->second.get());
     early_.erase(it);
     if (SpriteTexture* t = Drawable(name, std::move(p), nullptr)) return t;
