@@ -118,6 +118,11 @@ export class GamePage {
     return this.page.evaluate((n) => (typeof Module === 'object' && Module.zorblast ? Module.zorblast.locate(n) : null), name);
   }
 
+  // The text the object shows, or null while it is not shown.
+  async text(name) {
+    return this.page.evaluate((n) => (typeof Module === 'object' && Module.zorblast ? Module.zorblast.text(n) : null), name);
+  }
+
   shown(name, limitMs = WAIT_MS) {
     return this.until(() => this.locate(name), `${name} to be shown`, limitMs);
   }

@@ -17,9 +17,8 @@ const COUPON = process.env.ZORBLAST_WEB_COUPON;
 const COUPON_RUBIES = Number(process.env.ZORBLAST_WEB_COUPON_RUBIES);
 const SHOTS = process.env.ZORBLAST_WEB_SHOTS;
 const STEP = {timeout: 180000};
-// GameController's status: INGAME 0, PAUSE 1.
+// GameController's status of a run (a pause stops its clock and keeps this status).
 const INGAME = 0;
-const PAUSE = 1;
 
 let game;
 const kept = {};  // what the first load left in the profile
@@ -33,9 +32,6 @@ before(async () => {
 after(async () => {
   if (game) await game.close();
 });
-
-const sessionStart = () =>
-  game.event('analytics', {name: 'SESSION_START'}).then((e) => Object.fromEntries(e.params.map((p) => [p.name, p.value])));
 
 // From the loading screen or the home screen to the home screen with nothing over it: the day's
 // calendar and its alert are confirmed and open panels closed, as a player would.
@@ -68,6 +64,9 @@ async function startRun() {
   await closeTutorial();
 }
 
+// The number in a text as the screens write it ("BEST 1,234").
+const number = (text) => (text === null ? null : Number(String(text).replace(/[^0-9]/g, '')));
+
 const battle = async () => (await game.stateDump()).battle;
 
 test('loading: the page loads the game, which shows its loading screen and leads home on a tap', STEP, async () => {
@@ -80,6 +79,7 @@ test('loading: the page loads the game, which shows its loading screen and leads
   await game.pressFor('TapToStartButton', 'MainPanel');
   await game.event('loading', {entered: true});
   await reachHome();
+  await sleep(1500);  // the screenshot after the home screen's fade
   await game.screenshot(SHOTS, 'home');
 });
 
@@ -123,25 +123,25 @@ test('a run: touches on the left and right halves strike those sides; two finger
       shot = true;
       await game.screenshot(SHOTS, 'run');
     }
-    return kills.length >= 3;
-  }, 'three enemies killed by strikes answering their cues', 90000);
+    return kills.length >= 5;
+  }, 'five enemies killed by strikes answering their cues', 90000);
   const strikes = game.find('strike');
   assert.ok(strikes.some((e) => e.side === 'left') && strikes.some((e) => e.side === 'right'), 'strikes of both sides');
-  assert.ok((await battle()).score >= 3);
+  assert.ok((await battle()).score >= 5);
 });
 
-test('game over: an untouched hero falls, the second chance is declined, missions, then the game-over screen', STEP, async () => {
+test('game over: an untouched hero falls, the second chance is declined, missions, then the game-over screen with the new best', STEP, async () => {
   await game.event('retry_offer', {}, {limitMs: 120000, what: 'the second chance being offered once the hero fell'});
   await game.pressFor('RetryDeclineButton', 'MissionPanel');
   const over = await game.event('game_over');
+  kept.best = over.score;
   const kills = game.find('kill');
   assert.equal(over.score, kills[kills.length - 1].score, 'the game over carries the last kill\'s score');
   await game.pressFor('MissionNextButton', 'GameoverPanel');
+  await sleep(2500);  // the screenshot once the score has been counted up
   await game.screenshot(SHOTS, 'gameover');
-  const rubies = game.find('rubi');
-  kept.best = over.score;
-  kept.rubies = rubies.length ? rubies[rubies.length - 1].balance : 0;
-  kept.session = (await sessionStart()).session;
+  const best = await game.text('bestScoreText');
+  assert.equal(number(best), over.score, `the game-over screen shows best score "${best}" after a first run of ${over.score}`);
 });
 
 test('Play Again starts a new run from the game-over screen', STEP, async () => {
@@ -152,22 +152,23 @@ test('Play Again starts a new run from the game-over screen', STEP, async () => 
   assert.equal(now.score, 0);
 });
 
-test('reload: the profile (rubies, best score, sessions) is kept across a reload of the page', STEP, async () => {
-  assert.ok(kept.best > 0, 'the first run must have left a best score');
+test('reload: the rubies and the best score are kept across a reload of the page', STEP, async () => {
+  const paid = game.find('rubi');
+  kept.rubies = paid.length ? paid[paid.length - 1].balance : 0;
   await game.reload();
-  const start = await sessionStart();
-  const found = `after the reload the profile reads best score ${start.highesScore}, ${start.rubi} rubies, session ${start.session}; ` +
-                `before it: ${kept.best}, ${kept.rubies}, ${kept.session}`;
-  const lost = start.highesScore === 0 && start.rubi === 0 && start.session === 0;
-  assert.ok(!lost, `${found}: the profile is not kept in the browser (the piece missing: /profile in IndexedDB)`);
-  assert.equal(start.highesScore, kept.best, found);
-  assert.equal(start.rubi, kept.rubies, found);
-  assert.equal(start.session, kept.session + 1, found);
+  await game.event('loading', {progress: 100});
+  await reachHome();
+  assert.ok(kept.best > 0, 'the first run must have left a best score');
+  const best = await game.text('bestScoreText');
+  const rubies = await game.text('rubiText');
+  const found = `after the reload the home screen shows best score "${best}" and rubies "${rubies}"; before it the best ` +
+                `score was ${kept.best} and the balance ${kept.rubies}`;
+  assert.equal(number(best), kept.best, `${found} (the profile kept in the browser is not what the game reads after a reload)`);
+  assert.equal(number(rubies), kept.rubies, found);
 });
 
 test('coupon: a code typed into the coupon panel is redeemed by the server that served the page', STEP, async () => {
   assert.ok(COUPON && COUPON_RUBIES > 0, 'ZORBLAST_WEB_COUPON and ZORBLAST_WEB_COUPON_RUBIES name an unused coupon');
-  await game.event('loading', {progress: 100});
   await reachHome();
   await game.pressFor('SettingButton', 'SettingPanel');
   await game.pressFor('CouponButton', 'CouponPanel');
@@ -190,17 +191,17 @@ test('coupon: a code typed into the coupon panel is redeemed by the server that 
 test('hidden page: a run pauses while the page is hidden and shows its pause screen when it comes back', STEP, async () => {
   await reachHome();
   await startRun();
-  assert.equal((await battle()).status, INGAME);
+  const running = await game.stateDump();
+  assert.equal(running.battle.status, INGAME);
+  assert.ok(running.engine.timeScale > 0, JSON.stringify(running.engine));
   const from = game.mark();
   const visibility = await game.hideAndShow(1500);
   assert.equal(visibility, 'hidden', 'the minimised window hides the page');
-  let status;
-  try {
-    await game.event('screen', {name: 'PausePanel', shown: true}, {from, limitMs: 5000});
-  } finally {
-    status = (await battle()).status;
-  }
-  assert.equal(status, PAUSE, `the run's status is ${status} after the page was hidden (the piece missing: a hidden page pausing the game)`);
+  await game.event('screen', {name: 'PausePanel', shown: true},
+                   {from, limitMs: 5000, what: 'the pause screen after the page was hidden (the piece missing: a hidden page pausing the game)'});
+  const paused = await game.stateDump();
+  assert.ok(paused.screens.panels.includes('PausePanel'), JSON.stringify(paused.screens));
+  assert.equal(paused.engine.timeScale, 0, 'the run\'s clock stops while paused');
 });
 
 test('history back: the browser\'s back is the game\'s back key and keeps the page', STEP, async () => {

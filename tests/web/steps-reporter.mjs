@@ -5,7 +5,11 @@ export default async function* steps(source) {
   for await (const {type, data} of source) {
     if (data?.nesting !== 0 || (type !== 'test:pass' && type !== 'test:fail')) continue;
     const seconds = (data.details.duration_ms / 1000).toFixed(1);
-    if (type === 'test:pass') {
+    if (data.skip || data.todo) {
+      // No step is meant to be skipped: one that is counts as failed.
+      failed += 1;
+      yield `FAIL  ${data.name}: skipped\n`;
+    } else if (type === 'test:pass') {
       passed += 1;
       yield `pass  ${data.name} (${seconds} s)\n`;
     } else {

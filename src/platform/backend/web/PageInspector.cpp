@@ -9,6 +9,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -38,6 +39,12 @@ EMSCRIPTEN_KEEPALIVE const char* zorblast_locate() {
   return Hold(out.dump());
 }
 
+EMSCRIPTEN_KEEPALIVE const char* zorblast_text() {
+  const engine::GameObject* object = engine::GameObject::Find(g_name);
+  const auto* text = object && object->activeInHierarchy() ? object->GetComponent<engine::ui::Text>() : nullptr;
+  return Hold(text ? nlohmann::json(text->text()).dump() : "null");
+}
+
 }  // extern "C"
 
 // Sets Module.zorblast; name is the buffer that locate's argument is written into.
@@ -47,6 +54,10 @@ EM_JS(void, zorblast_expose, (char* name, int room), {
     locate : function(wanted) {
       stringToUTF8(String(wanted), name, room);
       return JSON.parse(UTF8ToString(_zorblast_locate()));
+    },
+    text : function(wanted) {
+      stringToUTF8(String(wanted), name, room);
+      return JSON.parse(UTF8ToString(_zorblast_text()));
     },
   };
 });
