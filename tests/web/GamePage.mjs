@@ -28,7 +28,7 @@ export class GamePage {
     const browser = await puppeteer.launch({
       executablePath: process.env.ZORBLAST_CHROMIUM || '/usr/bin/chromium',
       headless: true,
-      args: ['--no-sandbox', '--headless=new', '--autoplay-policy=no-user-gesture-required'],
+      args: ['--no-sandbox', '--headless=new'],
     });
     const page = await browser.newPage();
     await page.setViewport(PHONE);

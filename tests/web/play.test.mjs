@@ -64,7 +64,7 @@ async function startRun() {
   await closeTutorial();
 }
 
-// The number in a text as the screens write it ("BEST 1,234").
+// The number in a text as the screens write it ("Best Score: 1,234").
 const number = (text) => (text === null ? null : Number(String(text).replace(/[^0-9]/g, '')));
 
 const battle = async () => (await game.stateDump()).battle;
