@@ -35,7 +35,7 @@ RUN="$ROOT/build/web-test"
 LOG="$RUN/test.log"
 SITE="$RUN/site"
 mkdir -p "$RUN"
-rm -f "$RUN"/trace-*.jsonl "$RUN"/console.log "$RUN"/coupons.db
+rm -f "$RUN"/trace-*.jsonl "$RUN"/console.log "$RUN"/coupons.db "$RUN"/access.log "$RUN"/server.log
 : >"$LOG"
 started=$SECONDS
 

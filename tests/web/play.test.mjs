@@ -141,7 +141,7 @@ test('game over: an untouched hero falls, the second chance is declined, mission
   await sleep(2500);  // the screenshot once the score has been counted up
   await game.screenshot(SHOTS, 'gameover');
   const best = await game.text('bestScoreText');
-  assert.equal(number(best), over.score, `the game-over screen shows best score "${best}" after a first run of ${over.score}`);
+  assert.equal(number(best), over.score, `the game-over screen shows best score "${best}" after a first run of ${over.score} (the best score it has just stored)`);
 });
 
 test('Play Again starts a new run from the game-over screen', STEP, async () => {
@@ -181,7 +181,7 @@ test('coupon: a code typed into the coupon panel is redeemed by the server that 
   const answer = game.find('coupon').find((e) => game.events.indexOf(e) >= from);
   const config = game.find('config')[0];
   const why = `the coupon's answer was ${JSON.stringify(answer)}; the configuration request of this load: ${JSON.stringify(config)}`;
-  assert.equal(answer.result, 'success', `${why}: the game's requests to the page's own server are not answered as the game's (the piece missing: fetch to the same origin as the server expects it)`);
+  assert.equal(answer.result, 'success', `${why}: the server that served the page does not answer the game's requests as the game's (its access log says why)`);
   assert.equal(answer.rubi, COUPON_RUBIES, why);
   const paid = game.find('rubi', {reason: 'coupon'});
   assert.equal(paid.length, 1, why);
