@@ -16,6 +16,7 @@
 #include "platform/backend/web/BrowserLoop.h"
 #include "platform/backend/web/HistoryBack.h"
 #include "platform/backend/web/Page.h"
+#include "platform/backend/web/PageInspector.h"
 #include "platform/media/Sprite.h"
 #include "platform/services/Application.h"
 #include "platform/services/ScreenGrab.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
                                  [game](const std::string& path) { game->backend.capture().RequestPng(path); }});
   if (!game->session.Start()) return game->session.Finish();
   engine::web::HistoryBack::Install();
+  engine::web::PageInspector::Expose();
   engine::web::BrowserLoop::Run([game] { return game->session.Step(); },
                                 [game] {
                                   const int code = game->session.Finish();

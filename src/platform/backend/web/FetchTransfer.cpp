@@ -1,7 +1,8 @@
 // HttpTransfer in the browser: a synchronous fetch on the worker thread that HttpClient runs it on (a
 // Web Worker, where the browser allows waiting for an answer). What the browser does not let a page
 // control: redirects are followed by the browser itself (natively they fail), headers the browser owns
-// (User-Agent among them) are not sent, and the proxy and certificate settings are the browser's.
+// are not sent (the User-Agent goes as the contract's X-Zorblast-Agent instead, which the server reads
+// in its place), and the proxy and certificate settings are the browser's.
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/Wire.h"
 #include "platform/net/HttpTransfer.h"
 
 namespace engine::net {
@@ -18,9 +20,14 @@ namespace {
 
 std::atomic<bool> aborted{false};
 
-// Request headers a page may not set; the browser would refuse them with a console error.
-bool BrowserOwned(std::string name) {
+std::string Lower(std::string name) {
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  return name;
+}
+
+// Request headers a page may not set; the browser would refuse them with a console error.
+bool BrowserOwned(const std::string& header) {
+  const std::string name = Lower(header);
   static const char* const kOwned[] = {"user-agent", "host", "connection", "content-length", "accept-encoding",
                                        "cookie", "referer", "origin", "keep-alive", "te", "trailer",
                                        "transfer-encoding", "upgrade", "via", "date", "expect"};
@@ -42,6 +49,11 @@ HttpResult HttpTransfer::Run(const std::string& base, const std::string& pathAnd
   }
   std::vector<const char*> sent;
   for (const auto& [name, value] : headers) {
+    if (Lower(name) == "user-agent") {
+      sent.push_back(contract::kAgentHeader);
+      sent.push_back(value.c_str());
+      continue;
+    }
     if (BrowserOwned(name)) continue;
     sent.push_back(name.c_str());
     sent.push_back(value.c_str());
