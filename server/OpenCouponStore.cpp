@@ -4,6 +4,7 @@
 
 #include "PgCouponStore.h"
 #include "SqliteCouponStore.h"
+#include "SqliteScoreStore.h"
 
 namespace zorblast::server {
 
@@ -32,6 +33,14 @@ std::unique_ptr<CouponStore> OpenCouponStore(const std::string& spec, const Stor
   auto store = SqliteCouponStore::Open(spec, &why);
   if (!store && error) *error = why;  // already names the file
   return store;
+}
+
+std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& spec, std::string* error) {
+  if (IsPostgresUri(spec)) {
+    if (error) *error = "scores are kept in SQLite only so far; " + DescribeStore(spec) + " keeps coupons alone";
+    return nullptr;
+  }
+  return SqliteScoreStore::Open(spec, error);
 }
 
 }  // namespace zorblast::server
