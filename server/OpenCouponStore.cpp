@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "PgCouponStore.h"
+#include "PgScoreStore.h"
 #include "SqliteCouponStore.h"
 #include "SqliteScoreStore.h"
 
@@ -35,12 +36,13 @@ std::unique_ptr<CouponStore> OpenCouponStore(const std::string& spec, const Stor
   return store;
 }
 
-std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& spec, std::string* error) {
-  if (IsPostgresUri(spec)) {
-    if (error) *error = "scores are kept in SQLite only so far; " + DescribeStore(spec) + " keeps coupons alone";
-    return nullptr;
-  }
-  return SqliteScoreStore::Open(spec, error);
+std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& spec, const StoreOptions& options, std::string* error) {
+  std::string why;
+  std::unique_ptr<ScoreStore> store;
+  if (IsPostgresUri(spec)) store = PgScoreStore::Open(spec, options.poolSize, &why);
+  else store = SqliteScoreStore::Open(spec, &why);
+  if (!store && error) *error = IsPostgresUri(spec) ? DescribeStore(spec) + ": " + why : why;
+  return store;
 }
 
 }  // namespace zorblast::server

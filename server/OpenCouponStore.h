@@ -18,7 +18,7 @@ std::unique_ptr<CouponStore> OpenCouponStore(const std::string& spec, const Stor
 
 // The checked scores in the same database, opened after its coupon store (which brings the schema up
 // to date); nullptr with *error when they cannot be kept there.
-std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& spec, std::string* error);
+std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& spec, const StoreOptions& options, std::string* error);
 
 // The --db value fit for messages: a URI loses its password.
 std::string DescribeStore(const std::string& spec);

@@ -473,25 +473,26 @@ int Serve(const std::vector<std::string>& words) {
   }
   auto store = OpenStore(db, createDb, poolSize);
   if (!store) return 1;
-  auto scores = OpenScoreStore(db, &error);
-  if (!scores && !IsPostgresUri(db)) {
+  StoreOptions scoreOptions;
+  scoreOptions.poolSize = poolSize;
+  auto scores = OpenScoreStore(db, scoreOptions, &error);
+  if (!scores) {
     Say("refusing to start: " + error);
     return 1;
   }
   // Each check's replay file and data folder live in a scratch folder of this process.
   std::string scratch = (fs::temp_directory_path() / "zorblast-replays-XXXXXX").string();
-  if (scores && !mkdtemp(scratch.data())) {
+  if (!mkdtemp(scratch.data())) {
     Say("refusing to start: cannot make a scratch folder for replays in " + fs::temp_directory_path().string());
     return 1;
   }
   struct ScratchGone {
     std::string path;
-    bool made;
     ~ScratchGone() {
       std::error_code ec;
-      if (made) fs::remove_all(path, ec);
+      fs::remove_all(path, ec);
     }
-  } scratchGone{scratch, scores != nullptr};
+  } scratchGone{scratch};
   options.replay.replayer = replayer;
   options.replay.scratch = scratch;
   options.replay.addressSpaceBytes = uint64_t(replayMemoryMb) << 20;
@@ -507,10 +508,7 @@ int Serve(const std::vector<std::string>& words) {
               options.listen.c_str(), v6 ? "]" : "", service.port());
   std::fflush(stdout);
   Say("coupons in " + DescribeStore(db));
-  if (scores)
-    Say("scores checked by " + replayer + " (" + std::to_string(options.dataVersions.size()) + " data versions)");
-  else
-    Say("scores not served: " + error);
+  Say("scores checked by " + replayer + " (" + std::to_string(options.dataVersions.size()) + " data versions)");
   Say("serving " + configPath + " (wave_version " + std::to_string(config->waveVersion()) + ")");
   if (!options.webRoot.empty()) Say("serving the files of " + options.webRoot);
   sd_notify(0, "READY=1");  // a no-op outside a Type=notify service

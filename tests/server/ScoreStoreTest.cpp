@@ -1,14 +1,14 @@
-// What the score store promises: a replay is boarded once however many times or how simultaneously
-// it arrives, a best only rises, ranks count the players above, and opening a coupon database made
-// before scores existed adds their tables without losing a coupon.
+// What every score store promises, on SQLite and on PostgreSQL alike: a replay is boarded once however
+// many times or how simultaneously it arrives (also through two stores, as two instances), a best
+// only rises, ranks count the players above, and opening a coupon database made before scores
+// existed adds their tables without losing a coupon.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <latch>
 #include <thread>
 
-#include "OpenCouponStore.h"
-#include "ServerTestSupport.h"
+#include "StoreFixture.h"
 
 namespace zorblast::server::test {
 namespace {
@@ -29,20 +29,21 @@ ScoreRecord Record(const std::string& hash, const std::string& install, int64_t 
   return r;
 }
 
-struct ScoreStoreTest : ::testing::Test {
-  TempDir dir;
+class ScoreStoreContract : public BothStores {
+ protected:
   std::unique_ptr<CouponStore> coupons;
-  std::unique_ptr<ScoreStore> Open() {
+  std::unique_ptr<ScoreStore> OpenScores() {
+    if (!coupons) coupons = Open();
     std::string error;
-    if (!coupons) coupons = OpenCouponStore(dir / "db.sqlite", {}, &error);
-    auto store = coupons ? OpenScoreStore(dir / "db.sqlite", &error) : nullptr;
+    auto store = coupons ? OpenScoreStore(spec(), {}, &error) : nullptr;
     if (!store) ADD_FAILURE() << error;
     return store;
   }
 };
+ZORBLAST_ON_BOTH_STORES(ScoreStoreContract);
 
-TEST_F(ScoreStoreTest, BestsOnlyRiseAndEqualScoresShareARank) {
-  auto store = Open();
+TEST_P(ScoreStoreContract, BestsOnlyRiseAndEqualScoresShareARank) {
+  auto store = OpenScores();
   ASSERT_TRUE(store);
   EXPECT_EQ(store->Record(Record("h1", "aaa", 50)).outcome, Outcome::Recorded);
   const Standing lower = store->Record(Record("h2", "aaa", 20));
@@ -67,41 +68,43 @@ TEST_F(ScoreStoreTest, BestsOnlyRiseAndEqualScoresShareARank) {
   EXPECT_FALSE(day.caller);
 }
 
-TEST_F(ScoreStoreTest, AReplayIsBoardedOnceAlsoWhenItArrivesManyTimesAtOnce) {
-  auto store = Open();
-  ASSERT_TRUE(store);
-  EXPECT_FALSE(store->Find("same"));
+TEST_P(ScoreStoreContract, AReplayIsBoardedOnceAlsoWhenItArrivesManyTimesAtOnce) {
+  // Two stores on one database, as two instances have; the threads alternate between them.
+  auto one = OpenScores(), two = OpenScores();
+  ASSERT_TRUE(one && two);
+  EXPECT_FALSE(one->Find("same"));
   std::latch go(8);
   std::vector<std::thread> threads;
   std::atomic<int> recorded{0}, duplicates{0};
   for (int i = 0; i < 8; ++i)
     threads.emplace_back([&, i] {
       go.arrive_and_wait();
-      const Standing s = store->Record(Record("same", std::string(3, char('a' + i)), 10 + i));
+      const Standing s = (i % 2 ? one : two)->Record(Record("same", std::string(3, char('a' + i)), 10 + i));
       (s.outcome == Outcome::Recorded ? recorded : duplicates) += 1;
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(recorded, 1);
   EXPECT_EQ(duplicates, 7);
-  EXPECT_EQ(store->Top(kAllTimeBoard, 50, "").top.size(), 1u);
-  const auto known = store->Find("same");
+  EXPECT_EQ(two->Top(kAllTimeBoard, 50, "").top.size(), 1u);
+  const auto known = one->Find("same");
   ASSERT_TRUE(known);
   EXPECT_EQ(known->outcome, Outcome::Duplicate);
 }
 
-TEST_F(ScoreStoreTest, TheDailyKeyIsMadeOnceAndKept) {
+TEST_P(ScoreStoreContract, TheDailyKeyIsMadeOnceAndKept) {
   std::string key;
   {
-    auto store = Open();
+    auto store = OpenScores();
     ASSERT_TRUE(store);
     key = store->DailyKey();
     EXPECT_EQ(key.size(), 32u);
   }
-  EXPECT_EQ(Open()->DailyKey(), key);
+  EXPECT_EQ(OpenScores()->DailyKey(), key);
 }
 
-TEST_F(ScoreStoreTest, ACouponDatabaseFromBeforeScoresKeepsItsCouponsAndGainsTheScores) {
+TEST(ScoreStore, ACouponDatabaseFromBeforeScoresKeepsItsCouponsAndGainsTheScores) {
   // A file as the last server without scores left it: schema version 2 with a coupon in it.
+  TempDir dir;
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((dir / "db.sqlite").c_str(), &db), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(db,
@@ -117,11 +120,14 @@ TEST_F(ScoreStoreTest, ACouponDatabaseFromBeforeScoresKeepsItsCouponsAndGainsThe
   sqlite3_close(db);
   {
     std::string error;
-    EXPECT_FALSE(OpenScoreStore(dir / "db.sqlite", &error));
+    EXPECT_FALSE(OpenScoreStore(dir / "db.sqlite", {}, &error));
     EXPECT_NE(error.find("no score tables"), std::string::npos) << error;
   }
-  auto store = Open();
-  ASSERT_TRUE(store);
+  std::string error;
+  auto coupons = OpenCouponStore(dir / "db.sqlite", {}, &error);
+  ASSERT_TRUE(coupons) << error;
+  auto store = OpenScoreStore(dir / "db.sqlite", {}, &error);
+  ASSERT_TRUE(store) << error;
   EXPECT_EQ(store->Record(Record("h", "aaa", 5)).outcome, Outcome::Recorded);
   const auto kept = coupons->List();
   ASSERT_EQ(kept.size(), 1u);
