@@ -508,7 +508,11 @@ int Serve(const std::vector<std::string>& words) {
               options.listen.c_str(), v6 ? "]" : "", service.port());
   std::fflush(stdout);
   Say("coupons in " + DescribeStore(db));
-  Say("scores checked by " + replayer + " (" + std::to_string(options.dataVersions.size()) + " data versions)");
+  // A server installed without the game still serves the boards; every run it is sent is then
+  // answered not_checked, which the operator should know from the start.
+  const bool runnable = access(replayer.c_str(), X_OK) == 0;
+  Say("scores checked by " + replayer + " (" + std::to_string(options.dataVersions.size()) + " data versions)" +
+      (runnable ? "" : "; it cannot be run, so no run can be checked"));
   Say("serving " + configPath + " (wave_version " + std::to_string(config->waveVersion()) + ")");
   if (!options.webRoot.empty()) Say("serving the files of " + options.webRoot);
   sd_notify(0, "READY=1");  // a no-op outside a Type=notify service
