@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 struct CheckFolder {
   std::filesystem::path path;
   explicit CheckFolder(const std::string& scratch) {
-    std::string pattern = (std::filesystem::path(scratch) / "check-XXXXXX").string();
+    std::string pattern = (std::filesystem::path(scratch) / "zorblast-check-XXXXXX").string();
     if (mkdtemp(pattern.data())) path = pattern;
   }
   ~CheckFolder() {

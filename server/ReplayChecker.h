@@ -14,7 +14,7 @@ namespace zorblast::server {
 
 struct ReplayLimits {
   std::string replayer;       // the game binary
-  std::string scratch;        // a folder for each check's replay file and data folder
+  std::string scratch;        // where each check makes its folder (replay file, data folder), removed after
   int cpuSeconds = 5;
   uint64_t addressSpaceBytes = uint64_t(1) << 30;
   uint64_t fileBytes = uint64_t(16) << 20;  // any file the worker writes

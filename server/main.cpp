@@ -480,21 +480,10 @@ int Serve(const std::vector<std::string>& words) {
     Say("refusing to start: " + error);
     return 1;
   }
-  // Each check's replay file and data folder live in a scratch folder of this process.
-  std::string scratch = (fs::temp_directory_path() / "zorblast-replays-XXXXXX").string();
-  if (!mkdtemp(scratch.data())) {
-    Say("refusing to start: cannot make a scratch folder for replays in " + fs::temp_directory_path().string());
-    return 1;
-  }
-  struct ScratchGone {
-    std::string path;
-    ~ScratchGone() {
-      std::error_code ec;
-      fs::remove_all(path, ec);
-    }
-  } scratchGone{scratch};
   options.replay.replayer = replayer;
-  options.replay.scratch = scratch;
+  // Each check makes a folder of its own there and removes it when it ends, so an idle server leaves
+  // nothing behind however it stops.
+  options.replay.scratch = fs::temp_directory_path().string();
   options.replay.addressSpaceBytes = uint64_t(replayMemoryMb) << 20;
   options.replay.wallMilliseconds = replayTimeout * 1000;
 
