@@ -86,8 +86,9 @@ inline Coupon MakeCoupon(std::string code, int32_t rubi, int32_t coin = 0, int32
 }
 
 // The service with the shipped configuration, serving on a thread: on a fresh SQLite database (with
-// its scores, checked by the replayer double unless the options name another), or on the store given
-// (several services may share one database, as server instances do).
+// its scores, checked by the replayer double unless the options name another), or on the stores
+// given (several services may share one database, as server instances do; without a score store
+// the score paths are not served).
 struct RunningService {
   TempDir dir;
   std::unique_ptr<CouponStore> store;
@@ -97,11 +98,13 @@ struct RunningService {
   std::thread thread;
   std::atomic<int64_t> clock{1'750'000'000};
 
-  explicit RunningService(ServiceOptions options = {}, std::unique_ptr<CouponStore> given = nullptr) {
+  explicit RunningService(ServiceOptions options = {}, std::unique_ptr<CouponStore> given = nullptr,
+                          std::unique_ptr<ScoreStore> givenScores = nullptr) {
     std::string error;
     const bool own = !given;
     store = own ? SqliteCouponStore::Open(dir / "coupons.db", &error) : std::move(given);
     if (!store) throw std::runtime_error(error);
+    scores = std::move(givenScores);
     if (own && !(scores = SqliteScoreStore::Open(dir / "coupons.db", &error))) throw std::runtime_error(error);
     if (options.replay.replayer.empty()) options.replay.replayer = ReplayerDouble();
     if (options.replay.scratch.empty()) {
