@@ -6,7 +6,7 @@
 [ "$#" -eq 5 ] && [ "$1" = --headless ] && [ "$2" = --replay ] && [ -f "$3" ] && [ "$4" = --data-dir ] && [ -d "$5" ] ||
   { echo "usage: --headless --replay FILE --data-dir DIR" >&2; exit 2; }
 act= score= claimed= seed= frames= data_version= field=
-while IFS='=' read -r key value; do
+while IFS='=' read -r key value || [ -n "$key" ]; do
   case $key in
     act) act=$value ;;
     score) score=$value ;;
