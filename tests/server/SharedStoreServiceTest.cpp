@@ -76,6 +76,7 @@ TEST_P(TwoInstances, ARunSentToBothAtOnceIsBoardedOnceAndBothShowOneBoard) {
   for (int i = 0; i < kThreads; ++i)
     pool.emplace_back([&, i] {
       go.arrive_and_wait();
+      // Players a to f race; player 9, who boards later, is none of them.
       answers[size_t(i)] = submit(i % 2 ? *a_ : *b_, std::string(32, char('a' + i % 6)), 77);
     });
   for (auto& t : pool) t.join();
@@ -85,7 +86,7 @@ TEST_P(TwoInstances, ARunSentToBothAtOnceIsBoardedOnceAndBothShowOneBoard) {
     fresh += answer.value("duplicate", true) ? 0 : 1;
   }
   EXPECT_EQ(fresh, 1);
-  EXPECT_EQ(submit(*b_, std::string(32, 'f'), 90)["rank"], 1);
+  EXPECT_EQ(submit(*b_, std::string(32, '9'), 90)["rank"], 1);
   for (RunningService* svc : {a_.get(), b_.get()}) {
     auto res = svc->Client(contract::ScoreRequest::kAgent).Get("/leaderboard?board=all");
     ASSERT_TRUE(res);
