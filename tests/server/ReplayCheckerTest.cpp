@@ -58,6 +58,8 @@ TEST_F(CheckerTest, AWorkerThatMisbehavesGivesNoVerdictAndIsEnded) {
       {"hangs", "act=hang\n", "wall deadline"},
       {"burns CPU", "act=spin\n", "signal"},
       {"floods stdout", "act=flood\n", "printing over"},
+      // Refused memory at the address-space limit long before the wall deadline.
+      {"takes memory without end", "act=memory\n", "out of memory"},
       {"crashes", "act=crash\n", "signal 11"},
       {"prints no JSON", "act=garbage\n", "no valid answer"},
       {"contradicts itself", "act=contradict\n", "contradicts"},
@@ -66,6 +68,7 @@ TEST_F(CheckerTest, AWorkerThatMisbehavesGivesNoVerdictAndIsEnded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ReplayLimits limits = Checker(1500, 1).limits();
+    limits.addressSpaceBytes = 256 << 20;
     if (!c.replayer.empty()) limits.replayer = c.replayer;
     const ReplayVerdict verdict = ReplayChecker(limits).Check(c.replay);
     EXPECT_EQ(verdict.outcome, Outcome::Failed);

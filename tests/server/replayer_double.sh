@@ -21,6 +21,7 @@ case $act in
   hang) exec sleep 600 ;;
   spin) while :; do :; done ;;
   flood) exec yes ;;
+  memory) exec awk 'BEGIN { s = "x"; while (1) s = s s }' ;;
   crash) kill -SEGV $$ ;;
   invalid) echo "$field: not a valid value" >&2; exit 1 ;;
   garbage) echo "not json"; exit 0 ;;
