@@ -123,7 +123,7 @@ void HttpService::Engine::StopServing() {
 }
 
 HttpService::HttpService(ServiceOptions options, std::shared_ptr<const ConfigDocument> config, CouponStore& store,
-                         AccessLog& log)
+                         AccessLog& log, ScoreStore* scores)
     : now([] { return int64_t(std::time(nullptr)); }),
       notice([](const std::string& text) { std::fprintf(stderr, "zorblast-server: %s\n", text.c_str()); }),
       options_(std::move(options)),
@@ -131,12 +131,20 @@ HttpService::HttpService(ServiceOptions options, std::shared_ptr<const ConfigDoc
       logKey_(store.LogKey()),
       verifier_(store),
       limiter_(options_.invalidLimit, std::chrono::seconds(options_.invalidWindowSeconds)),
-      config_(std::move(config)) {}
+      scoreLimiter_(options_.scoreLimit, std::chrono::seconds(options_.invalidWindowSeconds)),
+      scores_(scores),
+      config_(std::move(config)) {
+  if (!scores_) return;
+  checker_ = std::make_unique<ReplayChecker>(options_.replay);
+  scoreVerifier_ = std::make_unique<ScoreVerifier>(*scores_, *checker_, options_.dataVersions);
+  leaderboard_ = std::make_unique<Leaderboard>(*scores_);
+}
 
 HttpService::~HttpService() {
   if (engine_) {
     engine_->storePool.join();
     engine_->filePool.join();
+    engine_->replayPool.join();
   }
 }
 
@@ -158,7 +166,9 @@ bool HttpService::Bind(std::string* error) {
     return false;
   }
   if (!options_.webRoot.empty() && !(web_ = WebRoot::Open(options_.webRoot, error))) return false;
-  engine_ = std::make_unique<Engine>(*this, options_.storeThreads, options_.fileThreads);
+  const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+  engine_ = std::make_unique<Engine>(*this, options_.storeThreads, options_.fileThreads,
+                                     options_.replayWorkers > 0 ? options_.replayWorkers : cores);
   // Past the descriptor limit accepting fails and connections wait unseen in the backlog; below it
   // they are refused and counted. The reserve is for the store, the log and the listening socket.
   rlimit files{};
@@ -234,10 +244,21 @@ void HttpService::Stop() {
   asio::post(engine_->io, [engine = engine_.get()] { engine->StopServing(); });
 }
 
-bool HttpService::WaitsForStore(const Request& request) { return request.path() == contract::CouponRequest::kPath; }
+bool HttpService::WaitsForStore(const Request& request) const {
+  const std::string_view path = request.path();
+  return path == contract::CouponRequest::kPath ||
+         (scores_ && (path == contract::LeaderboardRequest::kPath || path == contract::DailyRequest::kPath));
+}
 
-bool HttpService::IsApiPath(std::string_view path) {
-  return path == contract::ConfigRequest::kPath || path == contract::CouponRequest::kPath || path == contract::kHealthPath;
+bool HttpService::WaitsForReplay(const Request& request) const {
+  return scores_ && request.path() == contract::ScoreRequest::kPath;
+}
+
+bool HttpService::IsApiPath(std::string_view path) const {
+  if (path == contract::ConfigRequest::kPath || path == contract::CouponRequest::kPath || path == contract::kHealthPath)
+    return true;
+  return scores_ && (path == contract::ScoreRequest::kPath || path == contract::LeaderboardRequest::kPath ||
+                     path == contract::DailyRequest::kPath);
 }
 
 bool HttpService::ReadsFiles(const Request& request) const { return web_ && !IsApiPath(request.path()); }
@@ -259,6 +280,7 @@ std::string HttpService::ClientAddress(const Request& request) const {
 HttpService::Answer HttpService::Handle(const Request& request) {
   const std::string_view path = request.path();
   if (ReadsFiles(request)) return web_->Serve(request);
+  if (WaitsForReplay(request)) return HandleScore(request);
   if (request.method != "GET") return JsonAnswer(404, R"({"error":"not_found"})", "-");
   if (path == contract::kHealthPath) return JsonAnswer(200, R"({"status":"ok"})", "ok");
   if (path == contract::ConfigRequest::kPath) {
@@ -281,7 +303,37 @@ HttpService::Answer HttpService::Handle(const Request& request) {
     if (verdict.invalid) limiter_.RecordInvalid(client, start);
     return JsonAnswer(verdict.status, verdict.body, verdict.outcome);
   }
+  if (scores_ && (path == contract::LeaderboardRequest::kPath || path == contract::DailyRequest::kPath)) {
+    if (request.agent != contract::ScoreRequest::kAgent) return Forbidden();
+    const BoardAnswer answer = path == contract::DailyRequest::kPath
+                                   ? leaderboard_->Daily(now())
+                                   : leaderboard_->Top(QueryParams::FromTarget(request.target), now());
+    return JsonAnswer(answer.status, answer.body, answer.outcome);
+  }
   return JsonAnswer(404, R"({"error":"not_found"})", "-");
+}
+
+HttpService::Answer HttpService::HandleScore(const Request& request) {
+  if (request.method != "POST") {
+    Answer answer = JsonAnswer(405, R"({"error":"method_not_allowed"})", "-");
+    answer.headers.emplace_back("Allow", "POST");
+    return answer;
+  }
+  if (request.agent != contract::ScoreRequest::kAgent) return Forbidden();
+  const auto start = std::chrono::steady_clock::now();
+  const std::string client = ClientAddress(request);
+  // Every submission may cost a replay, so each counts; refused ones count as guesses as well.
+  const int wait = std::max(limiter_.RetryAfter(client, start), scoreLimiter_.RetryAfter(client, start));
+  if (wait > 0) {
+    Answer answer = JsonAnswer(429, R"({"error":"rate_limited"})", "rate_limited");
+    answer.retryAfter = std::to_string(wait);
+    return answer;
+  }
+  scoreLimiter_.RecordInvalid(client, start);
+  const ScoreAnswer verdict = scoreVerifier_->Submit(QueryParams::FromTarget(request.target), request.body, now());
+  if (verdict.refused) limiter_.RecordInvalid(client, start);
+  if (!verdict.notice.empty() && notice) notice(verdict.notice);
+  return JsonAnswer(verdict.status, verdict.body, verdict.outcome);
 }
 
 // The trusted balancer's health check: its own request to /health, which carries no X-Forwarded-For

@@ -1,12 +1,14 @@
-// The HTTP side: /health, /config and /verifyCoupon on Boost.Beast, plain or TLS, and with --web the
-// web build's files at every other path (WebRoot).
+// The HTTP side: /health, /config, /verifyCoupon, and the checked scores (POST /score, /leaderboard,
+// /daily) on Boost.Beast, plain or TLS, and with --web the web build's files at every other path
+// (WebRoot).
 //
 // A fixed pool of threads, each running an I/O context of its own; a connection costs a socket and a
 // small buffer, not a thread, so idle or slow peers cannot starve the others. Every stage of a
 // connection has a deadline (TLS handshake, idle keep-alive, the whole request once its first byte
 // arrived, the answer), every request a size bound, and the number of open connections a cap.
 // Coupon look-ups, which wait for the database, run on a pool of their own, so a slow store never
-// holds up /health; files, which wait for the disk and may be compressed, on another.
+// holds up /health; files, which wait for the disk and may be compressed, on another; replays, which
+// wait for a worker process, on a third whose queue is bounded (503 when it is full).
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +26,11 @@
 #include "CouponStore.h"
 #include "CouponVerifier.h"
 #include "FileHandle.h"
+#include "Leaderboard.h"
 #include "RateLimiter.h"
+#include "ReplayChecker.h"
+#include "ScoreStore.h"
+#include "ScoreVerifier.h"
 
 namespace zorblast::server {
 
@@ -43,9 +50,17 @@ struct ServiceOptions {
   size_t maxHeaderBytes = 16384;  // request line and headers together
   int maxHeaderCount = 64;
   size_t maxTargetBytes = 6144;   // a long code still gets its "invalid", a page of one does not
-  size_t maxBodyBytes = 4096;   // only GETs are served: a body is read and dropped
+  size_t maxBodyBytes = 4096;   // a GET's body is read and dropped
+  size_t maxReplayBytes = contract::ScoreRequest::kMaxReplayBytes;  // the body of POST /score
   int invalidLimit = 10;        // invalid coupon attempts per address and window; 0: no limit
   int invalidWindowSeconds = 60;
+  int scoreLimit = 30;          // score submissions per address and window; 0: no limit
+  // The replay workers: their limits, how many run at once, and how many submissions may wait for
+  // one (more are answered 503 at once).
+  ReplayLimits replay;
+  int replayWorkers = 0;        // 0: one per core
+  int replayQueue = 64;
+  std::set<std::string> dataVersions;  // lowercase hex: the data whose replays are boarded
   // Requests from this address (a load balancer) name their client in X-Forwarded-For: its last
   // entry, the one the balancer added, is the address limited and logged. Empty: none trusted.
   std::string trustedProxy;
@@ -61,8 +76,9 @@ class WebRoot;
 
 class HttpService {
  public:
+  // Without a score store the score paths are not served.
   HttpService(ServiceOptions options, std::shared_ptr<const ConfigDocument> config, CouponStore& store,
-              AccessLog& log);
+              AccessLog& log, ScoreStore* scores = nullptr);
   ~HttpService();
 
   // Binds the address; false with *error (a bad certificate, an address in use).
@@ -92,6 +108,7 @@ class HttpService {
     std::string acceptEncoding;
     std::string ifNoneMatch;
     std::string ifModifiedSince;
+    std::string body;           // POST /score only; other bodies are dropped
     std::string_view path() const { return std::string_view(target).substr(0, target.find('?')); }
   };
   struct Answer {
@@ -116,8 +133,10 @@ class HttpService {
  private:
   // The answer to a request; the ones that wait for the store run on the store pool.
   Answer Handle(const Request& request);
-  static bool WaitsForStore(const Request& request);
-  static bool IsApiPath(std::string_view path);
+  bool WaitsForStore(const Request& request) const;
+  bool WaitsForReplay(const Request& request) const;
+  Answer HandleScore(const Request& request);
+  bool IsApiPath(std::string_view path) const;
   bool ReadsFiles(const Request& request) const;
   // The access log's line for an answered request.
   void LogAnswer(const Request& request, const Answer& answer, double milliseconds);
@@ -130,6 +149,11 @@ class HttpService {
   std::string logKey_;
   CouponVerifier verifier_;
   RateLimiter limiter_;
+  RateLimiter scoreLimiter_;
+  ScoreStore* scores_;
+  std::unique_ptr<ReplayChecker> checker_;
+  std::unique_ptr<ScoreVerifier> scoreVerifier_;
+  std::unique_ptr<Leaderboard> leaderboard_;
   mutable std::mutex configMutex_;
   std::shared_ptr<const ConfigDocument> config_;
   std::unique_ptr<WebRoot> web_;

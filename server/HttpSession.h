@@ -54,6 +54,8 @@ struct HttpService::Engine {
   std::optional<asio::ssl::context> tls;
   asio::thread_pool storePool;
   asio::thread_pool filePool;
+  asio::thread_pool replayPool;  // one thread per replay worker
+  std::atomic<int> replaysPending{0};  // running or queued for the replay pool
   std::mutex sessionsMutex;
   std::list<std::weak_ptr<SessionBase>> sessions;
   std::atomic<int> open{0};
@@ -61,16 +63,27 @@ struct HttpService::Engine {
   uint64_t refusedNoticed = 0;
   std::atomic<bool> stopping{false};
 
-  Engine(HttpService& s, int storeThreads, int fileThreads)
-      : service(s), storePool(size_t(std::max(1, storeThreads))), filePool(size_t(std::max(1, fileThreads))) {}
+  Engine(HttpService& s, int storeThreads, int fileThreads, int replayWorkers)
+      : service(s),
+        storePool(size_t(std::max(1, storeThreads))),
+        filePool(size_t(std::max(1, fileThreads))),
+        replayPool(size_t(std::max(1, replayWorkers))),
+        replayCapacity(std::max(1, replayWorkers) + std::max(0, s.options_.replayQueue)) {}
+  const int replayCapacity;
   const ServiceOptions& options() const { return service.options_; }
 
   Answer Handle(const Request& request) { return service.Handle(request); }
   // Where a request is answered: on the I/O thread (nullptr) or on the pool of what it waits for.
   asio::thread_pool* PoolFor(const Request& request) {
-    if (HttpService::WaitsForStore(request)) return &storePool;
+    if (service.WaitsForReplay(request)) return &replayPool;
+    if (service.WaitsForStore(request)) return &storePool;
     if (service.ReadsFiles(request)) return &filePool;
     return nullptr;
+  }
+  bool TakesReplay(std::string_view target) const {
+    Request request;
+    request.target = std::string(target.substr(0, target.find('?')));
+    return service.WaitsForReplay(request);
   }
   void LogAnswer(const Request& request, const Answer& answer, double ms) { service.LogAnswer(request, answer, ms); }
 
@@ -159,7 +172,8 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     const ServiceOptions& o = engine_.options();
     parser_.emplace();
     parser_->header_limit(std::uint32_t(o.maxHeaderBytes));
-    parser_->body_limit(o.maxBodyBytes);
+    // The largest any request may send; OnHeader narrows it to the request's own.
+    parser_->body_limit(std::max(o.maxBodyBytes, o.maxReplayBytes));
     Tcp(stream_).expires_after(Seconds(o.requestSeconds));
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnHeader(ec); });
@@ -172,6 +186,12 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     if (req.target().size() > o.maxTargetBytes) return Refuse(414, R"({"error":"target_too_long"})");
     if (std::distance(req.begin(), req.end()) > o.maxHeaderCount)
       return Refuse(431, R"({"error":"headers_too_large"})");
+    // A declared length over the bound is refused before a byte of the body is read; chunks are
+    // counted against it as they come.
+    const bool replay = req.method() == http::verb::post && engine_.TakesReplay(req.target());
+    const uint64_t limit = replay ? o.maxReplayBytes : o.maxBodyBytes;
+    if (parser_->content_length().value_or(0) > limit) return Refuse(413, R"({"error":"body_too_large"})");
+    parser_->body_limit(limit);
     if (parser_->is_done()) return OnRequest();
     http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](beast::error_code e, size_t) {
       if (e) return self->Refuse(e);
@@ -206,6 +226,7 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
     request.acceptEncoding = std::string(req[http::field::accept_encoding]);
     request.ifNoneMatch = std::string(req[http::field::if_none_match]);
     request.ifModifiedSince = std::string(req[http::field::if_modified_since]);
+    if (req.method() == http::verb::post) request.body = req.body();
     // haproxy appends a line of its own after the client's: every line counts, in order.
     for (auto [it, end] = req.equal_range("X-Forwarded-For"); it != end; ++it) {
       if (!request.forwardedFor.empty()) request.forwardedFor += ',';
@@ -223,10 +244,20 @@ class Session : public SessionBase, public std::enable_shared_from_this<Session<
       HttpService::Answer answer = engine_.Handle(request);
       return Send(std::move(request), std::move(answer), keepAlive, start, true);
     }
+    // A replay waits for a worker: past the workers and the queue, the submission is turned away
+    // at once rather than left to wait without bound.
+    const bool replay = pool == &engine_.replayPool;
+    if (replay && ++engine_.replaysPending > engine_.replayCapacity) {
+      --engine_.replaysPending;
+      HttpService::Answer busy = JsonAnswer(503, R"({"error":"busy"})", "busy");
+      busy.retryAfter = "1";
+      return Send(std::move(request), std::move(busy), keepAlive, start, true);
+    }
     // The store may wait seconds, a file be read and compressed; the I/O threads go on serving meanwhile.
-    asio::post(*pool, [self = this->shared_from_this(), request = std::move(request), keepAlive, start,
+    asio::post(*pool, [self = this->shared_from_this(), request = std::move(request), keepAlive, start, replay,
                        work = asio::make_work_guard(stream_.get_executor())]() mutable {
       HttpService::Answer answer = self->engine_.Handle(request);
+      if (replay) --self->engine_.replaysPending;
       asio::post(self->stream_.get_executor(), [self, request = std::move(request), answer = std::move(answer),
                                                 keepAlive, start]() mutable {
         self->Send(std::move(request), std::move(answer), keepAlive, start, true);

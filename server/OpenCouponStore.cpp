@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "PgCouponStore.h"
+#include "PgScoreStore.h"
 #include "SqliteCouponStore.h"
+#include "SqliteScoreStore.h"
 
 namespace zorblast::server {
 
@@ -31,6 +33,15 @@ std::unique_ptr<CouponStore> OpenCouponStore(const std::string& spec, const Stor
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
   auto store = SqliteCouponStore::Open(spec, &why);
   if (!store && error) *error = why;  // already names the file
+  return store;
+}
+
+std::unique_ptr<ScoreStore> OpenScoreStore(const std::string& spec, const StoreOptions& options, std::string* error) {
+  std::string why;
+  std::unique_ptr<ScoreStore> store;
+  if (IsPostgresUri(spec)) store = PgScoreStore::Open(spec, options.poolSize, &why);
+  else store = SqliteScoreStore::Open(spec, &why);
+  if (!store && error) *error = IsPostgresUri(spec) ? DescribeStore(spec) + ": " + why : why;
   return store;
 }
 

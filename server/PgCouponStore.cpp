@@ -31,6 +31,27 @@ CREATE TABLE meta(key text PRIMARY KEY, value bytea NOT NULL);
 )sql",
     // 2: the install of a coupon's last redemption, so that a repeat from it is answered again
     "ALTER TABLE coupons ADD COLUMN install_id text;",
+    // 3: checked scores: the boarded replays, the players' names, their bests
+    R"sql(
+CREATE TABLE players(install_id text PRIMARY KEY, name text NOT NULL);
+CREATE TABLE replays(
+  hash text PRIMARY KEY,
+  install_id text NOT NULL,
+  score bigint NOT NULL,
+  seed numeric(20) NOT NULL,
+  data_version text NOT NULL,
+  day text,
+  submitted_at bigint NOT NULL
+);
+CREATE TABLE bests(
+  board text NOT NULL,
+  install_id text NOT NULL,
+  score bigint NOT NULL,
+  reached_at bigint NOT NULL,
+  PRIMARY KEY(board, install_id)
+);
+CREATE INDEX bests_rank ON bests(board, score DESC, reached_at);
+)sql",
 };
 constexpr int kLatest = int(sizeof kMigrations / sizeof kMigrations[0]);
 constexpr long long kMigrationLock = 0x7a6f72626c617374;  // any constant shared by every instance

@@ -29,6 +29,27 @@ CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NU
 )sql",
     // 2: the install of a coupon's last redemption, so that a repeat from it is answered again
     "ALTER TABLE coupons ADD COLUMN install_id TEXT;",
+    // 3: checked scores (SqliteScoreStore): the boarded replays, the players' names, their bests
+    R"sql(
+CREATE TABLE players(install_id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL) WITHOUT ROWID;
+CREATE TABLE replays(
+  hash TEXT PRIMARY KEY NOT NULL,
+  install_id TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  seed TEXT NOT NULL,
+  data_version TEXT NOT NULL,
+  day TEXT,
+  submitted_at INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE bests(
+  board TEXT NOT NULL,
+  install_id TEXT NOT NULL,
+  score INTEGER NOT NULL,
+  reached_at INTEGER NOT NULL,
+  PRIMARY KEY(board, install_id)
+) WITHOUT ROWID;
+CREATE INDEX bests_rank ON bests(board, score DESC, reached_at);
+)sql",
 };
 constexpr int kLatest = int(sizeof kMigrations / sizeof kMigrations[0]);
 

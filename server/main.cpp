@@ -1,4 +1,4 @@
-// zorblast-server: the configuration and coupon server, and its admin commands.
+// zorblast-server: the configuration, coupon and score server, and its admin commands.
 //
 //   zorblast-server [serve] [options]      run the server
 //   zorblast-server coupon create|import|list|revoke ...
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -99,7 +100,8 @@ constexpr const char* kTopHelp = R"(Usage: zorblast-server [serve] [options]    
 
 constexpr const char* kServeHelp = R"(Usage: zorblast-server [serve] [options]
 
-Serves GET /config, GET /verifyCoupon and GET /health, and with --web a folder's files.
+Serves GET /config, GET /verifyCoupon, GET /health, the checked scores (POST /score, GET
+/leaderboard, GET /daily), and with --web a folder's files.
 
   --listen ADDR          address to listen on (default 127.0.0.1)
   --port N               port (default 8080); 0 picks a free one. The address is printed on stdout
@@ -126,6 +128,17 @@ Serves GET /config, GET /verifyCoupon and GET /health, and with --web a folder's
   --invalid-limit N      invalid coupon attempts an address may make per window before it is
                          answered {"error":"rate_limited"} (default 10; 0 turns the limit off)
   --invalid-window S     the window in seconds (default 60)
+  --replayer FILE        the game binary that replays a submitted run (default: zorblast-game beside
+                         this binary), run as FILE --headless --replay RUN --data-dir DIR
+  --data-version HEX     data version whose runs are boarded (repeatable, or HEX,HEX); a run played
+                         with any other data is refused unknown_data_version
+  --replay-workers N     replays checked at once, each in a worker process (default one per core)
+  --replay-queue N       submissions that may wait for a worker (default 64); more get 503 busy
+  --replay-cpu S         CPU seconds of a worker (default 5)
+  --replay-memory MB     address space of a worker (default 1024)
+  --replay-timeout S     wall seconds of a worker before it is killed (default 10)
+  --score-limit N        score submissions an address may make per --invalid-window (default 30;
+                         0 turns the limit off)
   --trusted-proxy ADDR   a load balancer's address: its requests are counted and logged as from the
                          client it names last in X-Forwarded-For
   --web DIR              serve DIR's files (the web build) at every other path, GET and HEAD only: / is
@@ -405,6 +418,28 @@ int Serve(const std::vector<std::string>& words) {
   AddWhole(app, "--invalid-window", "S", options.invalidWindowSeconds, 1, 86400);
   AddText(app, "--trusted-proxy", "ADDR", options.trustedProxy);
   AddText(app, "--web", "DIR", options.webRoot);
+  std::string replayer = BesideBinary("zorblast-game");
+  AddText(app, "--replayer", "FILE", replayer);
+  cli::AddValue(app, "--data-version", "HEX", [&options](const std::string& text) {
+    std::string version;
+    for (size_t at = 0; at <= text.size(); ++at) {
+      if (at < text.size() && text[at] != ',') {
+        if (!std::isxdigit(static_cast<unsigned char>(text[at])) || version.size() >= 128)
+          throw cli::Refusal("--data-version takes hexadecimal versions separated by commas");
+        version += char(std::tolower(static_cast<unsigned char>(text[at])));
+      } else if (!version.empty()) {
+        options.dataVersions.insert(version);
+        version.clear();
+      }
+    }
+  });
+  AddWhole(app, "--replay-workers", "N", options.replayWorkers, 1, 1024);
+  AddWhole(app, "--replay-queue", "N", options.replayQueue, 0, 100'000);
+  AddWhole(app, "--replay-cpu", "S", options.replay.cpuSeconds, 1, 600);
+  int replayMemoryMb = 1024, replayTimeout = 10;
+  AddWhole(app, "--replay-memory", "MB", replayMemoryMb, 64, 1 << 20);
+  AddWhole(app, "--replay-timeout", "S", replayTimeout, 1, 3600);
+  AddWhole(app, "--score-limit", "N", options.scoreLimit, 0, 1'000'000);
   bool createDb = false;
   cli::AddSwitch(app, "--create-db", [&] { createDb = true; });
   if (const int exit = cli::ParseOrExit(app, words, "zorblast-server"); exit >= 0) return exit;
@@ -438,8 +473,21 @@ int Serve(const std::vector<std::string>& words) {
   }
   auto store = OpenStore(db, createDb, poolSize);
   if (!store) return 1;
+  StoreOptions scoreOptions;
+  scoreOptions.poolSize = poolSize;
+  auto scores = OpenScoreStore(db, scoreOptions, &error);
+  if (!scores) {
+    Say("refusing to start: " + error);
+    return 1;
+  }
+  options.replay.replayer = replayer;
+  // Each check makes a folder of its own there and removes it when it ends, so an idle server leaves
+  // nothing behind however it stops.
+  options.replay.scratch = fs::temp_directory_path().string();
+  options.replay.addressSpaceBytes = uint64_t(replayMemoryMb) << 20;
+  options.replay.wallMilliseconds = replayTimeout * 1000;
 
-  HttpService service(options, config, *store, log);
+  HttpService service(options, config, *store, log, scores.get());
   if (!service.Bind(&error)) {
     Say(error);
     return 1;
@@ -449,6 +497,11 @@ int Serve(const std::vector<std::string>& words) {
               options.listen.c_str(), v6 ? "]" : "", service.port());
   std::fflush(stdout);
   Say("coupons in " + DescribeStore(db));
+  // A server installed without the game still serves the boards; every run it is sent is then
+  // answered not_checked, which the operator should know from the start.
+  const bool runnable = access(replayer.c_str(), X_OK) == 0;
+  Say("scores checked by " + replayer + " (" + std::to_string(options.dataVersions.size()) + " data versions)" +
+      (runnable ? "" : "; it cannot be run, so no run can be checked"));
   Say("serving " + configPath + " (wave_version " + std::to_string(config->waveVersion()) + ")");
   if (!options.webRoot.empty()) Say("serving the files of " + options.webRoot);
   sd_notify(0, "READY=1");  // a no-op outside a Type=notify service

@@ -3,6 +3,7 @@
 // agent is not the one of its path. A coupon result arrives as text and becomes a CouponResult where
 // the answer is read; past that point both sides decide on the value, never on the text.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,67 @@ struct CouponRequest {
     target.append(code).append("&").append(kInstall).append("=").append(install);
     return target;
   }
+};
+
+// POST /score?install=ID&name=NAME, the body a replay file: the server plays it again and boards the
+// score it reached itself. The game's agent, as for coupons.
+struct ScoreRequest {
+  static constexpr char kPath[] = "/score";
+  static constexpr char kAgent[] = "zinkpow";
+  static constexpr char kInstall[] = "install";
+  static constexpr char kName[] = "name";
+  static constexpr size_t kMaxReplayBytes = 16 << 10;
+};
+
+// GET /leaderboard?board=all|daily&date=YYYY-MM-DD&install=ID: the top entries and the caller's.
+struct LeaderboardRequest {
+  static constexpr char kPath[] = "/leaderboard";
+  static constexpr char kBoard[] = "board";
+  static constexpr char kDate[] = "date";
+  static constexpr char kInstall[] = "install";
+  static constexpr char kAll[] = "all";
+  static constexpr char kDaily[] = "daily";
+  static constexpr int kTop = 50;
+};
+
+// GET /daily: {"date":"YYYY-MM-DD","seed":S}, the seed every player of that UTC day plays.
+struct DailyRequest {
+  static constexpr char kPath[] = "/daily";
+};
+
+// The leaderboard answer: {"board":B,"date":D (daily only),"top":[{"rank":R,"name":N,"score":S}...],
+// "you":{...} or null}; the daily answer: {"date":D,"seed":S}.
+struct BoardAnswerKeys {
+  static constexpr char kBoard[] = "board";
+  static constexpr char kDate[] = "date";
+  static constexpr char kTop[] = "top";
+  static constexpr char kYou[] = "you";
+  static constexpr char kRank[] = "rank";
+  static constexpr char kName[] = "name";
+  static constexpr char kScore[] = "score";
+  static constexpr char kSeed[] = "seed";
+};
+
+// A score answer: {"result":"accepted","score":N,"best":B,"rank":R,"duplicate":bool} or
+// {"result":"refused","reason":R,"detail":text}; the reasons are the texts below.
+struct ScoreAnswerKeys {
+  static constexpr char kResult[] = "result";
+  static constexpr char kAccepted[] = "accepted";
+  static constexpr char kRefused[] = "refused";
+  static constexpr char kReason[] = "reason";
+  static constexpr char kDetail[] = "detail";
+  static constexpr char kScore[] = "score";
+  static constexpr char kBest[] = "best";
+  static constexpr char kRank[] = "rank";
+  static constexpr char kDuplicate[] = "duplicate";
+};
+struct ScoreRefusal {
+  static constexpr char kBadInstall[] = "bad_install";
+  static constexpr char kBadName[] = "bad_name";
+  static constexpr char kInvalidReplay[] = "invalid_replay";
+  static constexpr char kScoreMismatch[] = "score_mismatch";
+  static constexpr char kUnknownDataVersion[] = "unknown_data_version";
+  static constexpr char kNotChecked[] = "not_checked";
 };
 
 // A browser sends its own User-Agent and lets no page set it: the web build carries its agent in this

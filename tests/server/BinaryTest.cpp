@@ -392,3 +392,37 @@ TEST(ServerTls, RefusesAKeyThatDoesNotMatch) {
 
 }  // namespace
 }  // namespace zorblast::server::test
+
+namespace zorblast::server::test {
+namespace {
+
+TEST(ServerBinary, BoardsRunsOfTheDataVersionsItIsGivenInAnyCase) {
+  TempDir dir;
+  Child server(dir, "server", {"--port", "0", "--db", dir / "c.db", "--create-db", "--replayer", ReplayerDouble(),
+                               "--data-version", "AB12,cd", "--data-version", "0e"});
+  const int port = server.Port();
+  ASSERT_GT(port, 0) << ReadFile(server.err);
+  EXPECT_TRUE(server.SaysOnStderr("scores checked by " + ReplayerDouble() + " (3 data versions)"));
+  httplib::Client cli("127.0.0.1", port);
+  cli.set_default_headers({{"User-Agent", contract::ScoreRequest::kAgent}});
+  int seed = 0;
+  for (const auto& [version, result] : std::vector<std::pair<std::string, std::string>>{
+           {"ab12", "accepted"}, {"CD", "accepted"}, {"0e", "accepted"}, {"ef", "refused"}}) {
+    SCOPED_TRACE(version);
+    const std::string run = "score=5\nclaimed=5\nseed=" + std::to_string(++seed) + "\nframes=9\ndata_version=" + version;
+    auto res = cli.Post("/score?install=" + std::string(32, 'c') + "&name=Cy", run, "application/octet-stream");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(json::parse(res->body).value("result", ""), result) << res->body;
+  }
+  kill(server.pid, SIGTERM);
+  EXPECT_EQ(server.Wait(), 0);
+  // Not hexadecimal: a malformed option.
+  EXPECT_EQ(RunTo(dir, "bad", {"--port", "0", "--db", dir / "c.db", "--data-version", "xyz"}), 2);
+  // Without the replayer the boards are served, and the start says no run can be checked.
+  Child bare(dir, "bare", {"--port", "0", "--db", dir / "c.db", "--replayer", dir / "none"});
+  ASSERT_GT(bare.Port(), 0) << ReadFile(bare.err);
+  EXPECT_TRUE(bare.SaysOnStderr("it cannot be run, so no run can be checked"));
+}
+
+}  // namespace
+}  // namespace zorblast::server::test

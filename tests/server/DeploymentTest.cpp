@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <regex>
 
@@ -107,12 +108,14 @@ Script RunLocal(const std::string& env, const std::string& args) {
 // deploy/run-local started with `instances` on held ports, stopped at the end.
 class LocalDeployment {
  public:
-  explicit LocalDeployment(int instances) : ports_(instances + 3) {  // + haproxy, its status page, PostgreSQL
+  // serverArgs: further options of every instance.
+  explicit LocalDeployment(int instances, const std::string& serverArgs = "")
+      : ports_(instances + 3) {  // + haproxy, its status page, PostgreSQL
     front_ = ports_.first();
     if (front_ <= 0) return;
     env_ = "ZORBLAST_DEPLOY_DIR=" + (dir_ / "run") + " ZORBLAST_SERVER_BIN=" + ServerBinary() +
            " ZORBLAST_PORT=" + std::to_string(front_) + " ZORBLAST_STATS_PORT=" + std::to_string(front_ + instances + 1) +
-           " ZORBLAST_PG_PORT=" + std::to_string(front_ + instances + 2);
+           " ZORBLAST_PG_PORT=" + std::to_string(front_ + instances + 2) + " ZORBLAST_SERVER_ARGS='" + serverArgs + "'";
     pgPort_ = front_ + instances + 2;
     started_ = RunLocal(env_, "start " + std::to_string(instances));
     ports_.Release();  // the deployment listens on them now
@@ -256,6 +259,37 @@ TEST_F(Deployment, TheGameThroughHaproxyRedeemsACouponOnce) {
   if (AlertViewController::IsShowing()) AlertViewController::Instance().alertView->Hide();
   EXPECT_TRUE(engine::net::HttpClient::WaitIdle(10));
   engine::Settings::LoadFromText("{}");
+}
+
+TEST_F(Deployment, ARunThroughHaproxyIsCheckedOnceWhicheverInstanceTakesIt) {
+  LocalDeployment deployment(2, "--replayer " + ReplayerDouble() + " --data-version ab12");
+  ASSERT_GT(deployment.front(), 0);
+  ASSERT_EQ(deployment.started().status, 0) << deployment.started().output;
+  httplib::Client cli("127.0.0.1", deployment.front());
+  cli.set_default_headers({{"User-Agent", contract::ScoreRequest::kAgent}});
+  const std::string run = "score=31\nclaimed=31\nseed=4\nframes=60\ndata_version=ab12\n";
+  const std::string target = "/score?install=" + std::string(32, 'd') + "&name=Dee";
+  // The balancer takes turns: the copies reach both instances.
+  std::vector<bool> duplicates;
+  for (int i = 0; i < 4; ++i) {
+    auto res = cli.Post(target, run, "application/octet-stream");
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200) << res->body;
+    duplicates.push_back(nlohmann::json::parse(res->body).value("duplicate", false));
+  }
+  EXPECT_EQ(duplicates, (std::vector<bool>{false, true, true, true}));
+  const std::string tampered = "score=31\nclaimed=3100\nseed=5\nframes=60\ndata_version=ab12\n";
+  auto refused = cli.Post(target, tampered, "application/octet-stream");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(nlohmann::json::parse(refused->body).value("reason", ""), contract::ScoreRefusal::kScoreMismatch);
+  for (int i = 0; i < 2; ++i) {
+    auto board = cli.Get("/leaderboard?board=all");
+    ASSERT_TRUE(board);
+    EXPECT_EQ(nlohmann::json::parse(board->body)["top"],
+              nlohmann::json::parse(R"([{"rank":1,"name":"Dee","score":31}])"));
+  }
+  EXPECT_NE(deployment.AccessLog(1).find("POST /score"), std::string::npos);
+  EXPECT_NE(deployment.AccessLog(2).find("POST /score"), std::string::npos);
 }
 
 // The balancer spreads one address's guesses over both instances, each of which would allow 10 of

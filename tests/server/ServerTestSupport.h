@@ -21,6 +21,7 @@
 #include "HttpService.h"
 #include "contract/Wire.h"
 #include "SqliteCouponStore.h"
+#include "SqliteScoreStore.h"
 
 extern char** environ;
 
@@ -32,6 +33,8 @@ inline std::string SourcePath(const std::string& relative) {
 inline std::string ServerBinary() { return std::string(ZORBLAST_BINARY_DIR) + "/bin/zorblast-server"; }
 // The configuration the build writes beside the server: its template with the packed wave pattern.
 inline std::string ShippedConfig() { return std::string(ZORBLAST_BINARY_DIR) + "/bin/server/config.json"; }
+// Answers as the game's replayer does, from the key=value lines of the replay it is given.
+inline std::string ReplayerDouble() { return std::string(ZORBLAST_TEST_FIXTURES) + "/server/replayer_double.sh"; }
 
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -82,25 +85,37 @@ inline Coupon MakeCoupon(std::string code, int32_t rubi, int32_t coin = 0, int32
   return c;
 }
 
-// The service with the shipped configuration, serving on a thread: on a fresh SQLite database, or
-// on the store given (several services may share one database, as server instances do).
+// The service with the shipped configuration, serving on a thread: on a fresh SQLite database (with
+// its scores, checked by the replayer double unless the options name another), or on the stores
+// given (several services may share one database, as server instances do; without a score store
+// the score paths are not served).
 struct RunningService {
   TempDir dir;
   std::unique_ptr<CouponStore> store;
+  std::unique_ptr<ScoreStore> scores;
   AccessLog log;
   std::unique_ptr<HttpService> service;
   std::thread thread;
   std::atomic<int64_t> clock{1'750'000'000};
 
-  explicit RunningService(ServiceOptions options = {}, std::unique_ptr<CouponStore> given = nullptr) {
+  explicit RunningService(ServiceOptions options = {}, std::unique_ptr<CouponStore> given = nullptr,
+                          std::unique_ptr<ScoreStore> givenScores = nullptr) {
     std::string error;
-    store = given ? std::move(given) : SqliteCouponStore::Open(dir / "coupons.db", &error);
+    const bool own = !given;
+    store = own ? SqliteCouponStore::Open(dir / "coupons.db", &error) : std::move(given);
     if (!store) throw std::runtime_error(error);
+    scores = std::move(givenScores);
+    if (own && !(scores = SqliteScoreStore::Open(dir / "coupons.db", &error))) throw std::runtime_error(error);
+    if (options.replay.replayer.empty()) options.replay.replayer = ReplayerDouble();
+    if (options.replay.scratch.empty()) {
+      options.replay.scratch = dir / "scratch";
+      std::filesystem::create_directory(options.replay.scratch);
+    }
     if (!log.OpenFile(dir / "access.log", &error)) throw std::runtime_error(error);
     auto config = ConfigDocument::Load(ShippedConfig(), &error);
     if (!config) throw std::runtime_error(error);
     options.port = 0;
-    service = std::make_unique<HttpService>(options, config, *store, log);
+    service = std::make_unique<HttpService>(options, config, *store, log, scores.get());
     service->now = [this] { return clock.load(); };
     if (!service->Bind(&error)) throw std::runtime_error(error);
     thread = std::thread([this] { service->Run(); });

@@ -1,5 +1,6 @@
 // Two server instances on one database, as behind a load balancer: /verifyCoupon races across both,
-// expiry and revoke seen by both, and (PostgreSQL) the database restarted while requests go on.
+// expiry and revoke seen by both, a run sent to both boarded once, and (PostgreSQL) the database
+// restarted while requests go on.
 #include <latch>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -19,8 +20,18 @@ class TwoInstances : public BothStores {
     if (IsSkipped()) return;
     ServiceOptions options;
     options.invalidLimit = 0;
-    a_ = std::make_unique<RunningService>(options, Open(4));
-    b_ = std::make_unique<RunningService>(options, Open(4));
+    options.scoreLimit = 0;
+    options.dataVersions = {"ab12"};
+    // The coupon store first: it brings the schema up to date.
+    auto couponsA = Open(4), couponsB = Open(4);
+    a_ = std::make_unique<RunningService>(options, std::move(couponsA), OpenScores());
+    b_ = std::make_unique<RunningService>(options, std::move(couponsB), OpenScores());
+  }
+  std::unique_ptr<ScoreStore> OpenScores() {
+    std::string error;
+    auto store = OpenScoreStore(spec(), {}, &error);
+    if (!store) ADD_FAILURE() << error;
+    return store;
   }
   void TearDown() override {
     a_.reset();
@@ -48,6 +59,43 @@ class TwoInstances : public BothStores {
 
   std::unique_ptr<RunningService> a_, b_;
 };
+
+TEST_P(TwoInstances, ARunSentToBothAtOnceIsBoardedOnceAndBothShowOneBoard) {
+  const auto submit = [](const RunningService& svc, const std::string& install, int score) {
+    auto cli = svc.Client(contract::ScoreRequest::kAgent);
+    const std::string run = "score=" + std::to_string(score) + "\nclaimed=" + std::to_string(score) +
+                            "\nseed=" + std::to_string(score) + "\nframes=60\ndata_version=ab12\n";
+    auto res = cli.Post(("/score?name=P" + install.substr(0, 2) + "&install=" + install).c_str(), run,
+                        "application/octet-stream");
+    return res && res->status == 200 ? json::parse(res->body) : json();
+  };
+  constexpr int kThreads = 16;
+  std::latch go(kThreads);
+  std::vector<json> answers(kThreads);
+  std::vector<std::thread> pool;
+  for (int i = 0; i < kThreads; ++i)
+    pool.emplace_back([&, i] {
+      go.arrive_and_wait();
+      // Players a to f race; player 9, who boards later, is none of them.
+      answers[size_t(i)] = submit(i % 2 ? *a_ : *b_, std::string(32, char('a' + i % 6)), 77);
+    });
+  for (auto& t : pool) t.join();
+  int fresh = 0;
+  for (const json& answer : answers) {
+    EXPECT_EQ(answer.value("result", ""), "accepted") << answer.dump();
+    fresh += answer.value("duplicate", true) ? 0 : 1;
+  }
+  EXPECT_EQ(fresh, 1);
+  EXPECT_EQ(submit(*b_, std::string(32, '9'), 90)["rank"], 1);
+  for (RunningService* svc : {a_.get(), b_.get()}) {
+    auto res = svc->Client(contract::ScoreRequest::kAgent).Get("/leaderboard?board=all");
+    ASSERT_TRUE(res);
+    const json top = json::parse(res->body)["top"];
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0]["score"], 90);
+    EXPECT_EQ(top[1]["score"], 77);
+  }
+}
 
 TEST_P(TwoInstances, ASingleUseCouponSucceedsOnceAcrossBoth) {
   for (int round = 0; round < 3; ++round) {
