@@ -3,7 +3,6 @@
 #include <unordered_map>
 
 #include "BuildSettings.h"
-#include "platform/core/Random.h"
 #include "platform/store/Md5.h"
 #include "platform/store/PlayerPrefs.h"
 
@@ -62,6 +61,18 @@ const Verified& Remember(VerifiedReads& reads, std::string_view key, Verified v,
   return reads.insert_or_assign(std::string(key), std::move(v)).first->second;
 }
 
+// The check's table position comes from a generator of its own: a profile write drawing from the game's
+// generator would shift every later draw of the battle, so a run could not be played again from its seed.
+// splitmix64, started at the same value in every process, so a headless session writes the same profile.
+int NextTablePosition(size_t tableSize) {
+  static uint64_t state = 0x9c7e5a1d3b2f4e60ull;
+  uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  z ^= z >> 31;
+  return static_cast<int>(z % tableSize);
+}
+
 std::string Joined(std::string_view type, std::string_view privateKey, std::string_view tableKey,
                    std::string_view value) {
   std::string text;
@@ -78,7 +89,7 @@ std::vector<std::string> EncryptedPlayerPrefs::keys{build_settings::kProfileKeyT
 std::string EncryptedPlayerPrefs::Md5(std::string_view strToEncrypt) { return engine::Md5Hex(strToEncrypt); }
 
 void EncryptedPlayerPrefs::SaveEncryption(std::string_view key, std::string_view type, std::string_view value) {
-  const int i = engine::Random::Range(0, static_cast<int>(keys.size()));
+  const int i = NextTablePosition(keys.size());
   engine::PlayerPrefs::SetString(CheckKey(key), Md5(Joined(type, privateKey, keys[static_cast<size_t>(i)], value)));
   engine::PlayerPrefs::SetInt(UsedKeyKey(key), i);
 }

@@ -39,7 +39,7 @@ void GenerateShake(TweenRecord& r) {
     if (i > 0) angle = angle - 180.0f + Random::Range(-r.randomness, r.randomness);
     const float size = r.fadeOut ? r.strength * static_cast<float>(n - 1 - i) / static_cast<float>(n - 1) : r.strength;
     const float rad = angle * Mathf::Deg2Rad;
-    r.points[static_cast<size_t>(i)] = {std::cos(rad) * size, std::sin(rad) * size, 0};
+    r.points[static_cast<size_t>(i)] = {Mathf::Cos(rad) * size, Mathf::Sin(rad) * size, 0};
   }
 }
 

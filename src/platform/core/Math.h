@@ -31,6 +31,11 @@ inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
 inline bool Approximately(float a, float b) {
   return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8);
 }
+// Sine and cosine of radians from our own series, in basic operations only: the C library's may differ
+// in the last bit between libraries, and a rotation feeds the positions that colliders meet at, so a run
+// would not play the same everywhere.
+float Sin(float radians);
+float Cos(float radians);
 // Critically damped spring toward target; velocity is carried between calls by the caller.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                  float maxSpeed = INFINITY);
