@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "BuildSettings.h"
+#include "platform/core/Random.h"
 #include "platform/store/Md5.h"
 #include "platform/store/PlayerPrefs.h"
 
@@ -63,14 +64,10 @@ const Verified& Remember(VerifiedReads& reads, std::string_view key, Verified v,
 
 // The check's table position comes from a generator of its own: a profile write drawing from the game's
 // generator would shift every later draw of the battle, so a run could not be played again from its seed.
-// splitmix64, started at the same value in every process, so a headless session writes the same profile.
+// It starts at the same value in every process, so a headless session writes the same profile.
 int NextTablePosition(size_t tableSize) {
-  static uint64_t state = 0x9c7e5a1d3b2f4e60ull;
-  uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-  z ^= z >> 31;
-  return static_cast<int>(z % tableSize);
+  static engine::RandomStream positions(0x9c7e5a1d3b2f4e60ull);
+  return positions.Range(0, static_cast<int>(tableSize));
 }
 
 std::string Joined(std::string_view type, std::string_view privateKey, std::string_view tableKey,
