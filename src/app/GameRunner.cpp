@@ -13,6 +13,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/InputScript.h"
+#include "app/ReplayRun.h"
 #include "data/TableRegistry.h"
 #include "data/Util.h"
 #include "platform/Engine.h"
@@ -30,6 +31,7 @@
 #include "platform/store/DataError.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
+#include "replay/ReplayRecorder.h"
 #include "scenes/GameScenes.h"
 #include "screens/AlertViewController.h"
 #include "startup/ServerClock.h"
@@ -134,6 +136,9 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
   engine::MainThreadDispatcher::SetDeterministic(headless);
   engine::Application::SetOpenUrlsWithSystem(!headless);
 
+  std::optional<ReplayRun> replay;
+  if (!o.replayPath.empty() && !replay.emplace().Load(o.replayPath)) return kExitReplayInvalid;
+
   InputScript script;
   if (!o.scriptPath.empty()) {
     std::string error;
@@ -167,10 +172,12 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
   // the end of the first run).
   try {
     for (const auto& table : Kelvaran::TableRegistry::Entries()) table.load();
+    if (replay) replay->Prepare();
     if (engine::SceneManager::IsRegistered(0)) engine::SceneManager::LoadSceneNow(0);
     std::optional<AutoplayBot> bot;
     if (o.autoplay) bot.emplace(BotSettings{o.runs, o.retryWithRubies, o.botSkill, seed});
     while (!LimitReached(o) && !engine::Application::quitRequested()) {
+      if (replay && !replay->BeforeFrame()) break;
       if (!backend.PumpEvents()) break;
       const double dt = backend.NextFrameDelta();
       script.QueueDue(engine::Time::realtimeSinceStartupAsDouble() + dt);
@@ -180,6 +187,7 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
         break;
       }
       if (bot) bot->BeforeFrame();
+      Kelvaran::ReplayRecorder::Instance().BeforeFrame();
       engine::Engine::Tick(dt);
     }
   } catch (const engine::DataError& e) {
@@ -188,6 +196,7 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
   }
   engine::Engine::SetRenderer(nullptr);
   engine::AnimatorController::SetBrokenHandler(nullptr);
+  if (replay && code == 0) code = replay->Finish();
 
   engine::Trace::Event("exit", {{"frames", engine::Time::frameCount()}});
   // A wait that gave up still leaves the dump: it shows what was on screen instead.

@@ -1,0 +1,27 @@
+// A headless run that plays a replay file (--replay): reads and checks the file, gives the fresh profile
+// what the recorded run started with, passes the loading screen, and prints what the run reached.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "replay/Replay.h"
+
+namespace app {
+
+class ReplayRun {
+ public:
+  // Reads the file and checks it against this build's data; false after saying why on stderr.
+  bool Load(const std::string& path);
+  // Before the first scene: the profile of the recorded run's start, and the playback.
+  void Prepare();
+  // Before each frame; false once the replayed run is over, or has run far past its recorded end.
+  bool BeforeFrame();
+  // After the last frame: prints the result line and returns the exit code (0 matched, 3 not).
+  int Finish();
+
+ private:
+  std::optional<Kelvaran::Replay> replay_;
+  bool loadingTapped_ = false;
+};
+
+}  // namespace app
