@@ -13,6 +13,7 @@
 #include "platform/core/MainThreadDispatcher.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
+#include "platform/store/PlayerPrefs.h"
 #include "platform/ui/EventSystem.h"
 #include "replay/ReplayFolder.h"
 #include "replay/ReplayPlayback.h"
@@ -46,6 +47,8 @@ bool ReplayRun::Load(const std::string& path) {
 
 void ReplayRun::Prepare() {
   const Kelvaran::Replay& r = *replay_;
+  // Nothing of a replay's profile is kept: in memory, no write of it waits for the disk.
+  engine::PlayerPrefs::Open(":memory:");
   Kelvaran::GameProperty& profile = Kelvaran::GameProperty::Instance();
   profile.SetCostumeID(r.costume);
   const auto level = [&r](size_t i) { return i < r.upgrades.size() ? r.upgrades[i] : 0; };
