@@ -57,7 +57,7 @@ void BM_ReplayRecordingPerFrame(benchmark::State& state) {
   recorder.BeginRun(false);
   uint32_t frame = 0;
   for (auto _ : state) {
-    recorder.BeforeFrame();
+    recorder.BeforeFrame(1);
     if (++frame % 24 == 0) recorder.Strike(frame % 48 == 0);
     // A run is at most an hour: start another before the lists reach their bound.
     if (frame % 200000 == 0) recorder.BeginRun(true);

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/AutoplayBot.h"
+#include "app/FrameClock.h"
 #include "app/InputScript.h"
 #include "app/ReplayRun.h"
 #include "data/TableRegistry.h"
@@ -31,6 +32,7 @@
 #include "platform/store/DataError.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
+#include "replay/ReplayPlayback.h"
 #include "replay/ReplayRecorder.h"
 #include "scenes/GameScenes.h"
 #include "screens/AlertViewController.h"
@@ -176,10 +178,17 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
     if (engine::SceneManager::IsRegistered(0)) engine::SceneManager::LoadSceneNow(0);
     std::optional<AutoplayBot> bot;
     if (o.autoplay) bot.emplace(BotSettings{o.runs, o.retryWithRubies, o.botSkill, seed});
+    FrameClock clock;
     while (!LimitReached(o) && !engine::Application::quitRequested()) {
       if (replay && !replay->BeforeFrame()) break;
       if (!backend.PumpEvents()) break;
-      const double dt = backend.NextFrameDelta();
+      // A window's frame gives the game the whole steps of 1/60 s its real time rounds to, a headless
+      // frame one step: so a run recorded in either plays again in the other, frame for frame.
+      const double realDelta = backend.NextFrameDelta();
+      int steps = headless ? 1 : clock.Steps(realDelta);
+      Kelvaran::ReplayRecorder::Instance().BeforeFrame(steps);
+      if (replay) steps = Kelvaran::ReplayPlayback::Instance().StepsOfThisFrame();
+      const double dt = steps * FrameClock::kStep;
       script.QueueDue(engine::Time::realtimeSinceStartupAsDouble() + dt);
       if (!script.failure().empty()) {
         std::fprintf(stderr, "zorblast-game: %s\n", Printable(script.failure()).c_str());
@@ -187,7 +196,6 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
         break;
       }
       if (bot) bot->BeforeFrame();
-      Kelvaran::ReplayRecorder::Instance().BeforeFrame();
       engine::Engine::Tick(dt);
     }
   } catch (const engine::DataError& e) {

@@ -24,6 +24,18 @@ void AppendStrikes(std::string& out, const std::vector<Replay::Strike>& strikes)
   out.push_back('\n');
 }
 
+void AppendSteps(std::string& out, const std::vector<Replay::Steps>& steps) {
+  out.append("steps");
+  uint32_t previous = 0;
+  for (const Replay::Steps& s : steps) {
+    out.push_back(' ');
+    out.append(std::to_string(s.frame - previous)).push_back('x');
+    out.append(std::to_string(s.steps));
+    previous = s.frame;
+  }
+  out.push_back('\n');
+}
+
 void AppendFrames(std::string& out, std::string_view key, const std::vector<uint32_t>& frames) {
   out.append(key);
   uint32_t previous = 0;
@@ -97,6 +109,28 @@ class Reader {
     }
     return true;
   }
+  // "<gap>x<steps>" entries: frames strictly increasing.
+  bool StepList(std::vector<Replay::Steps>& out) {
+    if (words_.size() > Replay::kMaxInputs) return Fail("more than " + std::to_string(Replay::kMaxInputs) + " entries");
+    out.clear();
+    uint64_t frame = 0;
+    for (size_t i = 0; i < words_.size(); ++i) {
+      const std::string_view w = words_[i];
+      const size_t x = w.find('x');
+      if (x == std::string_view::npos) return Fail("entry " + std::to_string(i + 1) + " is not <gap>x<steps>");
+      uint32_t gap = 0;
+      int steps = 0;
+      words_[i] = w.substr(0, x);
+      if (!Number<uint32_t>(i, out.empty() ? 0 : 1, Replay::kMaxFrames, gap)) return false;
+      words_[i] = w.substr(x + 1);
+      if (!Number(i, 0, Replay::kMaxSteps, steps)) return false;
+      if (steps == 1) return Fail("entry " + std::to_string(i + 1) + " is one step, which goes unlisted");
+      frame += gap;
+      if (frame > Replay::kMaxFrames) return Fail("entry " + std::to_string(i + 1) + " is past the longest run");
+      out.push_back({static_cast<uint32_t>(frame), steps});
+    }
+    return true;
+  }
   // Names the field a later Fail speaks of.
   void Field(std::string_view key) { key_ = key; }
   bool AtEnd() {
@@ -127,7 +161,7 @@ bool NotPastEnd(Reader& r, const std::vector<uint32_t>& frames, uint32_t last) {
 
 std::string Replay::Encode() const {
   std::string out;
-  out.reserve(256 + 5 * (strikes.size() + skill.size()));
+  out.reserve(256 + 5 * (strikes.size() + skill.size() + steps.size()));
   out.append(kMagic).append(" ").append(std::to_string(format)).append("\n");
   out.append("data ").append(dataVersion).append("\n");
   out.append("seed ").append(std::to_string(seed)).append("\n");
@@ -139,6 +173,7 @@ std::string Replay::Encode() const {
   out.append("rage ").append(std::to_string(carriedRageBits)).append(skillFiredBefore ? " 1" : " 0").append("\n");
   AppendStrikes(out, strikes);
   AppendFrames(out, "skill", skill);
+  AppendSteps(out, steps);
   out.append("retry ").append(std::to_string(static_cast<int>(secondChance))).append(" ")
       .append(std::to_string(secondChanceFrame)).append("\n");
   out.append("frames ").append(std::to_string(frames)).append("\n");
@@ -179,6 +214,7 @@ bool Replay::Decode(std::string_view text, Replay& out, std::string& error) {
   if (!r.Line("strikes") || !r.Frames(strikeFrames, &sides)) return false;
   for (size_t i = 0; i < strikeFrames.size(); ++i) v.strikes.push_back({strikeFrames[i], sides[i]});
   if (!r.Line("skill") || !r.Frames(v.skill)) return false;
+  if (!r.Line("steps") || !r.StepList(v.steps)) return false;
   int choice = 0;
   if (!r.Line("retry") || !r.Exactly(2) || !r.Number(0, 0, 2, choice) ||
       !r.Number<uint32_t>(1, 0, kMaxFrames, v.secondChanceFrame))
@@ -190,6 +226,9 @@ bool Replay::Decode(std::string_view text, Replay& out, std::string& error) {
   if (!NotPastEnd(r, strikeFrames, v.frames)) return false;
   r.Field("skill");
   if (!NotPastEnd(r, v.skill, v.frames)) return false;
+  r.Field("steps");
+  if (!v.steps.empty() && v.steps.back().frame > v.frames)
+    return r.Fail("frame " + std::to_string(v.steps.back().frame) + " is past the run's " + std::to_string(v.frames) + " frames");
   r.Field("retry");
   if (!NotPastEnd(r, {v.secondChanceFrame}, v.frames)) return false;
   if (!r.Line("score") || !r.Exactly(1) || !r.Number(0, 0, std::numeric_limits<int>::max(), v.score)) return false;

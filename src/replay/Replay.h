@@ -14,6 +14,8 @@
 //                              was fired before (the run then starts without a free charge)
 //   strikes 31l 12r 0l ...     strikes in order, each a gap of frames (the first from frame 0) and a side
 //   skill 900 ...              frames of skill presses, as gaps
+//   steps 1204x2 3000x0        the frames that advanced the game by other than one 1/60 s step (a window's
+//                              stall or drift), as gaps and steps
 //   retry 1 2411               the second chance: 0 none offered, 1 taken, 2 declined; the frame of the choice
 //   frames 3605                frames the run lasted
 //   score 412
@@ -55,6 +57,13 @@ class Replay {
   // Frames since the run's start, never decreasing.
   std::vector<Strike> strikes;
   std::vector<uint32_t> skill;
+  struct Steps {
+    uint32_t frame = 0;
+    int steps = 1;
+    bool operator==(const Steps&) const = default;
+  };
+  static constexpr int kMaxSteps = 600;
+  std::vector<Steps> steps;  // frames strictly increasing; every frame not listed is one step
   SecondChance secondChance = SecondChance::kNone;
   uint32_t secondChanceFrame = 0;
   uint32_t frames = 0;

@@ -4,6 +4,7 @@
 #include "game/RuntimeGameobject.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/MainThreadDispatcher.h"
+#include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "replay/ReplayRecorder.h"
 #include "screens/InGamePanel.h"
@@ -17,7 +18,8 @@ void ReplayPlayback::Start(const Replay& replay) {
   started_ = false;
   finishedFrame_ = 0;
   homeFrames_ = 0;
-  nextStrike_ = nextSkill_ = 0;
+  nextStrike_ = nextSkill_ = nextSteps_ = 0;
+  startFrame_ = false;
   secondChanceGiven_ = false;
   finishedScore_.reset();
   engine::Trace::Event("replay_start", {{"seed", replay.seed}, {"frames", replay.frames}, {"claimed", replay.score}});
@@ -28,6 +30,7 @@ void ReplayPlayback::Stop() { replay_.reset(); }
 uint32_t ReplayPlayback::Due() const { return ReplayRecorder::Instance().InputFrame(); }
 
 void ReplayPlayback::BeforeFrame() {
+  startFrame_ = false;
   if (!replay_ || finishedScore_) return;
   RuntimeGameobject& registry = RuntimeGameobject::Instance();
   if (!started_) {
@@ -39,6 +42,7 @@ void ReplayPlayback::BeforeFrame() {
     // The home screen's objects start in the frames after it shows; START is pressed once they have.
     if (++homeFrames_ < kHomeSettleFrames) return;
     started_ = true;
+    startFrame_ = true;
     // In the frame's dispatch step, where the player's press on START would have run.
     const bool restart = replay_->restart;
     engine::MainThreadDispatcher::Enqueue([restart] {
@@ -77,6 +81,19 @@ void ReplayPlayback::BeforeFrame() {
       if (offer && offer->gameObject().activeInHierarchy()) offer->BackAction();
     });
   }
+}
+
+int ReplayPlayback::StepsOfThisFrame() {
+  if (!replay_) return 1;
+  const ReplayRecorder& recorder = ReplayRecorder::Instance();
+  uint32_t frame = 0;
+  if (!startFrame_) {
+    if (!recorder.Running() || engine::Time::timeScale() == 0.0f) return 1;
+    frame = recorder.RunFrame();
+  }
+  const std::vector<Replay::Steps>& steps = replay_->steps;
+  while (nextSteps_ < steps.size() && steps[nextSteps_].frame < frame) ++nextSteps_;
+  return nextSteps_ < steps.size() && steps[nextSteps_].frame == frame ? steps[nextSteps_].steps : 1;
 }
 
 void ReplayPlayback::Finish(int score) {

@@ -34,6 +34,9 @@ class ReplayPlayback : public Singleton<ReplayPlayback> {
       fn(replay_->strikes[nextStrike_++].left);
   }
 
+  // The steps of 1/60 s this frame advances the game by (after BeforeFrame): the recorded run's.
+  int StepsOfThisFrame();
+
   // The run is over (game over, or past its recorded end): the score it reached.
   void Finish(int score);
   bool finished() const { return finishedScore_.has_value(); }
@@ -52,7 +55,8 @@ class ReplayPlayback : public Singleton<ReplayPlayback> {
   std::optional<Replay> replay_;
   bool started_ = false;
   int homeFrames_ = 0;
-  size_t nextStrike_ = 0, nextSkill_ = 0;
+  size_t nextStrike_ = 0, nextSkill_ = 0, nextSteps_ = 0;
+  bool startFrame_ = false;  // this frame starts the run
   bool secondChanceGiven_ = false;
   std::optional<int> finishedScore_;
   uint32_t finishedFrame_ = 0;

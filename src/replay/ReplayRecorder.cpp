@@ -13,9 +13,13 @@
 
 namespace Kelvaran {
 
-void ReplayRecorder::BeforeFrame() {
+void ReplayRecorder::BeforeFrame(int steps) {
   moving_ = engine::Time::timeScale() != 0.0f;
-  if (running_ && moving_ && runFrame_ < Replay::kMaxFrames) ++runFrame_;
+  steps_ = steps;
+  if (running_ && moving_ && runFrame_ < Replay::kMaxFrames) {
+    ++runFrame_;
+    if (recording_ && steps != 1 && current_.steps.size() < Replay::kMaxInputs) current_.steps.push_back({runFrame_, steps});
+  }
   ReplayPlayback::Instance().BeforeFrame();
 }
 
@@ -44,6 +48,8 @@ void ReplayRecorder::BeginRun(bool restart) {
   current_.upgrades = {profile.GetUpgradeAttackSpeed(), profile.GetUpgradeDex(), profile.GetUpgradeRage()};
   current_.carriedRageBits = std::bit_cast<uint32_t>(GameCenter::Instance().rageScore);
   current_.skillFiredBefore = ItemManager::Instance().ContainUsedSkillCode(current_.costume);
+  // The frame the run starts in runs on after the start with its own steps.
+  if (moving_ && steps_ != 1) current_.steps.push_back({0, steps_});
 }
 
 void ReplayRecorder::Push(std::vector<uint32_t>& list) {

@@ -15,9 +15,10 @@ namespace Kelvaran {
 
 class ReplayRecorder : public Singleton<ReplayRecorder> {
  public:
-  // The frame loop, before each frame: counts the frame when the battle's time moves in it, then lets a
-  // replay being played give its input (ReplayPlayback::BeforeFrame).
-  void BeforeFrame();
+  // The frame loop, before each frame that advances the game by steps of 1/60 s: counts the frame when
+  // the battle's time moves in it, then lets a replay being played give its input
+  // (ReplayPlayback::BeforeFrame).
+  void BeforeFrame(int steps);
 
   // A run starts (from home, or again without going home): the game's generator is seeded for it.
   void BeginRun(bool restart);
@@ -29,6 +30,7 @@ class ReplayRecorder : public Singleton<ReplayRecorder> {
   void EndRun(int score);
 
   bool Recording() const { return recording_; }
+  bool Running() const { return running_; }
   // The run frame an input given now belongs to.
   uint32_t InputFrame() const;
   uint32_t RunFrame() const { return runFrame_; }
@@ -42,6 +44,7 @@ class ReplayRecorder : public Singleton<ReplayRecorder> {
   bool running_ = false;    // a run is under way (recorded or played back)
   bool recording_ = false;  // and it is recorded
   bool moving_ = false;     // the battle's time moves in this frame
+  int steps_ = 1;           // this frame's steps
   uint32_t runFrame_ = 0;
   Replay current_;
 };

@@ -32,6 +32,7 @@ Replay AMinuteOfPlay() {
     r.strikes.push_back({frame, i % 3 != 0});
   }
   r.skill = {900, 1800, 2700};
+  r.steps = {{0, 2}, {700, 0}, {701, 3}};
   r.secondChance = Replay::SecondChance::kTaken;
   r.secondChanceFrame = 3000;
   r.frames = 3600;
@@ -77,6 +78,11 @@ TEST(ReplayFile, ABrokenOrForgedFieldIsRefusedByName) {
       {"a strike before the previous one", withLine("strikes", "strikes 12l -3r"), "strikes"},
       {"a strike past the run's end", withLine("strikes", "strikes 3599l 2r"), "strikes"},
       {"a skill press past the run's end", withLine("skill", "skill 3601"), "skill"},
+      {"a frame of one step listed", withLine("steps", "steps 5x1"), "steps"},
+      {"a frame of more steps than a stall gives", withLine("steps", "steps 5x601"), "steps"},
+      {"a frame listed twice", withLine("steps", "steps 5x0 0x2"), "steps"},
+      {"steps without their count", withLine("steps", "steps 5"), "steps"},
+      {"steps past the run's end", withLine("steps", "steps 3601x2"), "steps"},
       {"a frame count forged below the input", withLine("frames", "frames 2000"), "strikes"},
       {"a frame count past an hour", withLine("frames", "frames 216001"), "frames"},
       {"a second chance of no kind", withLine("retry", "retry 3 10"), "retry"},

@@ -195,7 +195,7 @@ RunOutcome PlayRun(const RunSetup& setup, double skill, uint64_t seed) {
       break;
     }
     bot.BeforeFrame();
-    Kelvaran::ReplayRecorder::Instance().BeforeFrame();
+    Kelvaran::ReplayRecorder::Instance().BeforeFrame(1);
     engine::Engine::Tick(kFrame);
     // The player's clock: battle frames with the emitter on, the tutorial closed and the hero alive.
     if (EmitterActive() && !watch.tutorialShown && !HeroDead()) {
