@@ -355,10 +355,10 @@ std::string HelpText() {
     }
   }
   return out + R"(
-exit codes: 0 the game ended normally; 1 something given cannot be used (a script line, a data
-folder, a run time, broken game data); 2 the command line is malformed, or there is no display;
-3 a script's wait gave up (its object was not shown within the wait's limit), or a replay reached
-another score than the one it records
+exit codes: 0 the game ended normally (a replay: it reached its recorded end); 1 something given cannot
+be used (a script line, a data folder, a run time, broken game data, a file that is no valid replay); 2
+the command line is malformed, or there is no display; 3 a script's wait gave up (its object was not
+shown within the wait's limit), or a replay did not reach its recorded score and last frame
 )";
 }
 
