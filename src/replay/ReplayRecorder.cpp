@@ -42,7 +42,6 @@ void ReplayRecorder::BeginRun(bool restart) {
   current_.restart = restart;
   current_.seed = engine::Random::NextBits() >> 11;  // 53 bits: a JSON number holds it exactly
   engine::Random::InitState(current_.seed);
-  current_.dataVersion = Replay::DataVersion();
   GameProperty& profile = GameProperty::Instance();
   current_.costume = profile.GetCostumeID();
   current_.upgrades = {profile.GetUpgradeAttackSpeed(), profile.GetUpgradeDex(), profile.GetUpgradeRage()};
@@ -83,6 +82,8 @@ void ReplayRecorder::EndRun(int score) {
   }
   recording_ = false;
   current_.frames = std::max<uint32_t>(1, InputFrame());
+  // Hashed at the first run's end, where the frame's length no longer matters to a player.
+  current_.dataVersion = Replay::DataVersion();
   current_.score = score;
   ReplayFolder::Keep(current_);
 }
