@@ -174,12 +174,13 @@ int RunGame(const GameOptions& o, engine::Backend& backend) {
   // the end of the first run).
   try {
     for (const auto& table : Kelvaran::TableRegistry::Entries()) table.load();
-    if (replay) replay->Prepare();
-    if (engine::SceneManager::IsRegistered(0)) engine::SceneManager::LoadSceneNow(0);
+    const bool playable = !replay || replay->Prepare();
+    if (!playable) code = kExitReplayInvalid;
+    if (playable && engine::SceneManager::IsRegistered(0)) engine::SceneManager::LoadSceneNow(0);
     std::optional<AutoplayBot> bot;
     if (o.autoplay) bot.emplace(BotSettings{o.runs, o.retryWithRubies, o.botSkill, seed});
     FrameClock clock;
-    while (!LimitReached(o) && !engine::Application::quitRequested()) {
+    while (playable && !LimitReached(o) && !engine::Application::quitRequested()) {
       if (replay && !replay->BeforeFrame()) break;
       if (!backend.PumpEvents()) break;
       // A window's frame gives the game the whole steps of 1/60 s its real time rounds to, a headless

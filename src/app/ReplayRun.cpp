@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "battle/GameCenter.h"
 #include "battle/GameController.h"
 #include "costumes/ItemManager.h"
 #include "data/GameProperty.h"
@@ -36,16 +37,11 @@ bool ReplayRun::Load(const std::string& path) {
     std::fprintf(stderr, "zorblast-game: %s\n", Printable(error).c_str());
     return false;
   }
-  if (read.dataVersion != Kelvaran::Replay::DataVersion()) {
-    std::fprintf(stderr, "zorblast-game: replay field 'data': recorded with data %s, this game has %s\n",
-                 read.dataVersion.c_str(), Kelvaran::Replay::DataVersion().c_str());
-    return false;
-  }
   replay_ = std::move(read);
   return true;
 }
 
-void ReplayRun::Prepare() {
+bool ReplayRun::Prepare() {
   const Kelvaran::Replay& r = *replay_;
   // Nothing of a replay's profile is kept: in memory, no write of it waits for the disk.
   engine::PlayerPrefs::Open(":memory:");
@@ -58,7 +54,16 @@ void ReplayRun::Prepare() {
   // The recording counts no frame while the tutorial holds the run, so the replay goes without it.
   profile.SetDidShowTutorial(true);
   if (r.skillFiredBefore) Kelvaran::ItemManager::Instance().AddUsedSkillCode(r.costume);
+  // The fresh profile's wave pattern is the packed one: a run played with another (the configuration's)
+  // has another data version.
+  const std::string version = Kelvaran::Replay::DataVersion(Kelvaran::GameCenter::Instance().wavePattern.dump());
+  if (r.dataVersion != version) {
+    std::fprintf(stderr, "zorblast-game: replay field 'data': recorded with data %s, this game has %s\n",
+                 r.dataVersion.c_str(), version.c_str());
+    return false;
+  }
   Kelvaran::ReplayPlayback::Instance().Start(r);
+  return true;
 }
 
 bool ReplayRun::BeforeFrame() {

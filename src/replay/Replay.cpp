@@ -237,8 +237,8 @@ bool Replay::Decode(std::string_view text, Replay& out, std::string& error) {
   return true;
 }
 
-const std::string& Replay::DataVersion() {
-  static const std::string version = [] {
+std::string Replay::DataVersion(std::string_view wavePattern) {
+  static const std::string packed = [] {
     // Names with their bytes, in name order, so the hash does not depend on the pack's order.
     std::string all;
     for (std::string_view kind : {engine::Resources::kTable, engine::Resources::kJson}) {
@@ -251,9 +251,12 @@ const std::string& Replay::DataVersion() {
         if (text) all.append(*text);
       }
     }
-    return engine::Md5Hex(all).substr(0, 16);
+    return engine::Md5Hex(all);
   }();
-  return version;
+  std::string all = packed;
+  all.push_back('\0');
+  all.append(wavePattern);
+  return engine::Md5Hex(all).substr(0, 16);
 }
 
 }  // namespace Kelvaran

@@ -73,9 +73,10 @@ class Replay {
   // False with error naming the field ("replay field 'left': ...") when text is not a valid replay.
   static bool Decode(std::string_view text, Replay& out, std::string& error);
 
-  // The hash of the packed data a run depends on (tables, layouts, animation clips, the wave pattern),
-  // 16 hex digits; computed once per process.
-  static const std::string& DataVersion();
+  // The hash of the data a run depends on: the packed tables, layouts and animation clips (read once
+  // per process) and the wave pattern it was played with (the packed one, or the configuration's); 16
+  // hex digits.
+  static std::string DataVersion(std::string_view wavePattern);
 
   bool operator==(const Replay&) const = default;
 };

@@ -47,6 +47,7 @@ void ReplayRecorder::BeginRun(bool restart) {
   current_.upgrades = {profile.GetUpgradeAttackSpeed(), profile.GetUpgradeDex(), profile.GetUpgradeRage()};
   current_.carriedRageBits = std::bit_cast<uint32_t>(GameCenter::Instance().rageScore);
   current_.skillFiredBefore = ItemManager::Instance().ContainUsedSkillCode(current_.costume);
+  wavePattern_ = GameCenter::Instance().wavePattern.dump();
   // The frame the run starts in runs on after the start with its own steps.
   if (moving_ && steps_ != 1) current_.steps.push_back({0, steps_});
 }
@@ -83,7 +84,7 @@ void ReplayRecorder::EndRun(int score) {
   recording_ = false;
   current_.frames = std::max<uint32_t>(1, InputFrame());
   // Hashed at the first run's end, where the frame's length no longer matters to a player.
-  current_.dataVersion = Replay::DataVersion();
+  current_.dataVersion = Replay::DataVersion(wavePattern_);
   current_.score = score;
   ReplayFolder::Keep(current_);
 }

@@ -6,6 +6,7 @@
 // While a replay plays (ReplayPlayback), nothing is recorded and a run's seed is the replay's.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/Singleton.h"
@@ -47,6 +48,7 @@ class ReplayRecorder : public Singleton<ReplayRecorder> {
   int steps_ = 1;           // this frame's steps
   uint32_t runFrame_ = 0;
   Replay current_;
+  std::string wavePattern_;  // the one the run is played with
 };
 
 }  // namespace Kelvaran

@@ -10,7 +10,10 @@
 
 #include "platform/services/Application.h"
 #include "replay/Replay.h"
+#include "battle/GameCenter.h"
+#include "platform/store/PlayerPrefs.h"
 #include "replay/ReplayFolder.h"
+#include "replay/ReplayRecorder.h"
 
 namespace {
 using Kelvaran::Replay;
@@ -127,6 +130,31 @@ TEST(ReplayFile, TheFolderKeepsTheBestRunAndTheLastTwenty) {
   EXPECT_EQ(ReplayFolder::Best()->score, 40) << "the best outlives the runs dropped from the last twenty";
   ASSERT_TRUE(ReplayFolder::Last());
   EXPECT_EQ(ReplayFolder::Last()->score, 20);
+  std::filesystem::remove_all(dir);
+}
+
+// A run played with the configuration's wave pattern is not the packed pattern's run: its data version
+// says which it was played with, so a replayer with the other refuses it instead of playing other waves.
+TEST(ReplayFile, TheDataVersionNamesTheWavePatternTheRunWasPlayedWith) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zorblast-pattern-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  engine::PlayerPrefs::Close();
+  engine::Application::SetPersistentDataPath(dir.string());
+  Kelvaran::GameCenter& center = Kelvaran::GameCenter::Instance();
+  const nlohmann::json kept = center.wavePattern;
+  const nlohmann::json served = nlohmann::json::parse(R"([[[{"count": 5, "id": 0, "term": 0.5}]]])");
+  ASSERT_NE(served, kept);
+  center.wavePattern = served;
+  Kelvaran::ReplayRecorder& recorder = Kelvaran::ReplayRecorder::Instance();
+  recorder.BeginRun(false);
+  recorder.EndRun(3);
+  center.wavePattern = kept;
+  const auto last = ReplayFolder::Last();
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->dataVersion, Replay::DataVersion(served.dump()));
+  EXPECT_NE(last->dataVersion, Replay::DataVersion(kept.dump()));
+  engine::PlayerPrefs::Close();
   std::filesystem::remove_all(dir);
 }
 
