@@ -12,7 +12,9 @@
 #include <optional>
 
 #include "app/AutoplayBot.h"
+#include "app/FrameClock.h"
 #include "app/InputScript.h"
+#include "app/ReplayRun.h"
 #include "data/TableRegistry.h"
 #include "data/Util.h"
 #include "platform/Engine.h"
@@ -30,6 +32,8 @@
 #include "platform/store/DataError.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/Resources.h"
+#include "replay/ReplayPlayback.h"
+#include "replay/ReplayRecorder.h"
 #include "scenes/GameScenes.h"
 #include "screens/AlertViewController.h"
 #include "startup/ServerClock.h"
@@ -114,6 +118,9 @@ struct GameSession::State {
   engine::Backend& backend;
   InputScript script;
   std::optional<AutoplayBot> bot;
+  std::optional<ReplayRun> replay;
+  FrameClock clock;
+  bool headless = true;
   bool started = false;  // the services are set up: Finish tears them down
   bool over = false;
   int code = 0;
@@ -157,6 +164,12 @@ bool GameSession::Start() {
   engine::MainThreadDispatcher::SetDeterministic(headless);
   engine::Application::SetOpenUrlsWithSystem(!headless);
 
+  if (!o.replayPath.empty() && !s.replay.emplace().Load(o.replayPath)) {
+    s.code = kExitReplayInvalid;
+    return false;
+  }
+  s.headless = headless;
+
   if (!o.scriptPath.empty()) {
     std::string error;
     if (!s.script.Load(o.scriptPath, error)) {
@@ -191,6 +204,11 @@ bool GameSession::Start() {
   // the end of the first run).
   try {
     for (const auto& table : Kelvaran::TableRegistry::Entries()) table.load();
+    const bool playable = !s.replay || s.replay->Prepare();
+    if (!playable) {
+      s.code = kExitReplayInvalid;
+      return true;
+    }
     if (engine::SceneManager::IsRegistered(0)) engine::SceneManager::LoadSceneNow(0);
     if (o.autoplay) s.bot.emplace(BotSettings{o.runs, o.retryWithRubies, o.botSkill, seed, o.botReaction});
   } catch (const engine::DataError& e) {
@@ -206,11 +224,18 @@ bool GameSession::Step() {
   State& s = *s_;
   if (s.over) return false;
   try {
-    if (LimitReached(s.o) || engine::Application::quitRequested() || !s.backend.PumpEvents()) {
+    if (LimitReached(s.o) || engine::Application::quitRequested() || (s.replay && !s.replay->BeforeFrame()) ||
+        !s.backend.PumpEvents()) {
       s.over = true;
       return false;
     }
-    const double dt = s.backend.NextFrameDelta();
+    // A window's frame gives the game the whole steps of 1/60 s its real time rounds to, a headless
+    // frame one step: so a run recorded in either plays again in the other, frame for frame.
+    const double realDelta = s.backend.NextFrameDelta();
+    int steps = s.headless ? 1 : s.clock.Steps(realDelta);
+    Kelvaran::ReplayRecorder::Instance().BeforeFrame(steps);
+    if (s.replay) steps = Kelvaran::ReplayPlayback::Instance().StepsOfThisFrame();
+    const double dt = steps * FrameClock::kStep;
     s.script.QueueDue(engine::Time::realtimeSinceStartupAsDouble() + dt);
     if (!s.script.failure().empty()) {
       std::fprintf(stderr, "zorblast-game: %s\n", Printable(s.script.failure()).c_str());
@@ -236,6 +261,7 @@ int GameSession::Finish() {
   s.bot.reset();
   engine::Engine::SetRenderer(nullptr);
   engine::AnimatorController::SetBrokenHandler(nullptr);
+  if (s.replay && s.code == 0) s.code = s.replay->Finish();
 
   int code = s.code;
   engine::Trace::Event("exit", {{"frames", engine::Time::frameCount()}});

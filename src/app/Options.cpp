@@ -264,6 +264,9 @@ std::span<const OptionRow> OptionTable() {
        "<seconds> wait <ObjectName> [<limit>]  (hold until it is shown, giving up after limit seconds, default\n"
        "          30, with exit code 3; later lines keep their spacing)\n"
        "<seconds> quit"},
+      {"--replay", "FILE",
+       "headless: play the replay FILE in the game and print one JSON line of what it reached (exit 0 when its score is the recorded one, 3 when not, 1 when FILE is no valid replay)",
+       Text<&GameOptions::replayPath>},
       {"--trace", "FILE", "write the event trace (JSON lines) to FILE", Text<&GameOptions::tracePath>},
       {"--dump-state", "FILE", "write the game's state as JSON to FILE at exit", Text<&GameOptions::dumpPath>},
       {"--autoplay", "", "a bot plays from the home screen through the real screens, with taps and buttons",
@@ -356,14 +359,15 @@ std::string HelpText() {
     }
   }
   return out + R"(
-exit codes: 0 the game ended normally; 1 something given cannot be used (a script line, a data
-folder, a run time, broken game data); 2 the command line is malformed, or there is no display;
-3 a script's wait gave up (its object was not shown within the wait's limit)
+exit codes: 0 the game ended normally (a replay: it reached its recorded end); 1 something given cannot
+be used (a script line, a data folder, a run time, broken game data, a file that is no valid replay); 2
+the command line is malformed, or there is no display; 3 a script's wait gave up (its object was not
+shown within the wait's limit), or a replay did not reach its recorded score and last frame
 )";
 }
 
 std::string NothingToDoNote(const GameOptions& o) {
-  if (!o.headless || o.autoplay || !o.scriptPath.empty() || o.seconds || o.frames) return {};
+  if (!o.headless || o.autoplay || !o.scriptPath.empty() || !o.replayPath.empty() || o.seconds || o.frames) return {};
   return "zorblast-game: running headless with nothing to do: the game waits on its first screen until you stop "
          "it (Ctrl+C). Add --autoplay to watch a bot play (with --trace /dev/stdout to see its events), "
          "--script FILE for your own input, or --seconds T to stop after T seconds.";
@@ -397,6 +401,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args, GameOptions& o, s
   const cli::Outcome outcome = cli::Parse(app, args);
   switch (outcome.kind) {
     case cli::Outcome::kRun:
+      // A replay is its own input: it plays headless, with nobody else at the controls.
+      if (!o.replayPath.empty() && (!o.headless || o.autoplay || !o.scriptPath.empty())) {
+        error = "--replay plays headless (--headless), without --autoplay or --script";
+        return ParseResult::kError;
+      }
       return ParseResult::kRun;
     case cli::Outcome::kHelp:
       return ParseResult::kHelp;

@@ -21,6 +21,7 @@ struct GameOptions {
   // The server time of this launch, Unix seconds; it stands in for the configuration's timestamp.
   std::optional<int64_t> serverTime;
   std::string scriptPath;
+  std::string replayPath;  // headless: plays this replay and prints what it reached
   std::string tracePath;
   std::string dumpPath;
   // The headless player.
@@ -49,6 +50,9 @@ enum class ParseResult { kRun, kHelp, kVersion, kError, kUnusable };
 
 // Exit code of a run whose input script gave up waiting for an object (HelpText lists every code).
 inline constexpr int kExitWaitGaveUp = 3;
+// Exit codes of --replay: the file is not a valid replay; it played to another score than it claims.
+inline constexpr int kExitReplayInvalid = 1;
+inline constexpr int kExitReplayMismatch = 3;
 
 // One row per option. The parser, --help and the check of README's option table all read these rows, so an
 // option is described once. The rows are in OptionTable() in Options.cpp.

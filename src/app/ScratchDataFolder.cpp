@@ -16,7 +16,9 @@ ScratchDataFolder::~ScratchDataFolder() {
   std::filesystem::remove_all(path_, ec);
 }
 
-bool ScratchDataFolder::Wanted(const GameOptions& o) { return o.dataDir.empty() && (o.headless || o.autoplay); }
+bool ScratchDataFolder::Wanted(const GameOptions& o) {
+  return !o.replayPath.empty() || (o.dataDir.empty() && (o.headless || o.autoplay));
+}
 
 bool ScratchDataFolder::Create(std::string& error) {
   const char* tmp = std::getenv("TMPDIR");

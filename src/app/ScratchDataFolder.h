@@ -16,7 +16,8 @@ class ScratchDataFolder {
   ~ScratchDataFolder();
 
   // True for a run that plays without a person (headless or the bot) and names no --data-dir: a window
-  // run that a person plays keeps the player's folder.
+  // run that a person plays keeps the player's folder. A replay always plays on a throw-away profile,
+  // so that nothing it does reaches the player's.
   static bool Wanted(const GameOptions& options);
 
   // Makes a new empty folder under $TMPDIR (else /tmp). False, with the reason in error, when it cannot.

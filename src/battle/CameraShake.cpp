@@ -30,7 +30,8 @@ void CameraShake::ShakeCamera(float amount, float duration) {
 engine::Routine CameraShake::Shake() {
   isRunning = true;
   while (shakeDuration > 0.01f) {
-    const engine::Vector3 offset = engine::Random::InsideUnitSphere() * shakeAmount;
+    // Looks only, and it may outlast the run that started it: the next run's draws must not depend on it.
+    const engine::Vector3 offset = engine::Random::Looks().InsideUnitSphere() * shakeAmount;
     shakePercentage = shakeDuration / startDuration;
     shakeAmount = startAmount * shakePercentage;
     shakeDuration = engine::Mathf::Lerp(shakeDuration, 0.0f, engine::Time::deltaTime());

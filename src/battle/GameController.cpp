@@ -24,6 +24,7 @@
 #include "platform/net/UntilDone.h"
 #include "platform/ui/Button.h"
 #include "progression/UpgradeInfoParser.h"
+#include "replay/ReplayRecorder.h"
 #include "platform/core/Routine.h"
 #include "services/AdMobController.h"
 #include "services/AdMobRewardADController.h"
@@ -71,7 +72,10 @@ void GameController::Update() {
   // The run has ended once the mission panel shows, whichever way it was reached (this controller's
   // game over, or the retry offer declined or run out).
   const bool shown = screens && screens->IsMissionPanelShown();
-  if (shown && !missionPanelShown_) engine::Trace::Event("game_over", {{"score", score}});
+  if (shown && !missionPanelShown_) {
+    engine::Trace::Event("game_over", {{"score", score}});
+    ReplayRecorder::Instance().EndRun(score);
+  }
   missionPanelShown_ = shown;
 }
 
@@ -126,6 +130,7 @@ void GameController::ApplyFirstChargeRule() {
 // ---- runs ---------------------------------------------------------------------------------------------
 
 void GameController::StartGame() {
+  ReplayRecorder::Instance().BeginRun(false);
   ApplyFirstChargeRule();
   status = INGAME;
   // The first run after a scene load plays no start animation, which is where the hero reads its
@@ -136,6 +141,7 @@ void GameController::StartGame() {
 }
 
 void GameController::Restart() {
+  ReplayRecorder::Instance().BeginRun(true);
   if (Background* background = RuntimeGameobject::Instance().background.get()) background->ChangeRandomBackground();
   ApplyFirstChargeRule();
   SetScore(0);
@@ -156,6 +162,7 @@ void GameController::Restart() {
 }
 
 void GameController::Retry() {
+  ReplayRecorder::Instance().SecondChanceTaken();
   status = RETRY;
   if (KillFeedback* feedback = RuntimeGameobject::Instance().killFeedback.get()) feedback->ResetCombo();
   DestroyAllEnemy();
@@ -207,6 +214,7 @@ void GameController::PlayLetsCrush() {
 // ---- special skill ------------------------------------------------------------------------------------
 
 void GameController::SetRageMode() {
+  ReplayRecorder::Instance().SkillPress();
   if (hero && hero->costumeInfo) ItemManager::Instance().AddUsedSkillCode(static_cast<int64_t>(hero->costumeInfo->id));
   SetActive(rageEffectObject, true);
   if (rageEffectObject) ReducedMotion::ToneFlash(*rageEffectObject);

@@ -62,6 +62,14 @@ const Verified& Remember(VerifiedReads& reads, std::string_view key, Verified v,
   return reads.insert_or_assign(std::string(key), std::move(v)).first->second;
 }
 
+// The check's table position comes from a generator of its own: a profile write drawing from the game's
+// generator would shift every later draw of the battle, so a run could not be played again from its seed.
+// It starts at the same value in every process, so a headless session writes the same profile.
+int NextTablePosition(size_t tableSize) {
+  static engine::RandomStream positions(0x9c7e5a1d3b2f4e60ull);
+  return positions.Range(0, static_cast<int>(tableSize));
+}
+
 std::string Joined(std::string_view type, std::string_view privateKey, std::string_view tableKey,
                    std::string_view value) {
   std::string text;
@@ -78,7 +86,7 @@ std::vector<std::string> EncryptedPlayerPrefs::keys{build_settings::kProfileKeyT
 std::string EncryptedPlayerPrefs::Md5(std::string_view strToEncrypt) { return engine::Md5Hex(strToEncrypt); }
 
 void EncryptedPlayerPrefs::SaveEncryption(std::string_view key, std::string_view type, std::string_view value) {
-  const int i = engine::Random::Range(0, static_cast<int>(keys.size()));
+  const int i = NextTablePosition(keys.size());
   engine::PlayerPrefs::SetString(CheckKey(key), Md5(Joined(type, privateKey, keys[static_cast<size_t>(i)], value)));
   engine::PlayerPrefs::SetInt(UsedKeyKey(key), i);
 }

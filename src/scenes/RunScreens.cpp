@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "replay/ReplayPlayback.h"
 #include "scenes/LayoutBinder.h"
 #include "scenes/PlayStateOnEnable.h"
 #include "scenes/ProgressionScreens.h"
@@ -51,7 +52,8 @@ InGamePanel& BindInGame(const LayoutBinder& view, const RunScreens& run) {
   panel.rageAttackProgressImage = &view.Image("rageGauge/fill");
   Ref<GameController> game = run.game;
   panel.rageAttackButton = &view.OnClick("SkillButton", [game] {
-    if (game) game->SetRageMode();
+    // A replay presses the skill itself, at its recorded frames.
+    if (game && !ReplayPlayback::Instance().Active()) game->SetRageMode();
   });
   panel.normalSkillButtonSprite = &view.Image("SkillButton/icon");
   panel.skillButtonAnimator = view.Object("SkillButton").GetComponent<Animator>();

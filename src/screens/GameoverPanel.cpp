@@ -83,7 +83,8 @@ void GameoverPanel::Show() {
 
 void GameoverPanel::StartScoreCounter() {
   if (numberCounter) numberCounter->StartCount(0, score_, COUNT_DURATION);
-  Invoke([this] { ShowInterstitialAndRate(); }, engine::Random::Range(0.1f, 0.3f));
+  // A player who plays again at once starts the next run before this is drawn: a draw of the looks.
+  Invoke([this] { ShowInterstitialAndRate(); }, engine::Random::Looks().Range(0.1f, 0.3f));
 }
 
 void GameoverPanel::ShowInterstitialAndRate() { ShowInterstitial(); }

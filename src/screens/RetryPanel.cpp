@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "replay/ReplayRecorder.h"
 #include "screens/InGamePanel.h"
 #include "screens/UIController.h"
 #include "services/GACenter.h"
@@ -90,6 +91,7 @@ void RetryPanel::ShowClickToStart() {
 void RetryPanel::BackAction() {
   // Paid: the offer stays on the stack under the prompt, so the back key lands here; it must not close.
   if (didBuyRetryTicket) return;
+  ReplayRecorder::Instance().SecondChanceDeclined();
   gameObject().SetActive(false);
   GameController* game = Game();
   InGamePanel* panel = RuntimeGameobject::Instance().ingamePanel.get();

@@ -68,6 +68,16 @@ TEST_F(EncryptedPlayerPrefsTest, EveryWritePicksAPositionAmongTheFive) {
   EXPECT_EQ(positions, (std::set<int>{0, 1, 2, 3, 4}));
 }
 
+// A run is played again from its seed: the profile writes made during it must leave the game's draws alone.
+TEST_F(EncryptedPlayerPrefsTest, WritesDrawNothingFromTheGamesGenerator) {
+  engine::Random::InitState(11);
+  const uint64_t untouched = engine::Random::NextBits();
+  engine::Random::InitState(11);
+  EncryptedPlayerPrefs::SetInt("k", 3);
+  EncryptedPlayerPrefs::SetString("s", "text");
+  EXPECT_EQ(engine::Random::NextBits(), untouched);
+}
+
 TEST_F(EncryptedPlayerPrefsTest, BoolIsStoredAsTheIntegerOneOrZero) {
   EncryptedPlayerPrefs::SetBool("flag", true);
   EXPECT_EQ(PlayerPrefs::GetInt("flag", -1), 1);

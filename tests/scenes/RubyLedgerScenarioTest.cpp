@@ -38,7 +38,7 @@ TEST(RubyLedgerScenario, APaidRetryIsTracedAndTheLastBalanceIsWhatTheProfileKeep
 
   const auto trace = dir.path() / "trace.jsonl";
   const auto r = RunBinary("zorblast-game", "--headless --server none --seed 2 --autoplay --runs 1 --retry rubies "
-                                            "--seconds 240 --data-dir " + dataDir.string() + " --trace " +
+                                            "--seconds 600 --data-dir " + dataDir.string() + " --trace " +
                                                 trace.string());
   ASSERT_EQ(r.code, 0) << r.output;
 

@@ -28,6 +28,7 @@
 #include "platform/services/ReviewService.h"
 #include "platform/services/ShareSheet.h"
 #include "platform/store/PlayerPrefs.h"
+#include "replay/ReplayRecorder.h"
 #include "scenes/GameScenes.h"
 
 namespace sim {
@@ -203,6 +204,7 @@ RunOutcome PlayRun(const RunSetup& setup, double skill, uint64_t seed) {
       break;
     }
     bot.BeforeFrame();
+    Kelvaran::ReplayRecorder::Instance().BeforeFrame(1);
     engine::Engine::Tick(kFrame);
     // The player's clock: battle frames with the emitter on, the tutorial closed and the hero alive.
     if (EmitterActive() && !watch.tutorialShown && !HeroDead()) {

@@ -34,12 +34,12 @@ bool Dead(const Ref<Object>& r) { return r.handle() && !r.get(); }
 void GenerateShake(TweenRecord& r) {
   const int n = std::max(2, static_cast<int>(static_cast<float>(r.vibrato) * r.duration));
   r.points.assign(static_cast<size_t>(n), Vector3::zero());
-  float angle = Random::Range(0.0f, 360.0f);
+  float angle = Random::Looks().Range(0.0f, 360.0f);
   for (int i = 0; i + 1 < n; ++i) {
-    if (i > 0) angle = angle - 180.0f + Random::Range(-r.randomness, r.randomness);
+    if (i > 0) angle = angle - 180.0f + Random::Looks().Range(-r.randomness, r.randomness);
     const float size = r.fadeOut ? r.strength * static_cast<float>(n - 1 - i) / static_cast<float>(n - 1) : r.strength;
     const float rad = angle * Mathf::Deg2Rad;
-    r.points[static_cast<size_t>(i)] = {std::cos(rad) * size, std::sin(rad) * size, 0};
+    r.points[static_cast<size_t>(i)] = {Mathf::Cos(rad) * size, Mathf::Sin(rad) * size, 0};
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace engine {
 
@@ -35,17 +36,78 @@ Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, 
 }
 
 namespace {
+// sin and cos of r in [-pi/4, pi/4], Taylor series in double: the error of the cut (r^15/15!, r^16/16!) is
+// about 1e-14, far below a float's last bit.
+double SinSeries(double r) {
+  const double r2 = r * r;
+  double p = 1.0 / 6227020800.0;  // 1/13!
+  p = p * r2 - 1.0 / 39916800.0;
+  p = p * r2 + 1.0 / 362880.0;
+  p = p * r2 - 1.0 / 5040.0;
+  p = p * r2 + 1.0 / 120.0;
+  p = p * r2 - 1.0 / 6.0;
+  return r + r * r2 * p;
+}
+double CosSeries(double r) {
+  const double r2 = r * r;
+  double p = 1.0 / 87178291200.0;  // 1/14!
+  p = p * r2 - 1.0 / 479001600.0;
+  p = p * r2 + 1.0 / 3628800.0;
+  p = p * r2 - 1.0 / 40320.0;
+  p = p * r2 + 1.0 / 720.0;
+  p = p * r2 - 1.0 / 24.0;
+  p = p * r2 + 0.5;
+  return 1.0 - r2 * p;
+}
+// x = quadrant * pi/2 + r with |r| <= pi/4; pi/2 in two parts so the reduction stays exact for the
+// angles a game turns by.
+double Reduce(float radians, int64_t& quadrant) {
+  constexpr double kTwoOverPi = 0.63661977236758134308;
+  constexpr double kPiOver2Hi = 1.57079632673412561417;  // 33 bits
+  constexpr double kPiOver2Lo = 6.07710050650619224932e-11;
+  const double x = radians;
+  const double k = std::floor(x * kTwoOverPi + 0.5);
+  quadrant = static_cast<int64_t>(k);
+  return (x - k * kPiOver2Hi) - k * kPiOver2Lo;
+}
+}  // namespace
+
+float Mathf::Sin(float radians) {
+  if (!std::isfinite(radians)) return std::numeric_limits<float>::quiet_NaN();
+  int64_t q = 0;
+  const double r = Reduce(radians, q);
+  switch (q & 3) {
+    case 0: return static_cast<float>(SinSeries(r));
+    case 1: return static_cast<float>(CosSeries(r));
+    case 2: return static_cast<float>(-SinSeries(r));
+    default: return static_cast<float>(-CosSeries(r));
+  }
+}
+
+float Mathf::Cos(float radians) {
+  if (!std::isfinite(radians)) return std::numeric_limits<float>::quiet_NaN();
+  int64_t q = 0;
+  const double r = Reduce(radians, q);
+  switch (q & 3) {
+    case 0: return static_cast<float>(CosSeries(r));
+    case 1: return static_cast<float>(-SinSeries(r));
+    case 2: return static_cast<float>(-CosSeries(r));
+    default: return static_cast<float>(SinSeries(r));
+  }
+}
+
+namespace {
 bool IsPositiveZero(float v) { return v == 0.0f && !std::signbit(v); }
 }  // namespace
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
   const float hx = xDeg * Mathf::Deg2Rad * 0.5f, hy = yDeg * Mathf::Deg2Rad * 0.5f, hz = zDeg * Mathf::Deg2Rad * 0.5f;
-  const Quaternion qz{0, 0, std::sin(hz), std::cos(hz)};
+  const Quaternion qz{0, 0, Mathf::Sin(hz), Mathf::Cos(hz)};
   // A turn about z alone (every 2D rotation, each animation frame): qy * qx is then exactly
   // {+0, +0, +0, 1}, so the same bits come without the sines and cosines of zero.
   if (IsPositiveZero(xDeg) && IsPositiveZero(yDeg)) return Quaternion{0, 0, 0, 1} * qz;
-  const Quaternion qx{std::sin(hx), 0, 0, std::cos(hx)};
-  const Quaternion qy{0, std::sin(hy), 0, std::cos(hy)};
+  const Quaternion qx{Mathf::Sin(hx), 0, 0, Mathf::Cos(hx)};
+  const Quaternion qy{0, Mathf::Sin(hy), 0, Mathf::Cos(hy)};
   return qy * qx * qz;
 }
 

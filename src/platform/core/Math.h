@@ -19,6 +19,11 @@ inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 inline float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+// Sine and cosine of radians from our own series, in basic operations only: the C library's may differ
+// in the last bit between libraries, and a rotation feeds the positions that colliders meet at, so a run
+// would not play the same everywhere.
+float Sin(float radians);
+float Cos(float radians);
 // Critically damped spring toward target; velocity is carried between calls by the caller.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
                  float maxSpeed = INFINITY);

@@ -37,7 +37,17 @@ Xoshiro& Gen() {
 }
 }  // namespace
 
-void Random::InitState(uint64_t seed) { Gen().Seed(seed); }
+constexpr uint64_t kLooksSalt = 0x10c5a1700d5eedull;
+
+void Random::InitState(uint64_t seed) {
+  Gen().Seed(seed);
+  Looks() = RandomStream(seed ^ kLooksSalt);
+}
+
+RandomStream& Random::Looks() {
+  static RandomStream looks(0x5eed ^ kLooksSalt);
+  return looks;
+}
 uint64_t Random::NextBits() { return Gen().Next(); }
 
 int Random::Range(int min, int maxExclusive) {
@@ -58,6 +68,33 @@ float Random::Value() {
 float Random::Range(float min, float max) { return min + (max - min) * Value(); }
 
 Vector3 Random::InsideUnitSphere() {
+  while (true) {
+    const Vector3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+    if (p.sqrMagnitude() <= 1.0f) return p;
+  }
+}
+
+uint64_t RandomStream::NextBits() {
+  uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
+
+int RandomStream::Range(int min, int maxExclusive) {
+  if (maxExclusive <= min) return min;
+  const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - min);
+  const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+  uint64_t r;
+  do r = NextBits(); while (r >= limit);
+  return static_cast<int>(min + static_cast<int64_t>(r % span));
+}
+
+float RandomStream::Range(float min, float max) {
+  return min + (max - min) * (static_cast<float>(NextBits() >> 40) / static_cast<float>((1u << 24) - 1));
+}
+
+Vector3 RandomStream::InsideUnitSphere() {
   while (true) {
     const Vector3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
     if (p.sqrMagnitude() <= 1.0f) return p;

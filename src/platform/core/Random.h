@@ -7,6 +7,23 @@
 
 namespace engine {
 
+// A generator apart from the game's, for draws that must leave the game's sequence alone (what only looks
+// or bookkeeping draws): a run is decided by its seed and input, so nothing else may take from Random.
+// splitmix64 with the same distributions as Random.
+class RandomStream {
+ public:
+  explicit RandomStream(uint64_t seed) : state_(seed) {}
+  uint64_t NextBits();
+  // Integer in [min, maxExclusive); min when the range is empty.
+  int Range(int min, int maxExclusive);
+  // Float in [min, max].
+  float Range(float min, float max);
+  Vector3 InsideUnitSphere();
+
+ private:
+  uint64_t state_;
+};
+
 class Random {
  public:
   static void InitState(uint64_t seed);
@@ -19,6 +36,10 @@ class Random {
   // Uniform point inside the unit sphere.
   static Vector3 InsideUnitSphere();
   static uint64_t NextBits();
+  // Draws for what only looks (a shake's wobble, a screen's delay): a sequence apart from the game's, so
+  // they never move the draws a run is decided by, and seeded with it by InitState.
+  static RandomStream& Looks();
 };
+
 
 }  // namespace engine

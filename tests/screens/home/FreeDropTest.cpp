@@ -29,17 +29,17 @@ TEST_F(FreeDrop, ARubyDropsExactlyWhenTheDrawIsBelowTheChance) {
   };
   Start();
   MainPanel& home = *RuntimeGameobject::Instance().mainPanel;
-  // The press stores the drops left before it draws, and a stored value's check takes one number of the
+  // The press stores the drops left before it draws; a stored value's check takes nothing of the game's
   // generator.
-  const uint64_t seed = testsupport::SeedDrawing(500, 1000, 1);
+  const uint64_t seed = testsupport::SeedDrawing(500, 1000);
   engine::Random::InitState(seed);
   GameProperty::Instance().SetConnectRewardCount(GameProperty::Instance().GetConnectRewardCount());
-  ASSERT_EQ(engine::Random::Range(0, 1000), 500) << "the store of the count takes another number of draws: seed anew";
+  ASSERT_EQ(engine::Random::Range(0, 1000), 500) << "the store of the count takes draws of the game's generator";
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "draw " << c.draw << ", chance " << c.chance);
     GameCenter::Instance().rubiDropProbability = c.chance;
     ForgetTrace();
-    engine::Random::InitState(testsupport::SeedDrawing(c.draw, 1000, 1));
+    engine::Random::InitState(testsupport::SeedDrawing(c.draw, 1000));
     home.RewardButtonAction();
     const auto drops = Events("drop");
     ASSERT_EQ(drops.size(), 1u);
