@@ -60,15 +60,61 @@ mkdir -p "$ROOT/build-web"
 
 # The data at /data of the module's file system, fetched and unpacked before main runs, with the UI
 # fonts in data/fonts, where a packaged game carries them (the browser has no system fonts to open).
-data="$ROOT/build-web/zorblast-data"
+# It is the first visit's download, so it is cut down for it (build-web/data):
+# - the fonts keep only the characters the game can draw (scripts/web/subset_fonts.py fails when a
+#   text of the tables or layouts would lose one);
+# - the bundle is packed again from the same inputs with each sprite's colours reduced to a palette
+#   (pngquant; a sprite that would lose visible quality or grow keeps its own PNG). The sprites are
+#   flat vector art, which a palette holds almost unchanged, at under half the bytes.
+data_dir="$ROOT/build-web/data"
+rm -rf "$data_dir"
+mkdir -p "$data_dir/StreamingAssets" "$data_dir/fonts"
+cp "$ROOT/build/bin/data/resources.pak" "$data_dir/"
+[[ ! -f "$ROOT/build/bin/data/settings.json" ]] || cp "$ROOT/build/bin/data/settings.json" "$data_dir/"
 fonts=/usr/share/fonts/truetype/nanum
 for font in NanumGothic.ttf NanumGothicBold.ttf; do
   [[ -f "$fonts/$font" ]] || die "$fonts/$font is missing (the fonts-nanum package of the play role)"
 done
+/usr/bin/python3 "$ROOT/scripts/web/subset_fonts.py" --out "$data_dir/fonts" \
+  --texts "$ROOT/build/text" "$ROOT/assets/text" "$ROOT/assets/layouts" "$ROOT/assets/tables" "$ROOT/assets/bundle" \
+  --code "$ROOT/src" -- "$fonts/NanumGothic.ttf" "$fonts/NanumGothicBold.ttf" \
+  >>"$ROOT/build-web/build.log" 2>&1 || die "subsetting the fonts failed; see $ROOT/build-web/build.log"
+
+sprites="$ROOT/build-web/sprites"
+mkdir -p "$sprites"
+bundle_inputs=()
+stale=()
+while IFS= read -r input; do
+  [[ -n "$input" ]] || continue
+  if [[ "$input" == *.png ]]; then
+    reduced="$sprites/$(basename "$input")"
+    [[ -f "$reduced" && ! "$input" -nt "$reduced" ]] || stale+=("$input")
+    bundle_inputs+=("$reduced")
+  else
+    bundle_inputs+=("$input")
+  fi
+done <"$ROOT/build/bundle-inputs.txt"
+# pngquant exits 98 when the palette would be larger and 99 when it would look worse than quality 80.
+reduce_sprite() {
+  local out="$1/$(basename "$2")" status=0
+  pngquant --quality 80-100 --skip-if-larger --strip --force --output "$out" -- "$2" || status=$?
+  case $status in
+    0) touch -r "$2" "$out" ;;
+    98 | 99) cp -p "$2" "$out" ;;
+    *) return 1 ;;
+  esac
+}
+export -f reduce_sprite
+if [[ ${#stale[@]} -gt 0 ]]; then
+  printf '%s\0' "${stale[@]}" | xargs -0 -P "$JOBS" -n 1 bash -c 'reduce_sprite "$0" "$1"' "$sprites" \
+    >>"$ROOT/build-web/build.log" 2>&1 || die "reducing the sprites failed; see $ROOT/build-web/build.log"
+fi
+"$ROOT/build/bin/zorblast-pack" bundle --output "$data_dir/StreamingAssets/newbundle" "${bundle_inputs[@]}" \
+  >>"$ROOT/build-web/build.log" 2>&1 || die "packing the bundle failed; see $ROOT/build-web/build.log"
+
+data="$ROOT/build-web/zorblast-data"
 packer=(python3 /usr/share/emscripten/tools/file_packager.py)
-"${packer[@]}" "$data.data" --preload "$ROOT/build/bin/data@/data" \
-  --preload "$fonts/NanumGothic.ttf@/data/fonts/NanumGothic.ttf" \
-  --preload "$fonts/NanumGothicBold.ttf@/data/fonts/NanumGothicBold.ttf" --js-output="$data.js" --no-node \
+"${packer[@]}" "$data.data" --preload "$data_dir@/data" --js-output="$data.js" --no-node \
   >>"$ROOT/build-web/build.log" 2>&1 || die "packing the data failed; see $ROOT/build-web/build.log"
 
 mkdir -p "$OUT"

@@ -374,6 +374,46 @@ TEST_F(Launcher, BenchCheckFailsOnAMissedTargetScaledToTheCores) {
   }
 }
 
+// bench web builds the web folder where ./zorblast web serves it from, hands it with the server to the
+// browser benchmark and prints the web figures beside their targets; --check fails on a missed one.
+TEST_F(Launcher, BenchWebMeasuresTheBuiltFolderAgainstTheWebTargets) {
+  fs::create_directories(root / "scripts/web");
+  Tool(root / "scripts/web/build.sh", "echo \"web-build $*\" >>'" + log + "'\nprintf '<!doctype html>' >\"$1/index.html\"");
+  fs::create_directories(root / "bench/web");
+  const struct {
+    const char* args;
+    const char* mb;
+    int code;
+    bool missed;
+  } cases[] = {
+      {"bench web", "4.2", 0, false},
+      {"bench web --check", "4.2", 0, false},
+      {"bench web", "7.5", 0, true},
+      {"bench web --check", "7.5", 4, true},
+  };
+  for (const auto& c : cases) {
+    Tool(root / "bench/web/web_bench.sh",
+         "echo \"web-bench $*\" >>'" + log + "'\necho 'first_visit_mb " + c.mb + "'\necho 'cold_load_ms 900'");
+    fs::remove(log);
+    std::string err;
+    const ShellResult r = Run(std::string("./zorblast ") + c.args, &err);
+    EXPECT_EQ(r.code, c.code) << c.args << " " << c.mb << ": " << r.output << err;
+    const std::string web = (root / "build/web").string();
+    EXPECT_NE(Log().find("web-build " + web + "\n"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("web-bench " + (root / "build/bin/zorblast-server").string() + " " + web + "\n"), std::string::npos)
+        << Log();
+    for (const char* figure : {"web:first_visit_mb", "web:cold_load_ms"}) {
+      const size_t row = r.output.find(figure);
+      ASSERT_NE(row, std::string::npos) << c.args << ": " << r.output;
+      const std::string line = r.output.substr(row, r.output.find('\n', row) - row);
+      const bool missed = c.missed && std::string(figure) == "web:first_visit_mb";
+      EXPECT_EQ(line.find("MISSED") != std::string::npos, missed) << c.args << " " << c.mb << ": " << line;
+    }
+  }
+  std::string err;
+  EXPECT_EQ(Run("./zorblast bench web --bogus", &err).code, 2) << err;
+}
+
 // ./zorblast web builds with scripts/web/build.sh, precompresses the folder and serves it with the
 // server; --out only writes the folder; without the build script it says so and serves nothing.
 TEST_F(Launcher, WebBuildsThroughTheWebScriptAndServesOrWritesTheFolder) {
