@@ -37,8 +37,10 @@ TEST(RubyLedgerScenario, APaidRetryIsTracedAndTheLastBalanceIsWhatTheProfileKeep
             kGiven);
 
   const auto trace = dir.path() / "trace.jsonl";
+  // A middling bot, so the run reaches its second chance well within the time whatever the pattern's
+  // balance (the default bot's first run can outlast it).
   const auto r = RunBinary("zorblast-game", "--headless --server none --seed 2 --autoplay --runs 1 --retry rubies "
-                                            "--seconds 600 --data-dir " + dataDir.string() + " --trace " +
+                                            "--bot-skill 0.5 --seconds 240 --data-dir " + dataDir.string() + " --trace " +
                                                 trace.string());
   ASSERT_EQ(r.code, 0) << r.output;
 
