@@ -22,7 +22,11 @@ list(PREPEND CMAKE_PREFIX_PATH ${ZORBLAST_WEB_PREFIXES})
 # natively. The C++ library's coroutines are the TS ones (symmetric transfer needs wasm tail calls), and
 # the headers it lacks come from the compat folder, found first.
 # (clang 14 warns that the TS goes in LLVM 15; this libc++ has nothing else.)
-add_compile_options(-pthread -fexceptions -mtail-call
+# Only the coroutines' transfers may be tail calls (they are musttail, which this flag keeps): clang 14
+# turns an ordinary call in tail position into a wasm return_call even when it passes an aggregate by
+# value (a std::string_view), whose copy lives in the caller's frame that the tail call has already
+# released, so the callee reads its argument from reused stack (tests/web/check/SiblingCall.cpp).
+add_compile_options(-pthread -fexceptions -mtail-call -fno-optimize-sibling-calls
   "$<$<COMPILE_LANGUAGE:CXX>:-fcoroutines-ts;-Wno-deprecated-experimental-coroutine>")
 add_link_options(-pthread -fexceptions -mtail-call)
 include_directories(BEFORE SYSTEM ${PROJECT_SOURCE_DIR}/src/platform/backend/web/compat)

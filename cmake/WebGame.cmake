@@ -33,3 +33,9 @@ target_link_options(zorblast-game PRIVATE
   -sENVIRONMENT=web,worker
   "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${sdl_js_functions}")
+
+# The compiler's calls checked under node (scripts/web/test.sh runs it before the browser).
+add_executable(zorblast-web-check tests/web/check/SiblingCall.cpp)
+set_target_properties(zorblast-web-check PROPERTIES SUFFIX ".js")
+target_link_options(zorblast-web-check PRIVATE -sENVIRONMENT=node,worker -sSINGLE_FILE=1)
+

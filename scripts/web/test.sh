@@ -51,6 +51,20 @@ cmake --build "$ROOT/build" --target zorblast-server -j "${ZORBLAST_WEB_JOBS:-6}
   die "the server's build failed; see $LOG"
 SERVER="$ROOT/build/bin/zorblast-server"
 
+# The web compiler's calls, checked under node before the browser (tests/web/check): a fault there
+# shows in the game as wrong values, far from its cause.
+# (emscripten's node tools need Debian's node modules, as in scripts/web/build.sh.)
+NODE_PATH="${NODE_PATH:-/usr/share/nodejs}" EMSDK_PYTHON="${EMSDK_PYTHON:-/usr/bin/python3}" \
+  cmake --build "$ROOT/build-web" --target zorblast-web-check -j "${ZORBLAST_WEB_JOBS:-6}" >>"$LOG" 2>&1 ||
+  die "the web build's check failed to build; see $LOG"
+check_status=0
+if check="$(node "$ROOT/build-web/bin/zorblast-web-check.js" 2>&1)"; then
+  say "check under node: $check"
+else
+  say "check under node FAILED: $check"
+  check_status=1
+fi
+
 # The packages of the lock file, from npm's cache once they have been fetched; the browser is Debian's.
 (
   cd "$ROOT/tests/web"
@@ -96,4 +110,5 @@ status=0
     --test-reporter=spec --test-reporter-destination="$RUN/steps.log" play.test.mjs
 ) | tee -a "$LOG" || status=${PIPESTATUS[0]}
 say "took $((SECONDS - started)) s in all; the steps' details are in $RUN/steps.log"
+[[ $status -ne 0 ]] || status=$check_status
 exit "$status"

@@ -35,10 +35,29 @@ after(async () => {
 
 // From the loading screen or the home screen to the home screen with nothing over it: the day's
 // calendar and its alert are confirmed and open panels closed, as a player would.
+// The advertisement's Close button in the state dump, or undefined while no advertisement is shown.
+function adClose(dump) {
+  const ad = (dump.overlay?.views ?? []).find((v) => v.kind === 'ad');
+  return ad?.buttons.find((b) => b.name === 'AdCloseButton');
+}
+
+// An advertisement (a later session opens with the start interstitial) is drawn over the scene: its
+// Close button, at the top right (the area AdNetwork gives it), takes a tap once it is enabled.
+async function closeAd() {
+  await game.until(async () => adClose(await game.stateDump())?.enabled, 'the advertisement\'s Close button enabled', 30000);
+  await game.until(async () => {
+    if (!adClose(await game.stateDump())) return true;
+    await game.touch([{x: 0.885, y: 0.06}]);
+    await sleep(300);
+    return false;
+  }, 'the advertisement closed by its Close button');
+}
+
 async function reachHome() {
   if (await game.locate('TapToStartButton')) await game.pressFor('TapToStartButton', 'MainPanel');
   for (let i = 0; i < 8; i += 1) {
-    if (await game.locate('ActivityIndicator')) await game.until(async () => !(await game.locate('ActivityIndicator')), 'the activity indicator to go');
+    if (adClose(await game.stateDump())) await closeAd();
+    else if (await game.locate('ActivityIndicator')) await game.until(async () => !(await game.locate('ActivityIndicator')), 'the activity indicator to go');
     else if (await game.locate('AlertOkButton')) await game.pressFor('AlertOkButton', 'AlertView', false);
     else if (await game.locate('AttendanceCloseButton')) await game.pressFor('AttendanceCloseButton', 'AttendancePanel', false);
     else if (await game.locate('CouponCloseButton')) await game.pressFor('CouponCloseButton', 'CouponPanel', false);
