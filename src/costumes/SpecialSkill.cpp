@@ -20,7 +20,7 @@ void SpecialSkill::SetUp() {
 }
 
 void SpecialSkill::OnStartSkill() {
-  // SetRageMode in the frame ApplyCostumeByID made the costume's copy comes before this Start.
+  // The button can be pressed in the very frame ApplyCostumeByID made this copy, before its Start ran.
   SetUp();
   StopSkill();
   Face(false);

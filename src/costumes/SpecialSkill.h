@@ -1,10 +1,10 @@
-// SpecialSkill: the component on Hero::avator of a costume with bSpecial, beside its Animator and
-// HeroProxy. OnStartSkill plays "cha_rageSkill" and starts ProcessSkill, a routine that waits, calls
-// Hit(LEFT | RIGHT | BOTH) and sets the emitter's pause, and finishes with End(), which calls
-// HeroProxy::OnEndRageAttack so the hero leaves RAGING.
+// Base of the costume skills (CopSpecialSkill, JangoSpecialSkill, ...), added to Hero::avator by
+// CostumeSkills for costumes whose bSpecial is set. Hero::PlayRageAttack hands the skill button's press
+// here; each subclass scripts its own ProcessSkill coroutine out of Hit, Pause and Face, and gives the
+// hero back with End (HeroProxy::OnEndRageAttack), which is what takes him out of RAGING.
 //
-// Hero::PlayRageAttack calls OnStartSkill; Hero::Reset calls StopSkill, so a Restart in the middle of a
-// skill leaves no routine running into the next run.
+// Hero::Reset calls StopSkill: a Restart from the pause panel must not carry a half-played skill into the
+// next run.
 #pragma once
 #include <string_view>
 
@@ -22,34 +22,34 @@ class Hero;
 
 class SpecialSkill : public engine::Component {
  public:
-  // Faces right, plays "cha_rageSkill" from its start and starts ProcessSkill as this component's routine.
+  // Always begins unturned (facing right), whatever side the hero last struck, then runs ProcessSkill.
   virtual void OnStartSkill();
-  // Nothing calls it; a subclass that must tidy up at its end would override it.
+  // An empty hook kept for subclasses; no caller today.
   virtual void OnEndSkill() {}
-  // Overridden by every concrete skill. This one waits 0.8 s, 1.0333333 s and a frame, then returns
-  // without Hit or End: the hero would stay RAGING, so only subclasses are ever added (CostumeSkills).
+  // The subclasses replace it. The base version only idles (0.8 s, 1.0333333 s, a frame) and never calls
+  // End, which would leave the hero RAGING: CostumeSkills therefore adds subclasses only.
   virtual engine::Routine ProcessSkill();
-  // Stops the running routine, if any, and hides the skill's effect.
+  // Cancels the coroutine, if one runs, and hides effectObject.
   void StopSkill();
   bool IsRunning() const;
 
-  // The class name, written in the trace's skill events.
+  // Written as "skill" in the skill_hit and skill_end trace events.
   virtual std::string_view Name() const { return "SpecialSkill"; }
 
   engine::Ref<Hero> hero;
   engine::Ref<engine::Animator> animator;
-  // The effect drawing that "cha_rageSkill" shows at each hit; null when the costume has none.
+  // Shown by the "cha_rageSkill" clip at each hit; null for a costume without one.
   engine::Ref<engine::GameObject> effectObject;
 
   static constexpr const char* SKILL_STATE = "cha_rageSkill";
 
  protected:
-  // Finds hero among the parents and animator on this object.
+  // Fills hero (from an ancestor) and animator (from this object) when the builder left them empty.
   void Start() override;
   bool WantsUpdate() const override { return false; }
 
-  // What a ProcessSkill routine is made of: Hero::OnRageAttackDirectionHitPoint, EmitController::emitDelay,
-  // a turn of this object, and HeroProxy::OnEndRageAttack.
+  // The steps a ProcessSkill is scripted with: strike a side (Hero::OnRageAttackDirectionHitPoint), hold
+  // the next spawn back (EmitController::emitDelay), turn, and hand the hero back.
   void Hit(GameController::DIRECTION direction);
   static void Pause(float seconds);
   void Face(bool left);

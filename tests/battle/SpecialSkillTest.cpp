@@ -1,7 +1,7 @@
-// Each SpecialSkill subclass fired through GameController::SetRageMode: its skill_hit events, their
-// sides and times against the schedule below, emitDelay after the last hit, the hero's state after
-// OnEndRageAttack (time scale, facing), Jango's turns, what the hits kill and remove, and a Restart in
-// the middle of a skill.
+// The seven costume skills, each fired the way the skill button fires it (GameController::SetRageMode)
+// and checked against its row in Schedules(): when each skill_hit comes and to which side, the
+// emitDelay it leaves, the hero after OnEndRageAttack (time scale, facing), Jango's turning, the enemies
+// and arrows a hit takes, and a Restart while a skill is playing.
 #include <functional>
 #include <set>
 
@@ -20,7 +20,7 @@ namespace battle_test {
 namespace {
 
 using DIR = GameController::DIRECTION;
-constexpr float kUnset = 99.0f;  // the emitter's pause before the skill sets it
+constexpr float kUnset = 99.0f;  // emitDelay before the skill writes it
 
 // One game-time frame at the skill's time scale: a wait can end up to this much late.
 constexpr double kFrame = Hero::SKILL_TIME_SCALE / 60.0 + 1e-4;
@@ -44,7 +44,7 @@ struct SkillSchedule {
 
 template <class S>
 std::function<SpecialSkill&(engine::GameObject&)> Adds() {
-  return [](engine::GameObject& avatar) -> SpecialSkill& { return avatar.AddComponent<S>(); };
+  return [](engine::GameObject& avator) -> SpecialSkill& { return avator.AddComponent<S>(); };
 }
 
 const std::vector<SkillSchedule>& Schedules() {
@@ -143,8 +143,8 @@ TEST_F(SpecialSkillFixture, EachSkillHitsItsSidesOnScheduleAndEndsTheRageAttack)
   }
 }
 
-// Fired while facing left, Jango first turns right, so its first shot (to the left) turns it left; after
-// each shot it faces the side it has just cleared.
+// Jango pressed while the hero looks left still opens looking right; every shot then leaves it looking
+// at the side that shot cleared, starting with the left.
 TEST_F(SpecialSkillFixture, JangoFacesTheSideItHasJustCleared) {
   Wear(Schedules()[2]);
   hero_->avator->transform().SetLocalRotation(engine::Quaternion::Euler(0, 180, 0));
@@ -165,7 +165,8 @@ TEST_F(SpecialSkillFixture, JangoFacesTheSideItHasJustCleared) {
   EXPECT_FALSE(hero_->IsFacingLeft());
 }
 
-// A one-sided hit kills only that side, takes every arrow and shakes; its kills score but add no rage.
+// Wrestler's left slam: enemies on the left die, the right one lives, all arrows go, the camera shakes;
+// the kills count for the score but not for the rage gauge.
 TEST_F(SpecialSkillFixture, OneSidedHitsKillTheirSideAndRemoveEveryArrow) {
   Wear(Schedules()[6]);  // Wrestler: left, both, right
   AIBase& left = Enemy(0, -3.0f);
@@ -195,7 +196,7 @@ TEST_F(SpecialSkillFixture, OneSidedHitsKillTheirSideAndRemoveEveryArrow) {
   EXPECT_FLOAT_EQ(game_->RageScore(), rage) << "kills by the skill add no rage";
 }
 
-// A Restart during the skill (from the pause panel) stops it: no skill_hit or skill_end in the next run.
+// Restart pressed on the pause panel mid-skill: the next run sees no skill_hit or skill_end from it.
 TEST_F(SpecialSkillFixture, ARestartDuringTheSkillStopsItsRoutineAndEffect) {
   SpecialSkill& skill = Wear(Schedules()[0]);
   engine::GameObject& effect = engine::Scene::Active().Create("skillEffect", &hero_->avator->transform());
@@ -215,9 +216,10 @@ TEST_F(SpecialSkillFixture, ARestartDuringTheSkillStopsItsRoutineAndEffect) {
   EXPECT_EQ(hero_->status, Hero::IDLE);
 }
 
-// Every bSpecial costume of CostumeInfo gets its SpecialSkill from AddCostumeSkill, and its controller's
-// "cha_rageSkill" lasts as long as the skill, has no OnRageAttackHitPoint or OnEndRageAttack event, and
-// shows skillEffect at each hit; its other states are hero_avatar's.
+// For every bSpecial row of CostumeInfo: AddCostumeSkill puts a skill on the costume's object, and the
+// costume's controller makes "cha_rageSkill" as long as that skill, without the OnRageAttackHitPoint or
+// OnEndRageAttack events the plain rage clip uses (the skill calls those itself), with skillEffect on at
+// each hit; every other state is copied from the "hero_avatar" controller.
 TEST(CostumeSkillStates, EachBSpecialCostumeCarriesItsSkillWithAStateThatLastsIt) {
   testsupport::ResetProcessState();
   engine::Application::SetDataPath(std::string(ZORBLAST_BINARY_DIR) + "/bin/data");
@@ -234,9 +236,9 @@ TEST(CostumeSkillStates, EachBSpecialCostumeCarriesItsSkillWithAStateThatLastsIt
   for (const SkillSchedule& schedule : Schedules()) {
     SCOPED_TRACE(schedule.skill);
     covered.insert(schedule.costumeId);
-    engine::GameObject& avatar = engine::Scene::Active().Create("avatar");
-    scenes::AddCostumeSkill(avatar, schedule.costumeId);
-    const SpecialSkill* skill = avatar.GetComponent<SpecialSkill>();
+    engine::GameObject& avator = engine::Scene::Active().Create("avator");
+    scenes::AddCostumeSkill(avator, schedule.costumeId);
+    const SpecialSkill* skill = avator.GetComponent<SpecialSkill>();
     ASSERT_TRUE(skill);
     EXPECT_EQ(skill->Name(), schedule.skill);
     ASSERT_TRUE(skill->effectObject);
@@ -256,7 +258,7 @@ TEST(CostumeSkillStates, EachBSpecialCostumeCarriesItsSkillWithAStateThatLastsIt
     for (size_t i = 0; i < shown.size(); ++i)
       EXPECT_NEAR(shown[i], static_cast<double>(schedule.hits[i].at) / schedule.denominator, 1e-3) << "hit " << i + 1;
     controller["states"].erase("cha_rageSkill");
-    EXPECT_EQ(controller, shared) << "the other states are hero_avatar's";
+    EXPECT_EQ(controller, shared) << "every other state as in hero_avatar";
   }
   EXPECT_EQ(covered, special);
   EXPECT_EQ(scenes::AvatarController(GameProperty::DEFAULT_COSTUME_ID), "hero_avatar");
